@@ -1,0 +1,21 @@
+#pragma once
+#include "app/core/host.h"
+
+namespace plenvix {
+
+// The command-line tool's host: log text to standard output, error reports
+// to standard error, no pauses, a fixed answer to the question.
+class CliHost : public Host {
+public:
+    explicit CliHost(bool delete_without_fix) : delete_without_fix_(delete_without_fix) {}
+    void write(std::string_view text) override;
+    void write_error(std::string_view text) override;
+    void pump() override {}
+    bool ask_yes_no(std::string_view) override { return delete_without_fix_; }
+    void sleep_ms(int) override {}
+
+private:
+    bool delete_without_fix_;
+};
+
+}  // namespace plenvix

@@ -1,0 +1,108 @@
+// plenvix-cli: the window's conversion run (or its compression tool) from the
+// command line, for scripts, batches and tests.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/cli/cli_host.h"
+#include "app/core/compress.h"
+#include "app/core/files.h"
+#include "app/core/run.h"
+
+namespace fs = std::filesystem;
+using namespace plenvix;
+
+namespace {
+
+const char* const kDescription =
+    "Converts NMEA-0183 logs (GGA and RMC sentences) into KML for Google Earth or into GPX 1.1,\n"
+    "exactly as the window's Start button does. Every output is written beside its log; a KML\n"
+    "document of 501 KiB or more is packed into a KMZ archive. The log text goes to standard\n"
+    "output, error reports to standard error. Local times follow the TZ environment variable.\n";
+
+const char* const kFooter =
+    "\nCalculations (joined by ':' in CHOICE; empty pieces are ignored):\n"
+    "  Hoehe_Boden, Hoehe_relativ, Hoehe_absolut   altitude track\n"
+    "  Speed_relativ                               speed curtain\n"
+    "  Beschleunigung                              acceleration curtains\n"
+    "  Details_Speed_Speed, Details_Speed_G-Force,\n"
+    "  Details_Hoehe_Speed, Details_Hoehe_G-Force  detail track\n"
+    "  GPX                                         GPX 1.1 track (alone)\n"
+    "Without --choice and without the flags below, the choice is \":Details_Speed_Speed\".\n"
+    "A log without GPS fix is kept and converted unless --delete-without-fix is given.\n"
+    "\nExit status: 0 run completed, 1 run ended by a failure, 2 bad usage.\n"
+    "\nExamples:\n"
+    "  plenvix-cli --choice \"Hoehe_Boden:Speed_relativ:Details_Speed_Speed\" track.log\n"
+    "  plenvix-cli --altitude absolut --accel --details Hoehe_G-Force day1.nmea day2.nmea\n"
+    "  plenvix-cli --gpx track.log\n"
+    "  plenvix-cli --zip track.kml log.bin\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app(kDescription, "plenvix-cli");
+    app.footer(kFooter);
+
+    std::string choice;
+    std::string altitude;
+    bool speed = false, accel = false, gpx = false, zip = false, delete_without_fix = false;
+    std::string details;
+    std::vector<std::string> inputs;
+
+    auto* choice_opt = app.add_option("--choice", choice, "The choice string, as the window builds it")
+                           ->type_name("CHOICE");
+    auto* alt_opt = app.add_option("--altitude", altitude, "Altitude track: Boden, relativ or absolut")
+                        ->check(CLI::IsMember({"Boden", "relativ", "absolut"}));
+    auto* speed_opt = app.add_flag("--speed", speed, "Speed curtain (Speed_relativ)");
+    auto* accel_opt = app.add_flag("--accel", accel, "Acceleration curtains (Beschleunigung)");
+    auto* details_opt = app.add_option("--details", details,
+                                       "Detail track variant: Speed_Speed, Speed_G-Force, Hoehe_Speed, Hoehe_G-Force")
+                            ->type_name("VARIANT");
+    auto* gpx_opt = app.add_flag("--gpx", gpx, "GPX 1.1 track instead of KML");
+    auto* zip_opt = app.add_flag("--zip", zip, "Pack the files instead: .kml into .kmz, anything else into .zip");
+    app.add_flag("--delete-without-fix", delete_without_fix,
+                 "Answer Yes when asked whether to delete a log without GPS fix");
+    app.add_option("FILE", inputs, "Input files");
+
+    for (auto* o : {alt_opt, speed_opt, accel_opt, details_opt, gpx_opt}) o->excludes(choice_opt);
+    for (auto* o : {choice_opt, alt_opt, speed_opt, accel_opt, details_opt, gpx_opt}) zip_opt->excludes(o);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+
+    CliHost host(delete_without_fix);
+    Log log(host);
+    std::vector<std::string> paths;
+    std::error_code ec;
+    for (const std::string& in : inputs) paths.push_back(fs::absolute(fs::u8path(in), ec).u8string());
+
+    if (zip) {
+        bool ok = Files_for_kml2kmz(paths, log);
+        std::fflush(stdout);
+        return ok ? 0 : 1;
+    }
+
+    if (!choice_opt->count()) {
+        // The panel's rule: the pieces in a fixed order, GPX overriding all.
+        if (!altitude.empty()) choice += "Hoehe_" + altitude;
+        if (speed) choice += ":Speed_relativ";
+        if (accel) choice += ":Beschleunigung";
+        bool any = !altitude.empty() || speed || accel || details_opt->count() || gpx;
+        if (details_opt->count() || !any) choice += ":Details_" + (details_opt->count() ? details : "Speed_Speed");
+        if (gpx) choice = "GPX";
+    }
+
+    FileList files;
+    if (!paths.empty()) Files_uebernehmen(files, paths, log);
+    bool ok = KML_Erstellen(choice, files, log);
+    std::fflush(stdout);
+    return ok ? 0 : 1;
+}

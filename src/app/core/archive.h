@@ -1,0 +1,16 @@
+#pragma once
+#include <filesystem>
+
+namespace plenvix {
+
+// Creates the archive `FileOutput` (replacing a file of that name) with one
+// deflated member: the content of `FileInput` under its base name, with its
+// modification time. The archive is complete when this returns; throws
+// Failure otherwise and leaves no partial archive behind.
+void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path& FileOutput);
+
+// A name in code page 437, the ZIP default; false if a character has no
+// place in it.
+bool utf8_to_cp437(std::string_view utf8, std::string& out);
+
+}  // namespace plenvix

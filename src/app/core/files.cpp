@@ -1,0 +1,23 @@
+#include "app/core/files.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace plenvix {
+
+std::string base_name(const std::string& path) { return std::filesystem::u8path(path).filename().u8string(); }
+
+std::string without_extension(const std::string& name) {
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+void Files_uebernehmen(FileList& files, const std::vector<std::string>& paths, Log& log) {
+    files = paths;
+    std::sort(files.begin(), files.end());  // by character code
+    log.line({"choosen Files:\n"});
+    for (const std::string& path : files) log.line({" ", base_name(path)});
+    log.line({"\n"});
+}
+
+}  // namespace plenvix

@@ -1,0 +1,17 @@
+#pragma once
+// What a command (a run or a compression) needs from whoever runs it: the
+// window or the command-line tool.
+#include <string_view>
+
+namespace plenvix {
+
+struct Host {
+    virtual ~Host() = default;
+    virtual void write(std::string_view text) = 0;        // log text, already spaced
+    virtual void write_error(std::string_view text) = 0;  // an error report
+    virtual void pump() = 0;                              // keep a window alive
+    virtual bool ask_yes_no(std::string_view message) = 0;
+    virtual void sleep_ms(int ms) = 0;                    // the window sleeps; the CLI doesn't
+};
+
+}  // namespace plenvix

@@ -1,0 +1,34 @@
+#pragma once
+// The conversion run behind the Start button.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/core/files.h"
+#include "app/core/log.h"
+
+namespace plenvix {
+
+// The non-empty pieces of a choice string split at ":".
+std::vector<std::string> split_choice(std::string_view choice);
+
+// The KML output name for an input base name and the run's calculations.
+std::string output_name(const std::string& base, const std::vector<std::string>& Berechnungen);
+
+struct FixTestResult {
+    bool ok;              // at least 21 "$GPGGA" lines of quality 1
+    long long uncounted;  // GGA lines with a fix that the test doesn't count (when not ok)
+};
+// Reads every line of the log; throws Failure if it can't be read.
+FixTestResult Test_nmea_File(const std::filesystem::path& file);
+
+// A KML output of this size or more is packed into a KMZ archive.
+inline constexpr unsigned long long kmz_threshold = 501 * 1024;
+
+// Runs every chosen calculation over every file of `files`; a deleted log
+// leaves `files`. True when the closing line was written, false when a
+// failure ended the run (its report is in the log).
+bool KML_Erstellen(std::string_view choice, FileList& files, Log& log);
+
+}  // namespace plenvix

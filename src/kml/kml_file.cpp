@@ -1,0 +1,123 @@
+#include "kml/kml_file.h"
+
+#include "build_settings.h"
+#include "platform/text_file.h"
+
+namespace plenvix {
+
+std::string target_icon() { return std::string(settings::icon_server) + "/mapfiles/kml/shapes/target.png"; }
+std::string triangle_icon() { return std::string(settings::icon_server) + "/mapfiles/kml/shapes/triangle.png"; }
+
+void append_xml_escaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+}
+
+namespace {
+void name_line(std::string& out, std::string_view tabs, std::string_view name) {
+    out += tabs;
+    out += "<name>";
+    append_xml_escaped(out, name);
+    out += "</name>\n";
+}
+}  // namespace
+
+KML_File::KML_File(std::filesystem::path filepath, std::string_view name) : filepath_(std::move(filepath)) {
+    file_ = std::make_unique<TextFile>(filepath_, TextFile::Mode::create);
+    chunk_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<kml xmlns=\"http://earth.google.com/kml/2.2\">\n"
+             "<Document>\n";
+    if (!name.empty()) name_line(chunk_, "\t", name);
+    chunk_ += "\t<open>0</open>\n";
+    file_->write(chunk_);
+    file_->flush();
+}
+
+KML_File::~KML_File() = default;
+
+void KML_File::append(std::string_view text) {
+    file_->write(text);
+    file_->flush();
+}
+
+void KML_File::close() {
+    append("</Document>\n</kml>");
+    file_->close();
+}
+
+void KML_File::folder_open(std::string_view name, std::string_view open_, std::string_view visibility) {
+    chunk_.clear();
+    chunk_ += "\t<Folder>\n";
+    name_line(chunk_, "\t\t", name);
+    chunk_.append("\t\t<open>").append(open_).append("</open>\n");
+    chunk_.append("\t\t<visibility>").append(visibility).append("</visibility>\n");
+    append(chunk_);
+}
+
+void KML_File::folder_close() { append("\t</Folder>\n"); }
+
+void KML_File::line_open(const LineArgs& a) {
+    chunk_.clear();
+    chunk_ += "\t<Placemark>\n";
+    name_line(chunk_, "\t\t", a.name);
+    chunk_ += "\t\t<Style>\n\t\t\t<LineStyle>\n";
+    chunk_.append("\t\t\t\t<color>").append(a.color).append("</color>\n");
+    chunk_.append("\t\t\t\t<width>").append(a.width).append("</width>\n");
+    chunk_ += "\t\t\t</LineStyle>\n\t\t\t<PolyStyle>\n";
+    chunk_.append("\t\t\t\t<color>").append(a.color_1).append("</color>\n");
+    chunk_ += "\t\t\t\t<colorMode>random</colorMode>\n\t\t\t</PolyStyle>\n\t\t</Style>\n\t\t<LineString>\n";
+    chunk_.append("\t\t\t<extrude>").append(a.bis_zum_Boden).append("</extrude>\n");
+    chunk_.append("\t\t\t<altitudeMode>").append(a.altitudeMode).append("</altitudeMode>\n");
+    chunk_ += "\t\t\t<coordinates>\n";
+    file_->write(chunk_);  // the open line reaches the file by line_close
+}
+
+void KML_File::line_write(std::string_view text) { file_->write(text); }
+
+void KML_File::line_close() {
+    append("\n\t\t\t</coordinates>\n\t\t</LineString>\n\t</Placemark>\n");
+}
+
+void KML_File::add_placemarker_Quorz(const PlacemarkArgs& a) {
+    chunk_.clear();
+    chunk_ += "\t\t<Placemark>\n";
+    if (!a.name.empty()) name_line(chunk_, "\t\t\t", a.name);
+    chunk_.append("\t\t\t<description> ").append(a.description).append(" </description>\n");
+    chunk_ += "\t\t\t<Style>\n\t\t\t\t<IconStyle>\n";
+    chunk_.append("\t\t\t\t\t<color>").append(a.color).append("</color>\n");
+    chunk_.append("\t\t\t\t\t<scale>").append(a.scale).append("</scale>\n");
+    chunk_ += "\t\t\t\t\t<Icon>\n";
+    chunk_ += "\t\t\t\t\t\t<href>";
+    if (a.icon.empty()) {
+        chunk_.append(settings::icon_server).append("/mapfiles/kml/shapes/target.png");
+    } else {
+        chunk_ += a.icon;
+    }
+    chunk_ += "</href>\n\t\t\t\t\t</Icon>\n\t\t\t\t</IconStyle>\n";
+    if (!a.LabelColor.empty() && !a.LabelScale.empty()) {
+        chunk_ += "\t\t\t\t<LabelStyle>\n";
+        chunk_.append("\t\t\t\t\t<color>").append(a.LabelColor).append("</color>\n");
+        chunk_.append("\t\t\t\t\t<scale>").append(a.LabelScale).append("</scale>\n");
+        chunk_ += "\t\t\t\t</LabelStyle>\n";
+    }
+    chunk_ += "\t\t\t</Style>\n\t\t\t<Point>\n";
+    chunk_.append("\t\t\t\t<extrude>").append(a.bis_zum_Boden).append("</extrude>\n");
+    chunk_.append("\t\t\t\t<altitudeMode>").append(a.altitudeMode).append("</altitudeMode>\n");
+    chunk_.append("\t\t\t\t<coordinates>")
+        .append(a.longitude)
+        .append(",")
+        .append(a.latitude)
+        .append(",")
+        .append(a.altitude)
+        .append("</coordinates>\n");
+    chunk_ += "\t\t\t</Point>\n\t\t</Placemark>\n";
+    append(chunk_);
+}
+
+}  // namespace plenvix

@@ -1,0 +1,72 @@
+#pragma once
+// KML_File writes one KML 2.2 document straight into its file, operation by
+// operation: when an operation returns, its text is in the file (an open
+// line string reaches the file at the latest with line_close). Value
+// arguments are inserted as given; only names are escaped for XML.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace plenvix {
+
+class TextFile;
+
+// The full addresses of the two icons of the public KML set.
+std::string target_icon();
+std::string triangle_icon();
+
+struct PlacemarkArgs {
+    std::string_view latitude;
+    std::string_view longitude;
+    std::string_view altitude = "0.0";
+    std::string_view description = "";
+    std::string_view name = "";
+    std::string_view icon = "";  // empty: the target icon
+    std::string_view color = "ff010000";
+    std::string_view scale = "0.5";
+    std::string_view LabelColor = "";
+    std::string_view LabelScale = "";
+    std::string_view altitudeMode = "relativeToGround";
+    std::string_view bis_zum_Boden = "1";
+};
+
+struct LineArgs {
+    std::string_view name;
+    std::string_view color = "ffffffff";
+    std::string_view color_1 = "99ffaa00";
+    std::string_view width = "1.0";
+    std::string_view altitudeMode = "relativeToGround";
+    std::string_view bis_zum_Boden = "1";
+};
+
+class KML_File {
+public:
+    // Creates the file (replacing one of that name) and writes the head.
+    explicit KML_File(std::filesystem::path filepath, std::string_view name = "");
+    ~KML_File();
+    KML_File(const KML_File&) = delete;
+    KML_File& operator=(const KML_File&) = delete;
+
+    const std::filesystem::path& filepath() const { return filepath_; }
+
+    void close();
+    void folder_open(std::string_view name = "Test", std::string_view open_ = "0",
+                     std::string_view visibility = "1");
+    void folder_close();
+    void line_open(const LineArgs& args);
+    void line_write(std::string_view text);
+    void line_close();
+    void add_placemarker_Quorz(const PlacemarkArgs& args);
+
+private:
+    void append(std::string_view text);  // opens, writes, and makes it reach the file
+    std::filesystem::path filepath_;
+    std::unique_ptr<TextFile> file_;
+    std::string chunk_;  // one operation's text, reused
+};
+
+// Appends `text` with & < > as entities.
+void append_xml_escaped(std::string& out, std::string_view text);
+
+}  // namespace plenvix

@@ -1,0 +1,99 @@
+#include "nmea/line_reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/failure.h"
+#include "platform/text_file.h"
+
+namespace plenvix {
+namespace {
+constexpr size_t block = 1 << 20;
+
+[[noreturn]] void fail(const std::filesystem::path& path, const char* what, int err) {
+    std::string msg = std::string(what) + " '" + path.u8string() + "'";
+    if (err) msg += std::string(": ") + std::strerror(err);
+    throw Failure(msg);
+}
+}  // namespace
+
+LineReader::LineReader(const std::filesystem::path& path) : path_(path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        throw Failure("cannot read '" + path.u8string() + "': it is a directory");
+    }
+    file_ = open_file(path, "rb");
+    if (!file_) fail(path, "cannot read", errno);
+    buf_.resize(block);
+}
+
+LineReader::~LineReader() {
+    if (file_) std::fclose(file_);
+}
+
+bool LineReader::refill() {
+    if (eof_) return false;
+    if (last_start_ > 0) {  // drop what no caller can still see
+        size_t shift = last_start_;
+        std::memmove(buf_.data(), buf_.data() + shift, end_ - shift);
+        pos_ -= shift;
+        scan_ -= shift;
+        end_ -= shift;
+        last_start_ = 0;
+    }
+    if (buf_.size() - end_ < block / 2) buf_.resize(buf_.size() + block);
+    size_t n = std::fread(buf_.data() + end_, 1, buf_.size() - end_, file_);
+    end_ += n;
+    if (n == 0) {
+        if (std::ferror(file_)) fail(path_, "cannot read", errno);
+        eof_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool LineReader::next(std::string_view& line) {
+    for (;;) {
+        const char* data = buf_.data();
+        size_t i = scan_;
+        while (i < end_ && data[i] != '\n' && data[i] != '\r') ++i;
+        scan_ = i;
+        size_t stop, after;
+        if (i < end_) {
+            if (data[i] == '\r' && i + 1 == end_ && refill()) continue;  // is a LF coming?
+            data = buf_.data();
+            stop = scan_;
+            after = stop + 1;
+            if (data[stop] == '\r' && after < end_ && data[after] == '\n') ++after;
+        } else if (refill()) {
+            continue;
+        } else if (pos_ == end_) {
+            return false;
+        } else {
+            stop = after = end_;  // a last line without a line end
+        }
+        prev_start_ = last_start_;
+        prev_len_ = last_len_;
+        last_start_ = pos_;
+        last_len_ = stop - pos_;
+        line = std::string_view(buf_.data() + last_start_, last_len_);
+        pos_ = scan_ = after;
+        return true;
+    }
+}
+
+LogWindow::LogWindow(const std::filesystem::path& path) : reader_(path) {
+    std::string_view line;
+    if (reader_.next(line)) has_pending_ = reader_.next(line);
+}
+
+bool LogWindow::next(std::string_view& line) {
+    if (!has_pending_) return false;
+    std::string_view following;
+    if (!reader_.next(following)) return false;  // the pending line is the last one
+    line = reader_.previous();
+    return true;
+}
+
+}  // namespace plenvix

@@ -1,0 +1,57 @@
+#pragma once
+// Reading a log as text lines: LF, CR LF and CR all end a line, and the
+// line end is not part of the line. The file is read in blocks; lines are
+// views into the block buffer, so nothing is copied per line.
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace plenvix {
+
+class LineReader {
+public:
+    explicit LineReader(const std::filesystem::path& path);  // throws Failure
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // Moves to the next line; false at the end of the file.
+    bool next(std::string_view& line);
+    // The line before the one `next` gave last (its bytes may have moved).
+    std::string_view previous() const { return {buf_.data() + prev_start_, prev_len_}; }
+
+private:
+    bool refill();  // false when nothing more can be read
+    std::filesystem::path path_;
+    std::FILE* file_ = nullptr;
+    std::vector<char> buf_;
+    size_t last_start_ = 0, last_len_ = 0;  // the line returned last: kept on refill
+    size_t prev_start_ = 0, prev_len_ = 0;
+    size_t pos_ = 0;    // start of the next line
+    size_t scan_ = 0;   // how far the search for its end has got
+    size_t end_ = 0;    // end of the data in buf_
+    bool eof_ = false;
+};
+
+// The lines a converter looks at: all lines of the log but its first and its
+// last. `next` gives them one by one.
+class LogWindow {
+public:
+    explicit LogWindow(const std::filesystem::path& path);
+    bool next(std::string_view& line);
+
+private:
+    LineReader reader_;
+    bool has_pending_ = false;
+};
+
+// Calls f(line) for every line of the window.
+template <class F>
+void for_each_window_line(const std::filesystem::path& path, F&& f) {
+    LogWindow window(path);
+    std::string_view line;
+    while (window.next(line)) f(line);
+}
+
+}  // namespace plenvix

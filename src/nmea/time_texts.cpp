@@ -1,0 +1,103 @@
+#include "nmea/time_texts.h"
+
+#include <array>
+#include <cstdio>
+
+#include "nmea/numbers.h"
+#include "platform/local_time.h"
+
+namespace plenvix {
+namespace {
+
+std::string_view piece(std::string_view s, size_t from, size_t n) {
+    return from >= s.size() ? std::string_view() : s.substr(from, n);
+}
+
+// Splits at `sep` into exactly three integers.
+std::optional<std::array<long long, 3>> three_integers(std::string_view s, char sep) {
+    std::array<long long, 3> out{};
+    for (size_t k = 0; k < 3; ++k) {
+        size_t cut = s.find(sep);
+        if ((k < 2) == (cut == std::string_view::npos)) return std::nullopt;
+        auto v = read_integer(s.substr(0, cut));
+        if (!v) return std::nullopt;
+        out[k] = *v;
+        s = cut == std::string_view::npos ? std::string_view() : s.substr(cut + 1);
+    }
+    return out;
+}
+
+long long floor_div(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Days since 1970-01-01 of a proleptic Gregorian date (month 1..12).
+long long days_from_civil(long long y, long long m, long long d) {
+    y -= m <= 2;
+    long long era = floor_div(y, 400);
+    long long yoe = y - era * 400;
+    long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void two_digits(char* p, int v) {
+    p[0] = static_cast<char>('0' + v / 10 % 10);
+    p[1] = static_cast<char>('0' + v % 10);
+}
+
+}  // namespace
+
+std::string date_text(std::string_view d) {
+    std::string out;
+    out.reserve(8);
+    out.append(piece(d, 0, 2)).append(".").append(piece(d, 2, 2)).append(".").append(piece(d, 4, 2));
+    return out;
+}
+
+std::string time_text(std::string_view t, size_t fraction_chars) {
+    std::string out;
+    out.reserve(12);
+    out.append(piece(t, 0, 2)).append(":").append(piece(t, 2, 2)).append(":").append(piece(t, 4, fraction_chars));
+    return out;
+}
+
+std::int64_t utc_seconds(long long year, long long month, long long day, long long hour, long long minute,
+                         long long second) {
+    long long m0 = month - 1;
+    year += floor_div(m0, 12);
+    m0 -= floor_div(m0, 12) * 12;
+    long long days = days_from_civil(year, m0 + 1, 1) + (day - 1);
+    return days * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+std::optional<std::int64_t> fix_instant(std::string_view date, std::string_view time) {
+    auto d = three_integers(date, '.');
+    auto t = three_integers(time, ':');
+    if (!d || !t) return std::nullopt;
+    long long yy = (*d)[2];
+    if (yy < 0 || yy > 99) return std::nullopt;
+    long long year = yy <= 68 ? 2000 + yy : 1900 + yy;
+    // Pieces of two characters keep every value small; no overflow here.
+    return utc_seconds(year, (*d)[1], (*d)[0], (*t)[0], (*t)[1], (*t)[2]);
+}
+
+std::optional<LocalTexts> local_texts(std::int64_t instant) {
+    std::tm tm{};
+    if (!to_local_time(instant, tm)) return std::nullopt;
+    long long year = tm.tm_year + 1900LL;
+    if (year < 0 || year > 9999) return std::nullopt;
+    LocalTexts out{};
+    two_digits(out.date, tm.tm_mday);
+    out.date[2] = '.';
+    two_digits(out.date + 3, tm.tm_mon + 1);
+    out.date[5] = '.';
+    two_digits(out.date + 6, static_cast<int>(year / 100));
+    two_digits(out.date + 8, static_cast<int>(year % 100));
+    two_digits(out.time, tm.tm_hour);
+    out.time[2] = ':';
+    two_digits(out.time + 3, tm.tm_min);
+    out.time[5] = ':';
+    two_digits(out.time + 6, tm.tm_sec);
+    return out;
+}
+
+}  // namespace plenvix

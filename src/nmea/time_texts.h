@@ -1,0 +1,32 @@
+#pragma once
+// Date and time texts of RMC sentences and the local time of a fix.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plenvix {
+
+// "041006" -> "04.10.06"; a shorter field gives shorter pieces.
+std::string date_text(std::string_view rmc_date);
+// "202552.000" -> "20:25:52.0" with fraction_chars 4, "20:25:52" with 2.
+std::string time_text(std::string_view rmc_time, size_t fraction_chars);
+
+// The UTC instant (seconds since 1970) of a date text dd.mm.yy and a time
+// text hh:mm:ss. Years 0-68 are 20xx, 69-99 19xx. Values out of their range
+// carry over as mktime does. Fails unless both split into three integers.
+std::optional<std::int64_t> fix_instant(std::string_view date, std::string_view time);
+
+// Seconds since 1970 of a UTC calendar date; month and day may lie outside
+// their ranges and carry over.
+std::int64_t utc_seconds(long long year, long long month, long long day, long long hour,
+                         long long minute, long long second);
+
+struct LocalTexts {
+    char date[16];  // "%d.%m.%Y"
+    char time[16];  // "%H:%M:%S"
+};
+// The instant in the local zone; nullopt when the C library can't say.
+std::optional<LocalTexts> local_texts(std::int64_t instant);
+
+}  // namespace plenvix

@@ -1,0 +1,39 @@
+#pragma once
+// Everything that differs between Windows and the rest lives in src/platform:
+// the line end of text files, opening files by path, and local time.
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+
+namespace plenvix {
+
+#ifdef _WIN32
+inline constexpr std::string_view line_end = "\r\n";
+#else
+inline constexpr std::string_view line_end = "\n";
+#endif
+
+// Opens a file by path (wide names on Windows); nullptr on failure.
+std::FILE* open_file(const std::filesystem::path& path, const char* mode);
+
+// A text file being written: every "\n" handed to `write` becomes the
+// platform's line end. Errors throw Failure naming the file.
+class TextFile {
+public:
+    enum class Mode { create, append };
+    TextFile(const std::filesystem::path& path, Mode mode);
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    void write(std::string_view text);
+    void flush();  // the text written so far is in the file
+    void close();
+
+private:
+    void fail(const char* what);
+    std::filesystem::path path_;
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace plenvix

@@ -1,0 +1,20 @@
+#pragma once
+// Locale-free number texts: the float text form (like "%.12g", with ".0" for
+// whole numbers) and the fixed formats of descriptions and labels.
+#include <string>
+#include <string_view>
+
+namespace plenvix {
+
+// Appends `v` in the float text form: 2.0, 43.4, 0.666666666667, -0.0, 1e-05.
+void append_float_text(std::string& out, double v);
+std::string float_text(double v);
+
+// Appends "%.<decimals>f" of `v`.
+void append_fixed(std::string& out, double v, int decimals);
+std::string fixed(double v, int decimals);
+
+// Appends `v` in plain decimal.
+void append_int(std::string& out, long long v);
+
+}  // namespace plenvix

@@ -1,0 +1,105 @@
+#include "support/test_support.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace plenvix::test {
+
+void ScratchDir::SetUp() {
+    old_cwd_ = fs::current_path();
+    std::random_device rd;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name) {
+        if (c == '/') c = '_';
+    }
+    dir_ = fs::temp_directory_path() / ("plenvix-" + name + "-" + std::to_string(rd()));
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+}
+
+void ScratchDir::TearDown() {
+    fs::current_path(old_cwd_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+}
+
+void write_file(const fs::path& p, std::string_view content) {
+    std::ofstream f(p, std::ios::binary);
+    f.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+namespace {
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'') q += "'\\''";
+        else q += c;
+    }
+    return q + "'";
+}
+}  // namespace
+
+CliResult run_cli(const std::vector<std::string>& args, const fs::path& cwd) {
+    fs::path out = fs::temp_directory_path() / ("plenvix-cli-out-" + std::to_string(std::random_device{}()));
+    fs::path err = out;
+    err += ".err";
+    std::string cmd = "cd " + quote(cwd.string()) + " && " + quote(PLENVIX_CLI);
+    for (const auto& a : args) cmd += " " + quote(a);
+    cmd += " >" + quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null";
+    int rc = std::system(cmd.c_str());
+    CliResult r{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, read_file(out), read_file(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+}
+
+std::string with_checksum(const std::string& body) {
+    unsigned char sum = 0;
+    for (char c : body) sum ^= static_cast<unsigned char>(c);
+    char buf[4];
+    std::snprintf(buf, sizeof buf, "%02X", sum);
+    return "$" + body + "*" + buf;
+}
+
+namespace {
+std::string ddmm(double deg, int deg_digits) {
+    double a = std::fabs(deg);
+    int d = static_cast<int>(a);
+    double m = (a - d) * 60.0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%0*d%07.4f", deg_digits, d, m);
+    return buf;
+}
+}  // namespace
+
+std::string gga(const std::string& time, double lat, double lon, int quality, double alt) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "GPGGA,%s,%s,%c,%s,%c,%d,08,1.0,%.1f,M,43.4,M,,0000", time.c_str(),
+                  ddmm(lat, 2).c_str(), lat < 0 ? 'S' : 'N', ddmm(lon, 3).c_str(), lon < 0 ? 'W' : 'E', quality,
+                  alt);
+    return with_checksum(buf);
+}
+
+std::string rmc(const std::string& time, const std::string& date, double lat, double lon, double knots) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "GPRMC,%s,A,%s,%c,%s,%c,%.2f,90.0,%s,,,A", time.c_str(), ddmm(lat, 2).c_str(),
+                  lat < 0 ? 'S' : 'N', ddmm(lon, 3).c_str(), lon < 0 ? 'W' : 'E', knots, date.c_str());
+    return with_checksum(buf);
+}
+
+fs::path corpus_dir() { return fs::path(PLENVIX_SHARED_DIR) / "corpus"; }
+
+}  // namespace plenvix::test

@@ -1,0 +1,66 @@
+#pragma once
+// Shared helpers of the tests: a scratch directory, files in and out, a host
+// that records what a command says, and running plenvix-cli.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/core/host.h"
+
+namespace plenvix::test {
+
+// A fresh directory per test; the working directory is restored afterwards.
+class ScratchDir : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::filesystem::path path(const std::string& name) const { return dir_ / name; }
+    std::filesystem::path dir_;
+
+private:
+    std::filesystem::path old_cwd_;
+};
+
+void write_file(const std::filesystem::path& p, std::string_view content);
+std::string read_file(const std::filesystem::path& p);
+
+struct RecordingHost : Host {
+    std::string text;    // log text and error reports, in order
+    std::string errors;  // error reports alone
+    std::vector<std::string> questions;
+    bool answer = false;
+    int pumps = 0;
+    int slept_ms = 0;
+    void write(std::string_view t) override { text += t; }
+    void write_error(std::string_view t) override {
+        text += t;
+        errors += t;
+    }
+    void pump() override { ++pumps; }
+    bool ask_yes_no(std::string_view m) override {
+        questions.emplace_back(m);
+        return answer;
+    }
+    void sleep_ms(int ms) override { slept_ms += ms; }
+};
+
+struct CliResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+// Runs plenvix-cli with `args` (shell-quoted here) in `cwd`.
+CliResult run_cli(const std::vector<std::string>& args, const std::filesystem::path& cwd);
+
+// A GGA and an RMC sentence of one fix, with a correct checksum.
+std::string gga(const std::string& time, double lat, double lon, int quality, double alt);
+std::string rmc(const std::string& time, const std::string& date, double lat, double lon, double knots);
+// "$<body>*HH"
+std::string with_checksum(const std::string& body);
+
+std::filesystem::path corpus_dir();
+
+}  // namespace plenvix::test
