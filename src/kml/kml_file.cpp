@@ -5,8 +5,14 @@
 
 namespace plenvix {
 
-std::string target_icon() { return std::string(settings::icon_server) + "/mapfiles/kml/shapes/target.png"; }
-std::string triangle_icon() { return std::string(settings::icon_server) + "/mapfiles/kml/shapes/triangle.png"; }
+const std::string& target_icon() {
+    static const std::string icon = std::string(settings::icon_server) + "/mapfiles/kml/shapes/target.png";
+    return icon;
+}
+const std::string& triangle_icon() {
+    static const std::string icon = std::string(settings::icon_server) + "/mapfiles/kml/shapes/triangle.png";
+    return icon;
+}
 
 void append_xml_escaped(std::string& out, std::string_view text) {
     for (char c : text) {
@@ -94,11 +100,7 @@ void KML_File::add_placemarker_Quorz(const PlacemarkArgs& a) {
     chunk_.append("\t\t\t\t\t<scale>").append(a.scale).append("</scale>\n");
     chunk_ += "\t\t\t\t\t<Icon>\n";
     chunk_ += "\t\t\t\t\t\t<href>";
-    if (a.icon.empty()) {
-        chunk_.append(settings::icon_server).append("/mapfiles/kml/shapes/target.png");
-    } else {
-        chunk_ += a.icon;
-    }
+    chunk_ += a.icon.empty() ? std::string_view(target_icon()) : a.icon;
     chunk_ += "</href>\n\t\t\t\t\t</Icon>\n\t\t\t\t</IconStyle>\n";
     if (!a.LabelColor.empty() && !a.LabelScale.empty()) {
         chunk_ += "\t\t\t\t<LabelStyle>\n";

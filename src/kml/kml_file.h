@@ -13,8 +13,8 @@ namespace plenvix {
 class TextFile;
 
 // The full addresses of the two icons of the public KML set.
-std::string target_icon();
-std::string triangle_icon();
+const std::string& target_icon();
+const std::string& triangle_icon();
 
 struct PlacemarkArgs {
     std::string_view latitude;

@@ -85,6 +85,18 @@ std::string output_name(const std::string& base, const std::vector<std::string>&
     return without_extension(base) + suffix_for(Berechnungen) + ".kml";
 }
 
+std::string apply_size_rule(const std::string& FileOutput, const fs::path& input) {
+    // Only KML documents are packed, never a GPX document.
+    fs::path out = fs::u8path(FileOutput);
+    if (out.extension() != ".kml" || fs::file_size(out) < kmz_threshold) return FileOutput;
+    fs::path kmz = out;
+    kmz.replace_extension(".kmz");
+    refuse_to_replace(kmz, input);
+    kml2kmz(out, kmz);  // complete and closed before the KML goes
+    fs::remove(out);
+    return kmz.u8string();
+}
+
 namespace {
 
 void pause_after_file(Host& host) {
@@ -154,16 +166,7 @@ void convert_file(const std::string& path, const std::vector<std::string>& calcs
             kml.close();
         }
         host.sleep_ms(200);
-        // The size rule packs KML documents only, never a GPX document.
-        fs::path out = fs::u8path(FileOutput);
-        if (out.extension() == ".kml" && fs::file_size(out) / 1024 > 500) {
-            fs::path kmz = out;
-            kmz.replace_extension(".kmz");
-            refuse_to_replace(kmz, input);
-            kml2kmz(out, kmz);  // complete and closed before the KML goes
-            fs::remove(out);
-            FileOutput = kmz.u8string();
-        }
+        FileOutput = apply_size_rule(FileOutput, input);
     }
     log.line({" - beendet"});
     if (calcs.empty()) {

@@ -23,8 +23,10 @@ struct FixTestResult {
 // Reads every line of the log; throws Failure if it can't be read.
 FixTestResult Test_nmea_File(const std::filesystem::path& file);
 
-// A KML output of this size or more is packed into a KMZ archive.
+// A KML output of this size or more (its size in KiB, rounded down, above
+// 500) is packed into a KMZ archive, which then is the output.
 inline constexpr unsigned long long kmz_threshold = 501 * 1024;
+std::string apply_size_rule(const std::string& FileOutput, const std::filesystem::path& input);
 
 // Runs every chosen calculation over every file of `files`; a deleted log
 // leaves `files`. True when the closing line was written, false when a

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <filesystem>
+
+#include "app/core/archive.h"
+#include "app/core/files.h"
+#include "app/core/run.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+using namespace plenvix;
+using plenvix::test::read_file;
+using plenvix::test::write_file;
+
+namespace {
+
+// A log of `fixes` GGA+RMC pairs of quality `quality`, moving north-east.
+std::string ride(int fixes, int quality = 1, const std::string& talker = "GP") {
+    std::string log = "$GPTXT,01,01,02,start*00\n";
+    for (int k = 0; k < fixes; ++k) {
+        char t[16];
+        std::snprintf(t, sizeof t, "1000%02d.000", k % 60);
+        std::string g = test::gga(t, 48.2 + k * 0.0001, 16.3 + k * 0.0001, quality, 170.0 + k);
+        if (talker != "GP") g.replace(1, 2, talker);
+        log += g + "\n" + test::rmc(t, "140626", 48.2 + k * 0.0001, 16.3 + k * 0.0001, 20.0) + "\n";
+    }
+    return log + "$GPTXT,01,01,02,end*00\n";
+}
+
+class RunTest : public test::ScratchDir {
+protected:
+    bool run(const std::string& choice, std::vector<std::string> names) {
+        for (auto& n : names) n = path(n).string();
+        files = names;
+        return KML_Erstellen(choice, files, log);
+    }
+    test::RecordingHost host;
+    Log log{host};
+    FileList files;
+};
+
+}  // namespace
+
+TEST(OutputName, FollowsTheCalculations) {
+    struct Case {
+        const char* base;
+        const char* choice;
+        const char* name;
+    } cases[] = {
+        {"track.log", "Hoehe_Boden:Speed_relativ:Details_Speed_Speed", "track_Details_Sp_Sp.kml"},
+        {"track.log", "Hoehe_relativ", "track_Hoehe.kml"},
+        {"track.log", "Hoehe_absolut:Speed_relativ", "track_Hoehe.kml"},
+        {"track.log", "Hoehe_Boden", "track_2D.kml"},
+        {"track.log", "Beschleunigung", "track_Beschl.kml"},
+        {"track.log", ":Speed_relativ", "track_Speed.kml"},
+        {"log", "Speed_relativ", "log_Speed.kml"},
+        {"a.b.log", "Speed_relativ", "a.b_Speed.kml"},
+        {"t.log", "Hoehe_Boden:Details_Hoehe_G-Force", "t_Details_H_G.kml"},
+        {"t.log", "Details_Speed_G-Force:Details_Speed_Speed", "t_Details_Sp_Sp.kml"},
+        {"t.log", "Details_Hoehe_Speed", "t_Details_H_Sp.kml"},
+        {"t.log", "Details_Foo", "t_Details_.kml"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(output_name(c.base, split_choice(c.choice)), c.name) << c.choice;
+}
+
+TEST(SplitChoice, IgnoresEmptyPieces) {
+    EXPECT_EQ(split_choice(":Speed_relativ"), std::vector<std::string>{"Speed_relativ"});
+    EXPECT_EQ(split_choice("Hoehe_absolut:Beschleunigung::Details_Hoehe_G-Force:"),
+              (std::vector<std::string>{"Hoehe_absolut", "Beschleunigung", "Details_Hoehe_G-Force"}));
+    EXPECT_TRUE(split_choice("").empty());
+}
+
+TEST_F(RunTest, FixTestNeedsTwentyOneGoodGgaSentences) {
+    write_file(path("20.log"), ride(20));
+    write_file(path("21.log"), ride(21));
+    EXPECT_FALSE(Test_nmea_File(path("20.log")).ok);
+    EXPECT_TRUE(Test_nmea_File(path("21.log")).ok);
+    // The last 21 lines of the file count too (no line window here).
+    std::string tail;
+    for (int k = 0; k < 21; ++k) tail += "\n" + test::gga("100000.000", 48.2, 16.3, 1, 170.0);
+    write_file(path("tail.log"), ride(0) + tail.substr(1));
+    EXPECT_TRUE(Test_nmea_File(path("tail.log")).ok);
+    // Differential fixes and other talkers are not counted, but noticed.
+    write_file(path("dgps.log"), ride(30, 2));
+    write_file(path("gn.log"), ride(30, 1, "GN"));
+    EXPECT_EQ(Test_nmea_File(path("dgps.log")).ok, false);
+    EXPECT_EQ(Test_nmea_File(path("dgps.log")).uncounted, 30);
+    EXPECT_EQ(Test_nmea_File(path("gn.log")).uncounted, 30);
+}
+
+TEST_F(RunTest, LogTextOfAGoodFile) {
+    write_file(path("track.log"), ride(25));
+    ASSERT_TRUE(run("Hoehe_Boden:Speed_relativ:Details_Speed_Speed", {"track.log"}));
+    EXPECT_EQ(host.text,
+              "\n     File: track.log \n  working:  ... please wait ...  - beendet\n"
+              "   Output: track_Details_Sp_Sp.kml\n"
+              "\n\n  ---  All Files are processed ---\n\n");
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(host.slept_ms, 200 + 25 * 20);
+    EXPECT_EQ(fs::current_path(), dir_);
+
+    const std::string kml = read_file(path("track_Details_Sp_Sp.kml"));
+    size_t a = kml.find("<name>Hoehe_Boden</name>");
+    size_t b = kml.find("<name>Speed_relativ</name>");
+    size_t c = kml.find("<name>Details_Speed_Speed</name>");
+    EXPECT_TRUE(a < b && b < c && c != std::string::npos);
+    const std::string head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://earth.google.com/kml/2.2\">\n"
+        "<Document>\n\t<name>track_Details_Sp_Sp.kml</name>\n\t<open>0</open>\n\t<Folder>\n";
+    EXPECT_EQ(kml.substr(0, head.size()), head);
+    EXPECT_EQ(kml.substr(kml.size() - 29), "\t</Folder>\n</Document>\n</kml>");
+}
+
+TEST_F(RunTest, LogWithoutFixKeptOrDeleted) {
+    write_file(path("keep.log"), ride(20));
+    write_file(path("gone.log"), ride(3));
+    host.answer = false;
+    ASSERT_TRUE(run("Speed_relativ", {"keep.log"}));
+    EXPECT_EQ(host.text,
+              "\n     File: keep.log \n  working:  ... please wait ... ----- ERROR - no GPS fix found  - not deleted\n"
+              " - beendet\n"
+              "   Output: keep_Speed.kml\n"
+              "\n\n  ---  All Files are processed ---\n\n");
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0], "No GPS-Fix in NMEA-Log found.\nShould the file be deleted?\nkeep.log");
+    EXPECT_TRUE(fs::exists(path("keep_Speed.kml")));
+
+    host = test::RecordingHost{};
+    host.answer = true;
+    ASSERT_TRUE(run("Speed_relativ", {"gone.log", "keep.log"}));
+    EXPECT_EQ(host.text.substr(0, 105),
+              "\n     File: gone.log \n  working:  ... please wait ... ----- ERROR - no GPS fix found gone.log  - deleted\n");
+    EXPECT_EQ(host.text.find("gone_Speed"), std::string::npos);
+    EXPECT_FALSE(fs::exists(path("gone.log")));
+    EXPECT_FALSE(fs::exists(path("keep.log")));
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(host.slept_ms, 0);  // deleted files get no pause, and neither got a document
+}
+
+TEST_F(RunTest, QuestionWarnsAboutFixesTheTestDoesNotCount) {
+    write_file(path("gn.log"), ride(30, 1, "GN"));
+    ASSERT_TRUE(run("Speed_relativ", {"gn.log"}));
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0].substr(0, 65), "No GPS-Fix in NMEA-Log found.\nShould the file be deleted?\ngn.log\n");
+    EXPECT_NE(host.questions[0].find(" 30 GGA sentences with a fix"), std::string::npos);
+}
+
+TEST_F(RunTest, EmptyFileListWritesOnlyTheClosingLine) {
+    ASSERT_TRUE(run("Hoehe_Boden", {}));
+    EXPECT_EQ(host.text, "\n\n  ---  All Files are processed ---\n\n");
+}
+
+TEST_F(RunTest, FailuresEndTheRunAndKeepWhatWasWritten) {
+    write_file(path("a.log"), ride(25));
+    write_file(path("c.log"), ride(25));
+    fs::create_directory(path("d.log"));
+    struct Case {
+        std::vector<std::string> names;
+        const char* report;
+    } cases[] = {
+        {{"a.log", "b.log", "c.log"}, "Error: cannot read 'b.log': No such file or directory\n"},
+        {{"a.log", "d.log", "c.log"}, "Error: cannot read 'd.log': it is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        host = test::RecordingHost{};
+        fs::remove(path("c_2D.kml"));
+        EXPECT_FALSE(run("Hoehe_Boden", c.names));
+        EXPECT_EQ(host.errors, c.report);
+        EXPECT_NE(host.text.find("please wait ...\n" + std::string(c.report)), std::string::npos) << host.text;
+        EXPECT_EQ(host.text.find("All Files are processed"), std::string::npos);
+        EXPECT_NE(read_file(path("a_2D.kml")).find("</kml>"), std::string::npos);
+        EXPECT_FALSE(fs::exists(path("c_2D.kml")));
+    }
+    // An output that cannot be created: the name is taken by a directory.
+    host = test::RecordingHost{};
+    fs::create_directory(path("c_2D.kml"));
+    EXPECT_FALSE(run("Hoehe_Boden", {"c.log"}));
+    EXPECT_NE(host.errors.find("cannot write"), std::string::npos);
+}
+
+TEST_F(RunTest, NamesWithMarkupStillGiveValidXml) {
+    write_file(path("A&B<1>.log"), ride(25));
+    ASSERT_TRUE(run("Hoehe_Boden:Details_Speed_Speed", {"A&B<1>.log"}));
+    EXPECT_NE(read_file(path("A&B<1>_Details_Sp_Sp.kml")).find("<name>A&amp;B&lt;1&gt;_Details_Sp_Sp.kml</name>"),
+              std::string::npos);
+    EXPECT_EQ(std::system(("xmllint --noout '" + path("A&B<1>_Details_Sp_Sp.kml").string() + "'").c_str()), 0);
+}
+
+TEST_F(RunTest, SizeRulePacksFromFiveHundredAndOneKibibytes) {
+    write_file(path("small.kml"), std::string(513023, 'x'));
+    write_file(path("large.kml"), std::string(513024, 'y'));
+    EXPECT_EQ(apply_size_rule("small.kml", path("in.log")), "small.kml");
+    EXPECT_TRUE(fs::exists(path("small.kml")));
+    EXPECT_EQ(apply_size_rule("large.kml", path("in.log")), "large.kmz");
+    EXPECT_FALSE(fs::exists(path("large.kml")));
+    EXPECT_FALSE(fs::exists(path("large.kmz.part")));
+
+    int err = 0;
+    zip_t* za = zip_open(path("large.kmz").c_str(), ZIP_RDONLY, &err);
+    ASSERT_NE(za, nullptr);
+    ASSERT_EQ(zip_get_num_entries(za, 0), 1);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat_index(za, 0, 0, &st), 0);
+    EXPECT_STREQ(st.name, "large.kml");
+    EXPECT_EQ(st.size, 513024u);
+    EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+    zip_close(za);
+}
+
+TEST_F(RunTest, ArchiveKeepsModificationTimeAndCodePage437Names) {
+    write_file(path("Höhe.kml"), "<kml/>");
+    auto t = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    fs::last_write_time(path("Höhe.kml"), t);
+    kml2kmz(path("Höhe.kml"), path("Höhe.kmz"));
+    int err = 0;
+    zip_t* za = zip_open(path("Höhe.kmz").c_str(), ZIP_RDONLY, &err);
+    ASSERT_NE(za, nullptr);
+    EXPECT_STREQ(zip_get_name(za, 0, ZIP_FL_ENC_RAW), "H\x94he.kml");  // ö is 0x94 in CP437
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat_index(za, 0, 0, &st), 0);
+    auto want = std::chrono::duration_cast<std::chrono::seconds>(
+                    (t - fs::file_time_type::clock::now()) + std::chrono::system_clock::now().time_since_epoch())
+                    .count();
+    EXPECT_NEAR(static_cast<double>(st.mtime), static_cast<double>(want), 2.0);  // DOS time: 2 s steps
+    zip_close(za);
+
+    std::string cp;
+    EXPECT_FALSE(utf8_to_cp437("日本.kml", cp));
+    kml2kmz(path("Höhe.kml"), path("x.kmz"));
+    EXPECT_THROW(kml2kmz(path("missing.kml"), path("y.kmz")), std::exception);
+    EXPECT_FALSE(fs::exists(path("y.kmz")));
+}
+
+TEST_F(RunTest, ListingIsSortedByCharacterCode) {
+    Files_uebernehmen(files, {"/x/b.log", "/x/a.log", "/x/B.log"}, log);
+    EXPECT_EQ(files, (FileList{"/x/B.log", "/x/a.log", "/x/b.log"}));
+    EXPECT_EQ(host.text, "choosen Files:\n\n  B.log\n  a.log\n  b.log\n\n\n");
+}
