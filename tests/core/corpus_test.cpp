@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/core/run.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+using namespace plenvix;
+
+// Every real receiver log converts with every calculation, and the KML
+// documents are well-formed.
+class CorpusTest : public test::ScratchDir {};
+
+TEST_F(CorpusTest, EveryLogConvertsWithEveryCalculation) {
+    std::vector<fs::path> logs;
+    for (const auto& e : fs::recursive_directory_iterator(test::corpus_dir())) {
+        if (e.is_regular_file() && e.path().filename() != "README.md") logs.push_back(e.path());
+    }
+    ASSERT_GE(logs.size(), 20u);
+    const char* const choices[] = {
+        "Hoehe_Boden:Hoehe_relativ:Hoehe_absolut:Speed_relativ:Beschleunigung:Details_Speed_Speed",
+        "Details_Speed_G-Force:Details_Hoehe_Speed:Details_Hoehe_G-Force",
+    };
+    for (const auto& log : logs) {
+        fs::path copy = path(log.parent_path().filename().string() + "-" + log.filename().string());
+        fs::copy_file(log, copy);
+        for (const char* choice : choices) {
+            test::RecordingHost host;
+            Log l(host);
+            FileList files{copy.string()};
+            EXPECT_TRUE(KML_Erstellen(choice, files, l)) << log << " " << choice << "\n" << host.errors;
+            size_t at = host.text.find("   Output: ");
+            ASSERT_NE(at, std::string::npos) << host.text;
+            std::string out = host.text.substr(at + 11, host.text.find('\n', at) - at - 11);
+            if (out.size() > 4 && out.substr(out.size() - 4) == ".kml") {
+                EXPECT_EQ(std::system(("xmllint --noout --huge '" + path(out).string() + "'").c_str()), 0) << out;
+            }
+            fs::remove(path(out));
+        }
+        fs::remove(copy);
+    }
+}
