@@ -8,31 +8,50 @@
 namespace fs = std::filesystem;
 
 namespace plenvix {
+namespace {
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Packing `input` into `archive` would replace the input itself: same name,
+// or the same file under another spelling (a case-blind file system, a link).
+bool would_replace_itself(const fs::path& input, const fs::path& archive) {
+    if (input == archive) return true;
+    std::error_code ec;
+    return fs::exists(archive, ec) && fs::equivalent(input, archive, ec);
+}
+
+}  // namespace
 
 bool Files_for_kml2kmz(const std::vector<std::string>& paths, Log& log) {
+    Host& host = log.host();
     log.line({"\n\n Komprimiere Files:\n"});
     try {
-        for (const std::string& path : paths) {
-            fs::path full = fs::u8path(path);
+        for (std::size_t k = 0; k < paths.size(); ++k) {
+            host.progress(k, paths.size());
+            fs::path full = fs::u8path(paths[k]);
             if (full.has_parent_path()) fs::current_path(full.parent_path());
             std::string base = full.filename().u8string();
-            log.host().pump();
+            host.pump();
             log.open({"File: ", base});
-            bool kml = base.size() >= 4 && base.compare(base.size() - 4, 4, ".kml") == 0;
-            std::string archive = without_extension(base) + (kml ? ".kmz" : ".zip");
-            if (archive == base) {
-                // A .zip file would be packed over itself.
+            // Only the lower-case extension marks a KML document.
+            bool kml = ends_with(base, ".kml");
+            fs::path input = fs::u8path(base);
+            fs::path archive = fs::u8path(without_extension(base) + (kml ? ".kmz" : ".zip"));
+            if (would_replace_itself(input, archive)) {
                 log.line({" - skipped: the archive would replace the file itself"});
                 continue;
             }
-            kml2kmz(fs::u8path(base), fs::u8path(archive));
-            if (kml) fs::remove(fs::u8path(base));  // only once its archive is complete
+            kml2kmz(input, archive);
+            if (kml) fs::remove(input);  // kml2kmz returns only once the archive is complete
             log.line({" - fertig"});
         }
     } catch (const std::exception& e) {
         log.error(std::string("Error: ") + e.what());
         return false;
     }
+    host.progress(paths.size(), paths.size());
     log.line({"\n\n  --- All Files are processed ---\n"});
     return true;
 }

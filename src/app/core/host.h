@@ -1,6 +1,7 @@
 #pragma once
 // What a command (a run or a compression) needs from whoever runs it: the
 // window or the command-line tool.
+#include <cstddef>
 #include <string_view>
 
 namespace plenvix {
@@ -12,6 +13,9 @@ struct Host {
     virtual void pump() = 0;                              // keep a window alive
     virtual bool ask_yes_no(std::string_view message) = 0;
     virtual void sleep_ms(int ms) = 0;                    // the window sleeps; the CLI doesn't
+    // How far the command is, in steps of its own choosing; a window shows
+    // it in a gauge, others ignore it.
+    virtual void progress(std::size_t /*done*/, std::size_t /*total*/) {}
 };
 
 }  // namespace plenvix

@@ -106,8 +106,18 @@ void pause_after_file(Host& host) {
     }
 }
 
+// How far the run is, for a window's gauge: per file, the fix test and each
+// calculation are one step.
+struct Steps {
+    Host& host;
+    std::size_t per_file, total, done = 0;
+    void next() { host.progress(++done, total); }
+    void file_done(std::size_t files_done) { host.progress(done = files_done * per_file, total); }
+};
+
 // One file of the run, from its log line to its output line.
-void convert_file(const std::string& path, const std::vector<std::string>& calcs, FileList& files, Log& log) {
+void convert_file(const std::string& path, const std::vector<std::string>& calcs, FileList& files, Log& log,
+                  Steps& steps) {
     Host& host = log.host();
     fs::path full = fs::u8path(path);
     if (full.has_parent_path()) fs::current_path(full.parent_path());
@@ -118,6 +128,7 @@ void convert_file(const std::string& path, const std::vector<std::string>& calcs
     host.pump();
 
     FixTestResult test = Test_nmea_File(input);
+    steps.next();
     if (!test.ok) {
         log.open({"----- ERROR - no GPS fix found"});
         std::string message = "No GPS-Fix in NMEA-Log found.\nShould the file be deleted?\n" + base;
@@ -162,6 +173,7 @@ void convert_file(const std::string& path, const std::vector<std::string>& calcs
                     NMEA_to_Line(input, calc, kml, host);
                 }
                 kml.folder_close();
+                steps.next();
             }
             kml.close();
         }
@@ -203,7 +215,12 @@ bool KML_Erstellen(std::string_view choice, FileList& files, Log& log) {
     const FileList copy = files;
     const std::vector<std::string> calcs = split_choice(choice);
     try {
-        for (const std::string& path : copy) convert_file(path, calcs, files, log);
+        Steps steps{log.host(), calcs.size() + 1, copy.size() * (calcs.size() + 1)};
+        steps.file_done(0);
+        for (std::size_t k = 0; k < copy.size(); ++k) {
+            convert_file(copy[k], calcs, files, log, steps);
+            steps.file_done(k + 1);
+        }
     } catch (const std::exception& e) {
         log.error(std::string("Error: ") + e.what());
         return false;
