@@ -1,0 +1,31 @@
+#pragma once
+// Geometry of fixes: the distance between two fixes, the local offsets of
+// three fixes in metres, and the radius of the circle through three points.
+// A failure is an outcome of its own (nullopt), never 0, infinity or NaN.
+//
+// The formulas and the order of their operations are fixed on purpose: the
+// curve radii, and through them the lean angles and colours of the detail
+// track, depend on the exact rounding of these steps.
+#include <array>
+#include <optional>
+
+#include "nmea/fields.h"
+
+namespace plenvix {
+
+// Great-circle distance in km by the spherical law of cosines. Fails when
+// rounding pushes the cosine outside [-1, 1], which happens for a position
+// and itself (or nearly itself) at some latitudes.
+std::optional<double> Entfernung(double north1, double east1, double north2, double east2);
+
+// Places last2, last1 and last0 (the newest) in a plane around last1, in
+// metres, east as x and north as y: {x2, y2, 0, 0, x1, y1}, that is last2
+// relative to last1, last1 at the origin, last0 relative to last1.
+std::optional<std::array<double, 6>> Koordinaten_to_Meter(const Position& last0, const Position& last1,
+                                                          const Position& last2);
+
+// Radius of the circle through (x1, y1), (x2, y2), (x3, y3). Fails on every
+// division by zero: x2 == x1, x3 == x2, equal chord slopes, or a slope of 0.
+std::optional<double> Radius(double x1, double y1, double x2, double y2, double x3, double y3);
+
+}  // namespace plenvix
