@@ -13,20 +13,6 @@ std::string_view piece(std::string_view s, size_t from, size_t n) {
     return from >= s.size() ? std::string_view() : s.substr(from, n);
 }
 
-// Splits at `sep` into exactly three integers.
-std::optional<std::array<long long, 3>> three_integers(std::string_view s, char sep) {
-    std::array<long long, 3> out{};
-    for (size_t k = 0; k < 3; ++k) {
-        size_t cut = s.find(sep);
-        if ((k < 2) == (cut == std::string_view::npos)) return std::nullopt;
-        auto v = read_integer(s.substr(0, cut));
-        if (!v) return std::nullopt;
-        out[k] = *v;
-        s = cut == std::string_view::npos ? std::string_view() : s.substr(cut + 1);
-    }
-    return out;
-}
-
 long long floor_div(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 // Days since 1970-01-01 of a proleptic Gregorian date (month 1..12).
@@ -45,6 +31,19 @@ void two_digits(char* p, int v) {
 }
 
 }  // namespace
+
+std::optional<std::array<long long, 3>> three_integers(std::string_view s, char sep) {
+    std::array<long long, 3> out{};
+    for (size_t k = 0; k < 3; ++k) {
+        size_t cut = s.find(sep);
+        if ((k < 2) == (cut == std::string_view::npos)) return std::nullopt;
+        auto v = read_integer(s.substr(0, cut));
+        if (!v) return std::nullopt;
+        out[k] = *v;
+        s = cut == std::string_view::npos ? std::string_view() : s.substr(cut + 1);
+    }
+    return out;
+}
 
 std::string date_text(std::string_view d) {
     std::string out;

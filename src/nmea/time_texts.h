@@ -1,5 +1,6 @@
 #pragma once
 // Date and time texts of RMC sentences and the local time of a fix.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,10 @@ namespace plenvix {
 std::string date_text(std::string_view rmc_date);
 // "202552.000" -> "20:25:52.0" with fraction_chars 4, "20:25:52" with 2.
 std::string time_text(std::string_view rmc_time, size_t fraction_chars);
+
+// "04.10.06" split at '.' (or "20:25:52" at ':') into exactly three
+// integers; fails on any other number of pieces or a piece that doesn't read.
+std::optional<std::array<long long, 3>> three_integers(std::string_view text, char sep);
 
 // The UTC instant (seconds since 1970) of a date text dd.mm.yy and a time
 // text hh:mm:ss. Years 0-68 are 20xx, 69-99 19xx. Values out of their range

@@ -1,11 +1,128 @@
-#include "tracks/builders.h"
+#include <string>
+#include <system_error>
 
+#include "app/core/files.h"
+#include "build_settings.h"
+#include "kml/kml_file.h"
+#include "nmea/fields.h"
+#include "nmea/line_reader.h"
+#include "nmea/sentences.h"
+#include "nmea/time_texts.h"
 #include "platform/failure.h"
+#include "platform/text_file.h"
+#include "text/plain_decimal.h"
+#include "tracks/builders.h"
+#include "tracks/gpx_time.h"
+
+namespace fs = std::filesystem;
 
 namespace plenvix {
+namespace {
 
-std::string NMEA_to_GPX(const std::filesystem::path&, std::string_view, Host&) {
-    throw Failure("GPX output is not available yet");
+// track.log -> track.gpx, a.b.log -> a_b.gpx.
+std::string gpx_name(const std::string& log_name) {
+    std::string name = without_extension(log_name);
+    for (char& c : name) {
+        if (c == '.') c = '_';
+    }
+    return name + ".gpx";
+}
+
+// The log's name without its extension and its first four characters (the
+// logger's prefix, as in GPS_Wien.log), with the German letters spelled out.
+std::string track_name(const std::string& log_name) {
+    std::string name = without_extension(log_name);
+    size_t cut = 0;
+    for (int chars = 0; chars < 4 && cut < name.size(); ++chars) {
+        ++cut;  // a character is its lead byte and its UTF-8 continuation bytes
+        while (cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) ++cut;
+    }
+    name.erase(0, cut);
+    static const std::pair<std::string_view, std::string_view> letters[] = {
+        {"\xC3\xBC", "ue"}, {"\xC3\x9C", "UE"}, {"\xC3\xB6", "oe"}, {"\xC3\x96", "OE"},
+        {"\xC3\xA4", "ae"}, {"\xC3\x84", "AE"}, {"\xC3\x9F", "ss"}};
+    for (const auto& [letter, spelled] : letters) {
+        for (size_t p = name.find(letter); p != std::string::npos; p = name.find(letter, p + spelled.size())) {
+            name.replace(p, letter.size(), spelled);
+        }
+    }
+    return name;
+}
+
+// Writing the document would destroy the log it is made from (x.gpx, or
+// a_b.gpx for a_b.gpx; on a case-insensitive file system also A_B.GPX).
+void refuse_to_overwrite_input(const fs::path& output, const fs::path& log) {
+    std::error_code ec;
+    if (fs::exists(output, ec) && fs::exists(log, ec) && fs::equivalent(output, log, ec)) {
+        throw Failure("the GPX output '" + output.u8string() + "' would replace its own input");
+    }
+}
+
+}  // namespace
+
+std::string NMEA_to_GPX(const fs::path& log, std::string_view, Host& host) {
+    const std::string log_name = log.filename().u8string();
+    const fs::path output = log.parent_path() / fs::u8path(gpx_name(log_name));
+    refuse_to_overwrite_input(output, log);
+    LogWindow window(log);  // opened first: an unreadable log leaves no document
+    TextFile gpx(output, TextFile::Mode::create);
+
+    const std::string name = track_name(log_name);
+    std::string chunk =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" creator=\"Quorz - Plenvix Converter\" version=\"1.1\""
+        " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
+        " xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd\">\n"
+        "<metadata>\n"
+        "<link href=\"";
+    chunk += settings::maker_url;
+    chunk += "/Tools/\">\n<text>";
+    append_xml_escaped(chunk, name);
+    chunk += "</text>\n</link>\n</metadata>\n<trk>\n<name>";
+    append_xml_escaped(chunk, name);
+    chunk += "</name>\n<trkseg>\n";
+    gpx.write(chunk);
+
+    std::string Time_GPX(gpx_fallback_time);
+    bool Error_ = true;  // no RMC time has converted yet: no track points
+    std::string date, time;
+    std::string_view line;
+    while (window.next(line)) {
+        host.pump();
+        if (is_rmc(line)) {
+            Fields f(line);
+            auto date_field = f.text(rmc::date);
+            auto time_field = f.text(rmc::time);
+            if (date_field && time_field) {
+                date = date_text(*date_field);
+                time = time_text(*time_field, 2);
+            }
+            if (gpx_timestamp(date, time, Time_GPX)) {
+                Error_ = false;
+            } else {
+                Time_GPX = gpx_fallback_time;
+            }
+        } else if (is_gga(line)) {
+            if (Error_) continue;
+            Fields f(line);
+            auto pos = f.position(gga::latitude);
+            auto ele = f.number(gga::altitude);
+            if (!pos || !ele) continue;
+            chunk = "<trkpt lat=\"";
+            append_plain_decimal(chunk, pos->north);
+            chunk += "\" lon=\"";
+            append_plain_decimal(chunk, pos->east);
+            chunk += "\">\n<ele>";
+            append_plain_decimal(chunk, *ele);
+            chunk += "</ele>\n<time>";
+            chunk += Time_GPX;
+            chunk += "</time>\n</trkpt>\n";
+            gpx.write(chunk);
+        }
+    }
+    gpx.write("</trkseg>\n</trk>\n</gpx>\n");
+    gpx.close();
+    return output.u8string();
 }
 
 }  // namespace plenvix
