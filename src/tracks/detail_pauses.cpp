@@ -1,0 +1,132 @@
+#include "tracks/detail_pauses.h"
+
+#include <cmath>
+
+#include "text/number_text.h"
+
+namespace plenvix {
+namespace {
+
+constexpr double Bereich = 0.002;  // half-width of a pause's box, degrees
+
+bool within(double v, double centre) { return centre - Bereich < v && v < centre + Bereich; }
+
+void append_two_digits_at_least(std::string& out, std::int64_t v) {
+    if (v >= 0 && v < 10) out += '0';
+    append_int(out, v);
+}
+
+void append_position(std::string& lat, std::string& lon, const std::optional<Position>& p) {
+    lat.clear();
+    lon.clear();
+    if (!p) return;  // where the RMC sentence before it didn't read
+    append_float_text(lat, p->north);
+    append_float_text(lon, p->east);
+}
+
+}  // namespace
+
+void PauseTracker::track(double KMh, double north, double east, std::optional<std::int64_t> GMT_time) {
+    const double s = std::trunc(KMh);
+    if (s < 6) {
+        if (Pause_.empty()) Pause_.push_back(PauseEntry{0, Position{0.0, 0.0}});
+        PauseEntry& last = Pause_.back();
+        if (within(north, last.Koordinaten.north)) {
+            if (within(east, last.Koordinaten.east) && GMT_time && PauseStart_) {
+                last.Anzahl = *GMT_time - *PauseStart_;
+            }
+            return;  // inside the north band no new pause begins
+        }
+        if (last.Anzahl < 30) Pause_.pop_back();
+        Pause_.push_back(PauseEntry{1, Position{north, east}});
+        PauseStart_ = GMT_time;
+    } else if (s > 10) {
+        if (!Pause_.empty()) {
+            const PauseEntry& last = Pause_.back();
+            bool placeholder = last.Koordinaten.north == 0 && last.Koordinaten.east == 0;
+            if (last.Anzahl < 30 && !placeholder) Pause_.pop_back();
+        }
+    }
+}
+
+void PauseTracker::finish() {
+    if (!Pause_.empty() && Pause_.back().Anzahl < 30) Pause_.pop_back();
+}
+
+std::string Sek_nach_HMS(std::int64_t seconds) {
+    std::string out;
+    append_two_digits_at_least(out, seconds / 60);
+    out += " Min ";
+    append_two_digits_at_least(out, seconds % 60);
+    out += " Sek";
+    return out;
+}
+
+void write_pause_markers(const PauseTracker& pauses, std::string_view description, KML_File& kml, Host& host) {
+    const std::string icon = target_icon();
+    std::string lat, lon, name;
+    for (const PauseEntry& p : pauses.pauses()) {
+        if (p.Anzahl <= 60) continue;
+        append_position(lat, lon, p.Koordinaten);
+        name = "Pause: " + Sek_nach_HMS(p.Anzahl);
+        PlacemarkArgs a;
+        a.latitude = lat;
+        a.longitude = lon;
+        a.altitude = "150";
+        a.description = description;
+        a.name = name;
+        a.icon = icon;
+        a.color = "ff00ffff";
+        a.scale = "0.6";
+        a.LabelColor = "ff00ffff";
+        a.LabelScale = "1.2";
+        kml.add_placemarker_Quorz(a);
+        host.pump();
+    }
+}
+
+void write_maxima_markers(const Maxima& Max, const DetailStyles& styles, std::string_view description,
+                          KML_File& kml, Host& host) {
+    const bool hoehe = styles.altitude_line();
+    const double v = Max.speed.value;
+    struct Marker {
+        const Extreme& at;
+        std::string name;
+        std::string_view colour;
+        std::string icon;
+        std::string_view scale;
+        double altitude;  // with an altitude line
+    };
+    const Marker markers[] = {
+        {Max.speed, "max. Speed: " + fixed(v, 2) + " km/h", "FF0033FF", target_icon(), "0.6",
+         Max.highest.value + 20},
+        {Max.lowest, "min. Height: " + fixed(Max.lowest.value, 1) + " m", "FF00FF00", triangle_icon(), "1",
+         Max.lowest.value + 20},
+        {Max.highest, "max. Height: " + fixed(Max.highest.value, 1) + " m", "FFFF9900", triangle_icon(), "1",
+         Max.highest.value + 20},
+    };
+    std::string lat, lon, alt;
+    for (const Marker& m : markers) {
+        append_position(lat, lon, m.at.where);
+        alt.clear();
+        // With a speed line all three float at the height of the top speed.
+        append_float_text(alt, hoehe ? m.altitude : (v + v / 10) * 3);
+        PlacemarkArgs a;
+        a.latitude = lat;
+        a.longitude = lon;
+        a.altitude = alt;
+        a.description = description;
+        a.name = m.name;
+        a.icon = m.icon;
+        a.color = m.colour;
+        a.scale = m.scale;
+        a.LabelColor = m.colour;
+        a.LabelScale = "1.2";
+        a.altitudeMode = hoehe ? "absolute" : "relativeToGround";
+        a.bis_zum_Boden = "1";
+        kml.add_placemarker_Quorz(a);
+        host.pump();
+    }
+}
+
+}  // namespace plenvix

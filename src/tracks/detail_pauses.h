@@ -1,0 +1,51 @@
+#pragma once
+// Pauses of the detail track: stretches of slow movement that stay within a
+// small box, measured from the fix instant at which they began; and the
+// markers that end the detail track (pauses over a minute, the extremes).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/core/host.h"
+#include "kml/kml_file.h"
+#include "nmea/fields.h"
+#include "tracks/detail_records.h"
+#include "tracks/detail_scan.h"
+
+namespace plenvix {
+
+struct PauseEntry {
+    std::int64_t Anzahl;  // whole seconds
+    Position Koordinaten;  // where the pause began
+};
+
+class PauseTracker {
+public:
+    // One record: its speed, position and the latest fix instant (absent
+    // while no record's date and time have converted).
+    void track(double KMh, double north, double east, std::optional<std::int64_t> GMT_time);
+    // Drops a last pause that is too short to count.
+    void finish();
+    const std::vector<PauseEntry>& pauses() const { return Pause_; }
+
+private:
+    std::vector<PauseEntry> Pause_{PauseEntry{0, Position{0.0, 0.0}}};
+    // The instant the newest pause began; absent before the first pause, and
+    // when that pause began before any fix instant was known: such a pause
+    // is not measured.
+    std::optional<std::int64_t> PauseStart_;
+};
+
+// "%02.f Min %02.f Sek" of minutes and seconds; hours are not split off.
+std::string Sek_nach_HMS(std::int64_t seconds);
+
+// Pauses over a minute, into the open "Details" folder.
+void write_pause_markers(const PauseTracker& pauses, std::string_view description, KML_File& kml, Host& host);
+
+// The highest speed, the lowest and the highest altitude.
+void write_maxima_markers(const Maxima& Max, const DetailStyles& styles, std::string_view description,
+                          KML_File& kml, Host& host);
+
+}  // namespace plenvix

@@ -1,0 +1,52 @@
+#pragma once
+// The second pass of the detail track: one point placemark per record,
+// raised to its speed or altitude, coloured by speed or lean angle, with a
+// table of the fix's values as its description and labels at the start,
+// the end and every full five minutes of local time.
+#include <string>
+#include <string_view>
+
+#include "app/core/host.h"
+#include "kml/kml_file.h"
+#include "tracks/detail_pauses.h"
+#include "tracks/detail_scan.h"
+
+namespace plenvix {
+
+// The colour of a placemark from its table index: 23 colours, negative
+// indices counting back from the end, anything else "ff010000".
+std::string_view detail_colour(double index);
+// The table index by speed (km/h) or by lean angle (degrees).
+double speed_colour_index(double KMh);
+double lean_colour_index(double Schraeglage);
+
+// Lateral acceleration on a curve of `radius` metres at `KMh`, as the lean
+// angle in degrees and the total acceleration in g.
+struct Lean {
+    double Schraeglage;
+    double Kraft_gesamt;
+};
+Lean lean_for(double KMh, double radius);
+
+// The values of one description table.
+struct DescriptionValues {
+    std::string_view date;  // local date, or the error text
+    std::string_view time;  // local time with its fraction, or the error text
+    double KMh;
+    double delta;  // change of speed since the record before
+    double Distance_all;
+    DetailTexts texts;
+    double Hoehe;  // when texts.kind is number
+    double radius;
+    Lean lean;
+};
+// Appends the CDATA table. The texts that come from the log are escaped for
+// HTML so that none can end the CDATA section or add markup.
+void append_description(std::string& out, const DescriptionValues& v);
+
+// Writes a placemark per record into the open "Details" folder and feeds
+// every record to `pauses`; `description` is left holding the last record's.
+void write_fix_placemarks(const DetailScan& scan, const DetailStyles& styles, KML_File& kml, Host& host,
+                          PauseTracker& pauses, std::string& description);
+
+}  // namespace plenvix

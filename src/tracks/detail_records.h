@@ -1,0 +1,100 @@
+#pragma once
+// What the detail scan keeps of every accepted fix. A day at 10 Hz is close
+// to a million records, so a record is 64 bytes of numbers and one short
+// text; the texts that change rarely (date, satellites, HDOP, geoid) live
+// once in a shared pool and records point at them.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nmea/fields.h"
+
+namespace plenvix {
+
+// How the altitude of a record is known.
+enum class AltitudeKind : std::uint8_t {
+    number,       // read from a GGA sentence of a good fix
+    placeholder,  // "0.0" set by a sentence without a fix
+    unreadable,   // a good fix whose altitude field is no number: its text is kept
+    none,         // no GGA sentence has given values yet
+};
+
+// The texts of a record that come from the log, and how its altitude is known.
+struct DetailTexts {
+    std::string_view Datum;  // UTC date text dd.mm.yy
+    std::string_view SATinUse;
+    std::string_view HDOP;
+    std::string_view HoeheMinus;  // geoid separation
+    std::string_view altitude;    // the altitude's text when it is no number
+    AltitudeKind kind = AltitudeKind::none;
+};
+
+struct Detail {
+    double East;
+    double North;
+    double KMh;
+    double Distance_all;  // km
+    double radius;        // metres; only when has_radius
+    double Hoehe;         // metres; only when the altitude kind is number
+    std::uint32_t texts;  // index into the text pool
+    char Zeit[10];        // UTC time text hh:mm:ss.s
+    std::uint8_t Zeit_len;
+    bool has_radius;
+
+    std::string_view time_text() const { return {Zeit, Zeit_len}; }
+};
+static_assert(sizeof(Detail) <= 64, "detail records must stay compact");
+
+// Text sets, stored once per change: a record's set is shared with the
+// records before it as long as nothing in it changes.
+class TextPool {
+public:
+    // The index of a set equal to `t`; adds one when it differs from the newest.
+    std::uint32_t intern(const DetailTexts& t);
+    DetailTexts get(std::uint32_t index) const;
+
+private:
+    struct Stored {
+        std::uint32_t offset;
+        std::uint32_t length[5];
+        AltitudeKind kind;
+    };
+    std::string chars_;
+    std::vector<Stored> sets_;
+};
+
+// A growing list of records in fixed blocks: no reallocation copies, so the
+// peak memory stays at what the records need.
+class DetailList {
+public:
+    void push_back(const Detail& d);
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Detail& operator[](size_t i) { return blocks_[i / block_size][i % block_size]; }
+    const Detail& operator[](size_t i) const { return blocks_[i / block_size][i % block_size]; }
+    Detail& back() { return (*this)[size_ - 1]; }
+
+private:
+    static constexpr size_t block_size = 8192;
+    std::vector<std::unique_ptr<Detail[]>> blocks_;
+    size_t size_ = 0;
+};
+
+// One extreme of the track: its value and where it occurred (a position can
+// be empty when the RMC sentence before it didn't read).
+struct Extreme {
+    double value;
+    std::optional<Position> where;
+};
+
+// Highest speed, lowest altitude, highest altitude.
+struct Maxima {
+    Extreme speed;
+    Extreme lowest;
+    Extreme highest;
+};
+
+}  // namespace plenvix

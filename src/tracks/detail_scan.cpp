@@ -1,0 +1,211 @@
+#include "tracks/detail_scan.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "nmea/coordinates.h"
+#include "nmea/geometry.h"
+#include "nmea/sentences.h"
+#include "nmea/time_texts.h"
+#include "text/number_text.h"
+#include "tracks/tuple.h"
+
+namespace plenvix {
+namespace {
+
+// The records searched for the middle fix of a curve: at ten fixes a second
+// it has already slipped out of reach, so such logs get no radius of their own.
+constexpr size_t curve_search = 9;
+
+void copy_text(std::string_view from, char* to, std::uint8_t& len, size_t cap) {
+    len = static_cast<std::uint8_t>(std::min(from.size(), cap));
+    std::memcpy(to, from.data(), len);
+}
+
+}  // namespace
+
+DetailStyles detail_styles(std::string_view calc) {
+    std::string_view pieces[3];
+    size_t count = 0, start = 0;
+    while (count < 3) {
+        size_t cut = calc.find('_', start);
+        pieces[count++] = calc.substr(start, cut == std::string_view::npos ? cut : cut - start);
+        if (cut == std::string_view::npos) break;
+        start = cut + 1;
+    }
+    DetailStyles s;
+    if (count == 3) {
+        s.Style_Line = std::string(pieces[1]);
+        s.Style_Point = std::string(pieces[2]);
+    }
+    return s;
+}
+
+void DetailScanner::feed(std::string_view line, std::string& tuples) {
+    if (is_gga(line)) {
+        gga_line(line);
+    } else if (is_rmc(line)) {
+        rmc_line(line, tuples);
+    }
+}
+
+void DetailScanner::gga_line(std::string_view line) {
+    Fields f(line);
+    auto read_quality = f.integer(gga::quality);
+    long long quality = read_quality.value_or(0);
+    if ((quality == 1 || quality == 2) && f.size() <= gga::geoid) {
+        // Cut off before its geoid separation: the last field it has may be
+        // cut too, so nothing of it is trusted.
+        return;
+    }
+    fix_valid_ = read_quality.has_value();
+    if (quality == 0 || quality == 6) {
+        fix_valid_ = false;
+        SATinUse_ = "--";
+        HDOP_ = "0.0";
+        HoeheMinus_ = "0.0";
+        altitude_text_.clear();
+        kind_ = AltitudeKind::placeholder;
+        return;
+    }
+    if (quality != 1 && quality != 2) return;  // other qualities leave the values as they were
+    SATinUse_ = *f.text(gga::satellites);
+    HDOP_ = *f.text(gga::hdop);
+    HoeheMinus_ = *f.text(gga::geoid);
+    auto altitude = f.number(gga::altitude);
+    if (!altitude) {
+        // A two-dimensional fix: its altitude is unknown, and it neither
+        // becomes nor resets an extreme.
+        kind_ = AltitudeKind::unreadable;
+        altitude_text_ = *f.text(gga::altitude);
+        return;
+    }
+    kind_ = AltitudeKind::number;
+    altitude_text_.clear();
+    Hoehe_ = *altitude;
+    Maxima* m = scan_.Max ? &*scan_.Max : nullptr;
+    if (m) {
+        if (Hoehe_ < m->lowest.value) {
+            m->lowest = {Hoehe_, current_};
+        } else if (Hoehe_ > m->highest.value) {
+            m->highest = {Hoehe_, current_};
+        }
+    } else if (rmc_seen_) {
+        scan_.Max = Maxima{{0.0, Position{0.0, 0.0}}, {Hoehe_, current_}, {Hoehe_, current_}};
+    }
+}
+
+void DetailScanner::rmc_line(std::string_view line, std::string& tuples) {
+    rmc_seen_ = true;
+    Fields f(line);
+    auto date = f.text(rmc::date);
+    auto time = f.text(rmc::time);
+    auto pos = f.position(rmc::latitude);
+    if (!date || !time || !pos) {
+        current_.reset();
+        return;
+    }
+    current_ = *pos;
+    if (!fix_valid_) return;
+
+    // Speed and distance: any step that fails leaves the fix at 0.0 km/h,
+    // keeping what the steps before it did.
+    double KMh = 0.0;
+    bool moved = false;
+    if (auto knots = f.number(rmc::speed)) {
+        KMh = knots_to_kmh(*knots);
+        if (scan_.Max) {
+            if (KMh > scan_.Max->speed.value) scan_.Max->speed = {KMh, current_};
+            if (previous_) {
+                if (auto d = Entfernung(pos->north, pos->east, previous_->north, previous_->east)) {
+                    Distance_all_ += *d;
+                    moved = true;
+                }
+            }
+        }
+    }
+    if (!moved) KMh = 0.0;
+    previous_ = current_;
+
+    if (!altitude_line_) {
+        append_tuple(tuples, pos->east, pos->north, KMh * 3);
+    } else if (kind_ == AltitudeKind::number) {
+        append_tuple(tuples, pos->east, pos->north, Hoehe_);
+    } else if (kind_ == AltitudeKind::placeholder) {
+        append_float_text(tuples, pos->east);
+        tuples += ',';
+        append_float_text(tuples, pos->north);
+        tuples += ",0.0 ";
+    }
+    // An unknown altitude gets no tuple: the absolute line would drop to sea level.
+
+    Detail d{};
+    d.East = pos->east;
+    d.North = pos->north;
+    d.KMh = KMh;
+    d.Distance_all = Distance_all_;
+    d.Hoehe = kind_ == AltitudeKind::number ? Hoehe_ : 0.0;
+    std::string datum = date_text(*date);       // at most 8 characters: no allocation
+    std::string zeit = time_text(*time, 4);     // at most 10
+    DetailTexts texts;
+    texts.Datum = datum;
+    texts.SATinUse = SATinUse_;
+    texts.HDOP = HDOP_;
+    texts.HoeheMinus = HoeheMinus_;
+    texts.altitude = altitude_text_;
+    texts.kind = kind_;
+    d.texts = scan_.texts.intern(texts);
+    copy_text(zeit, d.Zeit, d.Zeit_len, sizeof d.Zeit);
+    scan_.Details.push_back(d);
+
+    if (zeit.size() >= 2 && zeit.compare(zeit.size() - 2, 2, ".0") == 0) curve_step(*pos, zeit);
+}
+
+void DetailScanner::curve_step(const Position& here, std::string_view time) {
+    if (last1_ && last2_) {
+        if (auto m = Koordinaten_to_Meter(here, *last1_, *last2_)) {
+            const auto& v = *m;
+            if (auto r = Radius(v[0], v[1], v[2], v[3], v[4], v[5])) {
+                std::string_view middle(last1_time_, last1_time_len_);
+                DetailList& list = scan_.Details;
+                size_t from = list.size() > curve_search ? list.size() - curve_search : 0;
+                for (size_t k = from; k < list.size(); ++k) {
+                    if (list[k].time_text() == middle) {
+                        list[k].radius = *r;
+                        list[k].has_radius = true;
+                    }
+                }
+            }
+        }
+    }
+    last2_ = last1_;
+    last1_ = here;
+    copy_text(time, last1_time_, last1_time_len_, sizeof last1_time_);
+}
+
+DetailScan scan_details(LogWindow& window, const DetailStyles& styles, KML_File& kml, Host& host) {
+    LineArgs line;
+    if (styles.altitude_line()) {
+        line.name = "Höhe";
+        line.altitudeMode = "absolute";
+    } else {
+        line.name = "Speed";
+    }
+    kml.line_open(line);
+    DetailScanner scanner(styles.altitude_line());
+    std::string tuples;
+    std::string_view text;
+    while (window.next(text)) {
+        host.pump();
+        scanner.feed(text, tuples);
+        if (tuples.size() >= (1u << 16)) {
+            kml.line_write(tuples);
+            tuples.clear();
+        }
+    }
+    kml.line_write(tuples);
+    kml.line_close();
+    return std::move(scanner.result());
+}
+
+}  // namespace plenvix

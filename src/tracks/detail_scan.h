@@ -1,0 +1,68 @@
+#pragma once
+// The first pass of the detail track: pairs every usable RMC sentence with
+// the fix data of the latest GGA sentence, draws the detail line, and keeps
+// one record per fix with the running distance, the extremes of speed and
+// altitude and the curve radius at whole seconds.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/core/host.h"
+#include "kml/kml_file.h"
+#include "nmea/line_reader.h"
+#include "tracks/detail_records.h"
+
+namespace plenvix {
+
+// From the calculation name "Details_<Style_Line>_<Style_Point>".
+struct DetailStyles {
+    std::string Style_Line = "Speed";
+    std::string Style_Point = "Speed";
+    // The line and the placemarks show the altitude (absolute) rather than
+    // the speed. A typed Style_Line that is neither "Speed" nor "Hoehe" is
+    // drawn as speed, the variant used when the name has no styles at all.
+    bool altitude_line() const { return Style_Line == "Hoehe"; }
+    bool colour_by_speed() const { return Style_Point == "Speed"; }
+};
+DetailStyles detail_styles(std::string_view Berechnung);
+
+struct DetailScan {
+    DetailList Details;
+    TextPool texts;
+    std::optional<Maxima> Max;  // absent until a good GGA sentence follows an RMC sentence
+};
+
+// The scan state, fed one line at a time.
+class DetailScanner {
+public:
+    explicit DetailScanner(bool altitude_line) : altitude_line_(altitude_line) {}
+    // Appends the line tuple of an accepted fix to `tuples`.
+    void feed(std::string_view line, std::string& tuples);
+    DetailScan& result() { return scan_; }
+
+private:
+    void gga_line(std::string_view line);
+    void rmc_line(std::string_view line, std::string& tuples);
+    void curve_step(const Position& here, std::string_view time);
+
+    bool altitude_line_;
+    DetailScan scan_;
+    bool fix_valid_ = false;  // Error_ lowered
+    // The values of the latest GGA sentence that set them.
+    std::string SATinUse_, HDOP_, HoeheMinus_, altitude_text_;
+    double Hoehe_ = 0.0;
+    AltitudeKind kind_ = AltitudeKind::none;
+    bool rmc_seen_ = false;
+    std::optional<Position> current_;  // empty after an RMC line that didn't read
+    std::optional<Position> previous_;
+    double Distance_all_ = 0.0;
+    // The last two whole-second fixes, last1 the newer.
+    std::optional<Position> last1_, last2_;
+    char last1_time_[10] = {};
+    std::uint8_t last1_time_len_ = 0;
+};
+
+// Opens the detail line, reads the whole window into it and closes it.
+DetailScan scan_details(LogWindow& window, const DetailStyles& styles, KML_File& kml, Host& host);
+
+}  // namespace plenvix
