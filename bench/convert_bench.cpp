@@ -1,1 +1,251 @@
-int main(){}
+// convert_bench: throughput of every calculation over large synthetic logs,
+// and of reading alone. Runs by hand (see bench/README.md), never in ctest.
+//
+// Log sizes: --log_seconds=N (1 Hz log, default 200000) and
+// --log10_seconds=N (10 Hz log, default 7200; a day is 86400), or the
+// environment variables PLENVIX_BENCH_SECONDS and PLENVIX_BENCH_10HZ_SECONDS.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/core/host.h"
+#include "app/core/log.h"
+#include "app/core/run.h"
+#include "kml/kml_file.h"
+#include "nmea/fields.h"
+#include "nmea/line_reader.h"
+#include "nmea/sentences.h"
+#include "platform/failure.h"
+#include "synth_log.h"
+#include "tracks/builders.h"
+
+namespace fs = std::filesystem;
+using namespace plenvix;
+
+namespace {
+
+struct NullHost : Host {
+    void write(std::string_view) override {}
+    void write_error(std::string_view) override {}
+    void pump() override {}
+    bool ask_yes_no(std::string_view) override { return false; }
+    void sleep_ms(int) override {}
+};
+
+double seconds_1hz = 200000;
+double seconds_10hz = 7200;
+
+const fs::path& scratch_dir() {
+    static const fs::path dir = [] {
+        std::string templ = (fs::temp_directory_path() / "plenvix-bench-XXXXXX").string();
+        if (!mkdtemp(templ.data())) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        return fs::path(templ);
+    }();
+    return dir;
+}
+
+struct BenchLog {
+    fs::path path;
+    synth::LogSummary summary;
+};
+
+// Generated on first use, so a filtered run only writes the logs it needs.
+const BenchLog& bench_log(int rate_hz) {
+    auto make = [](int rate, double seconds) {
+        synth::LogOptions o;
+        o.rate_hz = rate;
+        o.duration_s = seconds;
+        o.seed = 7;
+        BenchLog log;
+        log.path = scratch_dir() / (std::to_string(rate) + "hz.nmea");
+        log.summary = synth::write_log(log.path, o);
+        std::fprintf(stderr, "generated %s: %llu fixes, %.1f MB\n", log.path.c_str(),
+                     static_cast<unsigned long long>(log.summary.fixes), log.summary.bytes / 1e6);
+        return log;
+    };
+    if (rate_hz == 10) {
+        static const BenchLog log = make(10, seconds_10hz);
+        return log;
+    }
+    static const BenchLog log = make(1, seconds_1hz);
+    return log;
+}
+
+void report(benchmark::State& state, const BenchLog& log, const fs::path& output) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * log.summary.bytes));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * log.summary.fixes));
+    std::error_code ec;
+    auto size = fs::file_size(output, ec);
+    if (!ec) state.counters["out_MB"] = static_cast<double>(size) / 1e6;
+    fs::remove(output, ec);
+}
+
+// One calculation's folder in a KML document, through the builder the run
+// would call for it.
+void convert_kml(benchmark::State& state, int rate_hz, const std::string& calc) {
+    const BenchLog& log = bench_log(rate_hz);
+    NullHost host;
+    const fs::path out = scratch_dir() / "out.kml";
+    for (auto _ : state) {
+        KML_File kml(out, "bench");
+        kml.folder_open(calc);
+        if (calc == "Beschleunigung") {
+            NMEA_to_Beschleunigungen(log.path, calc, kml, host);
+        } else if (calc.rfind("Details_", 0) == 0) {
+            NMEA_to_Detail(log.path, calc, kml, host);
+        } else {
+            NMEA_to_Line(log.path, calc, kml, host);
+        }
+        kml.folder_close();
+        kml.close();
+    }
+    report(state, log, out);
+}
+
+void convert_gpx(benchmark::State& state, int rate_hz) {
+    const BenchLog& log = bench_log(rate_hz);
+    NullHost host;
+    fs::path out;
+    for (auto _ : state) {
+        try {
+            out = log.path.parent_path() / NMEA_to_GPX(log.path, "GPX", host);
+        } catch (const Failure& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+    if (!out.empty()) report(state, log, out);
+}
+
+// The whole run as the window's Start button makes it: fix test, builders,
+// size rule (a large KML is packed into a KMZ).
+void whole_run(benchmark::State& state, int rate_hz, const std::string& choice) {
+    const BenchLog& log = bench_log(rate_hz);
+    NullHost host;
+    const fs::path cwd = fs::current_path();  // the run changes it
+    std::vector<std::string> outputs;
+    for (auto _ : state) {
+        FileList files{fs::absolute(log.path).string()};
+        Log run_log(host);
+        if (!KML_Erstellen(choice, files, run_log)) {
+            state.SkipWithError("the run ended by a failure");
+            break;
+        }
+    }
+    fs::current_path(cwd);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * log.summary.bytes));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * log.summary.fixes));
+    for (const auto& entry : fs::directory_iterator(scratch_dir())) {
+        auto ext = entry.path().extension();
+        if (ext == ".kml" || ext == ".kmz" || ext == ".gpx") fs::remove(entry.path());
+    }
+}
+
+// Lines of the window alone: the line reader's share of every builder.
+void read_lines(benchmark::State& state) {
+    const BenchLog& log = bench_log(1);
+    for (auto _ : state) {
+        size_t total = 0;
+        for_each_window_line(log.path, [&](std::string_view line) { total += line.size(); });
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * log.summary.bytes));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * log.summary.fixes));
+}
+
+// Lines, recognition, splitting and the number reads the builders make.
+void read_fields(benchmark::State& state) {
+    const BenchLog& log = bench_log(1);
+    for (auto _ : state) {
+        double sum = 0;
+        long long sats = 0;
+        for_each_window_line(log.path, [&](std::string_view line) {
+            if (is_gga(line)) {
+                Fields f(line);
+                if (auto pos = f.position(gga::latitude)) sum += pos->north + pos->east;
+                sum += f.number(gga::altitude).value_or(0.0) + f.number(gga::hdop).value_or(0.0);
+                sats += f.integer(gga::quality).value_or(0) + f.integer(gga::satellites).value_or(0);
+            } else if (is_rmc(line)) {
+                Fields f(line);
+                if (auto pos = f.position(rmc::latitude)) sum += pos->north + pos->east;
+                sum += f.number(rmc::speed).value_or(0.0);
+                benchmark::DoNotOptimize(f.text(rmc::date));
+            }
+        });
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(sats);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * log.summary.bytes));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * log.summary.fixes));
+}
+
+// Takes "--name=value" out of argv, so Google Benchmark doesn't see it.
+bool take_flag(int& argc, char** argv, std::string_view name, double& value) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a.size() > name.size() + 1 && a.substr(0, name.size()) == name && a[name.size()] == '=') {
+            value = std::stod(std::string(a.substr(name.size() + 1)));
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            return true;
+        }
+    }
+    return false;
+}
+
+double env_seconds(const char* name, double fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::stod(v) : fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    seconds_1hz = env_seconds("PLENVIX_BENCH_SECONDS", seconds_1hz);
+    seconds_10hz = env_seconds("PLENVIX_BENCH_10HZ_SECONDS", seconds_10hz);
+    take_flag(argc, argv, "--log_seconds", seconds_1hz);
+    take_flag(argc, argv, "--log10_seconds", seconds_10hz);
+
+    const char* const tracks[] = {"Hoehe_Boden", "Hoehe_relativ", "Hoehe_absolut", "Speed_relativ", "Beschleunigung"};
+    const char* const details[] = {"Details_Speed_Speed", "Details_Speed_G-Force", "Details_Hoehe_Speed",
+                                   "Details_Hoehe_G-Force"};
+    auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); };
+
+    ms(benchmark::RegisterBenchmark("Read/lines/1Hz", read_lines));
+    ms(benchmark::RegisterBenchmark("Read/fields/1Hz", read_fields));
+    for (const char* calc : tracks) {
+        ms(benchmark::RegisterBenchmark(("Convert/1Hz/" + std::string(calc)).c_str(),
+                                        [c = std::string(calc)](benchmark::State& s) { convert_kml(s, 1, c); }));
+    }
+    for (int rate : {1, 10}) {
+        for (const char* calc : details) {
+            std::string name = "Convert/" + std::to_string(rate) + "Hz/" + calc;
+            ms(benchmark::RegisterBenchmark(
+                name.c_str(), [rate, c = std::string(calc)](benchmark::State& s) { convert_kml(s, rate, c); }));
+        }
+    }
+    ms(benchmark::RegisterBenchmark("Convert/1Hz/GPX", [](benchmark::State& s) { convert_gpx(s, 1); }));
+    ms(benchmark::RegisterBenchmark("Run/1Hz/all_tracks", [](benchmark::State& s) {
+        whole_run(s, 1, "Hoehe_Boden:Hoehe_relativ:Hoehe_absolut:Speed_relativ:Beschleunigung");
+    }));
+    ms(benchmark::RegisterBenchmark("Run/1Hz/default_details",
+                                    [](benchmark::State& s) { whole_run(s, 1, ":Details_Speed_Speed"); }));
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(scratch_dir(), ec);
+    return 0;
+}
