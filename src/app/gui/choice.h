@@ -1,0 +1,20 @@
+#pragma once
+// The ticked options of the panel and the choice string they make.
+#include <string>
+
+namespace plenvix {
+
+struct KmlOptions {
+    bool Hoehe = false;
+    std::string Hoehe_Option;  // the combo box's text, typed or picked
+    bool Gesch = false;
+    bool Besch = false;
+    bool Details = false;
+    std::string KML_Variant;
+    bool GPX = false;
+};
+
+// The calculation names joined by ":", in a fixed order; GPX replaces all.
+std::string choice_string(const KmlOptions& o);
+
+}  // namespace plenvix

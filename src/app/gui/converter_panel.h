@@ -1,0 +1,91 @@
+#pragma once
+// The panel Converter_GUI: the controls at their fixed places, the handlers
+// that turn them into commands, and the log that every command writes to.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/gauge.h>
+#include <wx/hyperlink.h>
+#include <wx/generic/hyperlink.h>
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include "app/core/files.h"
+#include "app/core/log.h"
+#include "app/gui/choice.h"
+#include "app/gui/seams.h"
+#include "app/gui/window_host.h"
+
+namespace plenvix {
+
+// Ends the process with a status, at once.
+using EndProcess = std::function<void(int)>;
+
+struct PanelSetup {
+    Dialogs& dialogs;
+    Browser& browser;
+    EndProcess end_process;
+    bool capture_output;  // standard output and error into the log
+};
+
+class Converter_GUI : public wxPanel {
+public:
+    Converter_GUI(wxWindow* parent, const std::string& Banner, const PanelSetup& setup);
+    ~Converter_GUI() override;
+
+    // Makes `paths` the file list and lists it; false while a command runs.
+    bool adopt_files(const std::vector<std::string>& paths);
+    const FileList& files() const { return Files; }
+    KmlOptions options() const;
+    bool busy() const { return busy_; }
+    // Exit's last step: hide, end the event loop, end the process.
+    void end_now();
+
+    // The generic link: the native one of GTK ignores the link colour.
+    wxGenericHyperlinkCtrl* link;
+    wxTextCtrl* logger;
+    wxButton* Choose_Button;
+    wxCheckBox* Hoehe;
+    wxComboBox* Hoehe_Option;
+    wxCheckBox* Gesch;
+    wxCheckBox* Besch;
+    wxCheckBox* Details;
+    wxComboBox* KML_Variant;
+    wxCheckBox* GPX;
+    wxButton* Berechnen_Button;
+    wxButton* Zip_Button;
+    wxButton* Exit_Button;
+    wxGauge* gauge;
+
+private:
+    void create_controls(const std::string& Banner);
+    void bind_handlers();
+
+    void click_KML(wxCommandEvent&);
+    void click_GPX(wxCommandEvent&);
+    void Choose_Files_click(wxCommandEvent&);
+    void Run_Script_Click(wxCommandEvent&);
+    void KML_2_KMZ(wxCommandEvent&);
+    void Exit(wxCommandEvent&);
+
+    void choose_files();
+    // Runs one command; the command buttons do nothing until it is over.
+    void command(const std::function<void()>& body);
+
+    Dialogs& dialogs_;
+    Browser& browser_;
+    EndProcess end_process_;
+    std::unique_ptr<WindowHost> host_;
+    std::unique_ptr<Log> log_;
+    FileList Files;
+    bool busy_ = false;
+    wxTimer output_timer_;
+};
+
+}  // namespace plenvix

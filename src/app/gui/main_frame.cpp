@@ -1,0 +1,49 @@
+#include "app/gui/main_frame.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/gui/banner.h"
+#include "app/gui/wx_dialogs.h"
+
+namespace plenvix {
+
+MainFrame::MainFrame(const std::string& Programm_Version, const std::string& Banner, const PanelSetup& setup)
+    : wxFrame(nullptr, wxID_ANY, to_wx(Programm_Version), wxPoint(200, 100), wxSize(800, 700),
+              wxDEFAULT_FRAME_STYLE) {
+    panel = new Converter_GUI(this, Banner, setup);
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::on_close, this);
+}
+
+void MainFrame::on_close(wxCloseEvent& e) {
+    // Destroying the window under a running command would pull the log from
+    // under it; the command's output stays unfinished, as with Exit.
+    if (panel->busy()) {
+        panel->end_now();
+        return;
+    }
+    e.Skip();
+}
+
+MainFrame* create_main_window(const std::vector<std::string>& argv, const PanelSetup& setup) {
+    std::string version = Programm_Version(argv.empty() ? std::string() : argv[0]);
+    auto* frame = new MainFrame(version, make_Banner(version), setup);
+    if (argv.size() > 1) {
+        std::vector<std::string> paths;
+        for (std::size_t k = 1; k < argv.size(); ++k) {
+            std::error_code ec;
+            paths.push_back(std::filesystem::absolute(std::filesystem::u8path(argv[k]), ec).u8string());
+        }
+        frame->panel->adopt_files(paths);
+    }
+    frame->Show();
+    return frame;
+}
+
+void end_process_now(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+}  // namespace plenvix

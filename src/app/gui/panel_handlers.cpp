@@ -1,0 +1,103 @@
+// What the panel's controls do.
+#include <wx/app.h>
+
+#include "app/core/compress.h"
+#include "app/core/run.h"
+#include "app/gui/converter_panel.h"
+
+namespace plenvix {
+namespace {
+
+const char* const nmea_title = "Open NMEA-Logs ...";
+const char* const nmea_filters =
+    "NMEA-Logs (*.bin)|*.bin|NMEA-Logs (*.log)|*.log|NMEA-Logs (*.nma)|*.nma|NMEA-Logs (*.nmea)|*.nmea|"
+    "All files (*.*)|*.*";
+const char* const zip_title = "Which KML-Files should be converted ...";
+const char* const zip_filters = "KML (*.kml)|*.kml|IGO -> zip|*.bin|All files (*.*)|*.*";
+
+}  // namespace
+
+void Converter_GUI::bind_handlers() {
+    for (wxCheckBox* box : {Hoehe, Gesch, Besch, Details}) box->Bind(wxEVT_CHECKBOX, &Converter_GUI::click_KML, this);
+    GPX->Bind(wxEVT_CHECKBOX, &Converter_GUI::click_GPX, this);
+    Choose_Button->Bind(wxEVT_BUTTON, &Converter_GUI::Choose_Files_click, this);
+    Berechnen_Button->Bind(wxEVT_BUTTON, &Converter_GUI::Run_Script_Click, this);
+    Zip_Button->Bind(wxEVT_BUTTON, &Converter_GUI::KML_2_KMZ, this);
+    Exit_Button->Bind(wxEVT_BUTTON, &Converter_GUI::Exit, this);
+    // Handled here, so the toolkit doesn't open the browser a second time.
+    link->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent& e) { browser_.open(e.GetURL().utf8_string()); });
+}
+
+KmlOptions Converter_GUI::options() const {
+    KmlOptions o;
+    o.Hoehe = Hoehe->GetValue();
+    o.Hoehe_Option = Hoehe_Option->GetValue().utf8_string();
+    o.Gesch = Gesch->GetValue();
+    o.Besch = Besch->GetValue();
+    o.Details = Details->GetValue();
+    o.KML_Variant = KML_Variant->GetValue().utf8_string();
+    o.GPX = GPX->GetValue();
+    return o;
+}
+
+// Setting a box from here is no click: it runs no handler.
+void Converter_GUI::click_KML(wxCommandEvent&) { GPX->SetValue(false); }
+
+void Converter_GUI::click_GPX(wxCommandEvent&) {
+    for (wxCheckBox* box : {Hoehe, Gesch, Besch, Details}) box->SetValue(false);
+}
+
+void Converter_GUI::command(const std::function<void()>& body) {
+    // The pump keeps the buttons live during a command; a second command
+    // inside the first would share its log line and its working directory.
+    if (busy_) return;
+    struct Busy {
+        Converter_GUI& p;
+        explicit Busy(Converter_GUI& panel) : p(panel) { set(true); }
+        ~Busy() { set(false); }
+        void set(bool on) {
+            p.busy_ = on;
+            for (wxButton* b : {p.Choose_Button, p.Berechnen_Button, p.Zip_Button}) b->Enable(!on);
+        }
+    } busy(*this);
+    body();
+}
+
+bool Converter_GUI::adopt_files(const std::vector<std::string>& paths) {
+    if (busy_) return false;
+    Files_uebernehmen(Files, paths, *log_);
+    return true;
+}
+
+void Converter_GUI::choose_files() {
+    if (auto paths = dialogs_.open_files(nmea_title, nmea_filters)) Files_uebernehmen(Files, *paths, *log_);
+}
+
+void Converter_GUI::Choose_Files_click(wxCommandEvent&) {
+    command([this] { choose_files(); });
+}
+
+void Converter_GUI::Run_Script_Click(wxCommandEvent&) {
+    command([this] {
+        std::string choice = choice_string(options());
+        if (Files.empty()) choose_files();
+        KML_Erstellen(choice, Files, *log_);
+    });
+}
+
+void Converter_GUI::KML_2_KMZ(wxCommandEvent&) {
+    command([this] {
+        if (auto paths = dialogs_.open_files(zip_title, zip_filters)) Files_for_kml2kmz(*paths, *log_);
+    });
+}
+
+void Converter_GUI::Exit(wxCommandEvent&) { end_now(); }
+
+void Converter_GUI::end_now() {
+    wxWindow* top = wxGetTopLevelParent(this);
+    if (top) top->Hide();
+    if (wxTheApp) wxTheApp->ExitMainLoop();
+    end_process_(0);
+}
+
+}  // namespace plenvix

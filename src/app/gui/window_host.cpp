@@ -1,0 +1,50 @@
+#include "app/gui/window_host.h"
+
+#include <wx/app.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/gui/wx_dialogs.h"
+
+namespace plenvix {
+
+void WindowHost::append(std::string_view text) {
+    if (!text.empty()) logger_.AppendText(to_wx(std::string(text)));
+}
+
+void WindowHost::drain_output() {
+    if (capture_) append(capture_->take());
+}
+
+void WindowHost::write(std::string_view text) {
+    drain_output();  // what was printed before comes first
+    append(text);
+}
+
+void WindowHost::pump() {
+    if (!throttle_.due(PumpThrottle::Clock::now())) return;
+    drain_output();
+    if (wxTheApp) wxTheApp->Yield(true);
+}
+
+void WindowHost::sleep_ms(int ms) {
+    // Sleep in short slices so that the window stays live during the pause.
+    using namespace std::chrono;
+    auto end = steady_clock::now() + milliseconds(ms);
+    for (auto now = steady_clock::now(); now < end; now = steady_clock::now()) {
+        if (wxTheApp) wxTheApp->Yield(true);
+        auto left = duration_cast<milliseconds>(end - now).count();
+        wxMilliSleep(static_cast<unsigned long>(std::clamp<long long>(left, 1, 10)));
+    }
+}
+
+void WindowHost::progress(std::size_t done, std::size_t total) {
+    if (!gauge_) return;
+    int range = static_cast<int>(std::max<std::size_t>(total, 1));
+    gauge_->SetRange(range);
+    gauge_->SetValue(std::min(static_cast<int>(done), range));
+}
+
+}  // namespace plenvix

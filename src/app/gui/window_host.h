@@ -1,0 +1,44 @@
+#pragma once
+// The window as the host of a run or a compression: log text into the log
+// control, the event pump, the question, the pauses and the gauge.
+#include <memory>
+
+#include <wx/gauge.h>
+#include <wx/textctrl.h>
+
+#include "app/core/host.h"
+#include "app/gui/pump_throttle.h"
+#include "app/gui/seams.h"
+#include "platform/output_capture.h"
+
+namespace plenvix {
+
+class WindowHost : public Host {
+public:
+    WindowHost(wxTextCtrl& logger, Dialogs& dialogs) : logger_(logger), dialogs_(dialogs) {}
+
+    void set_gauge(wxGauge* gauge) { gauge_ = gauge; }
+    // From now on the program's standard output and error show in the log.
+    void capture_output() { capture_ = std::make_unique<OutputCapture>(); }
+
+    void write(std::string_view text) override;
+    void write_error(std::string_view text) override { write(text); }
+    void pump() override;
+    bool ask_yes_no(std::string_view message) override { return dialogs_.ask_yes_no(std::string(message)); }
+    void sleep_ms(int ms) override;
+    void progress(std::size_t done, std::size_t total) override;
+
+    // Moves what the program printed into the log.
+    void drain_output();
+
+private:
+    void append(std::string_view text);
+
+    wxTextCtrl& logger_;
+    Dialogs& dialogs_;
+    wxGauge* gauge_ = nullptr;
+    std::unique_ptr<OutputCapture> capture_;
+    PumpThrottle throttle_;
+};
+
+}  // namespace plenvix

@@ -1,0 +1,44 @@
+#include "app/gui/wx_dialogs.h"
+
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+namespace plenvix {
+
+wxString to_wx(const std::string& text) {
+    wxString s = wxString::FromUTF8(text.data(), text.size());
+    if (!s.empty() || text.empty()) return s;
+    // The octal mapping also doubles every backslash, so only for text that
+    // isn't UTF-8.
+    static wxMBConvUTF8 lenient(wxMBConvUTF8::MAP_INVALID_UTF8_TO_OCTAL);
+    return wxString(text.data(), lenient, text.size());
+}
+
+std::string from_wx_path(const wxString& path) {
+    wxCharBuffer bytes = path.fn_str();
+    return bytes.data() ? std::string(bytes.data(), bytes.length()) : path.utf8_string();
+}
+
+std::string promptYesNo(const std::string& message) {
+    int answer = wxMessageBox(to_wx(message), "No Fix in NMEA-Log found", wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION,
+                              nullptr);
+    return answer == wxYES ? "JA" : "NEIN";
+}
+
+std::optional<std::vector<std::string>> WxDialogs::open_files(const std::string& title, const std::string& wildcard) {
+    wxFileDialog dialog(parent_, to_wx(title), wxGetCwd(), wxEmptyString, to_wx(wildcard),
+                        wxFD_OPEN | wxFD_MULTIPLE);
+    dialog.SetFilterIndex(0);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    std::vector<std::string> out;
+    for (const wxString& p : paths) out.push_back(from_wx_path(p));
+    return out;
+}
+
+void WxBrowser::open(const std::string& url) { wxLaunchDefaultBrowser(to_wx(url)); }
+
+}  // namespace plenvix

@@ -1,0 +1,211 @@
+// The window's commands: adopting files (command line, dialog, drop), Start,
+// Zip and Exit, what a command does to the other buttons, and the gauge.
+#include <wx/app.h>
+#include <wx/hyperlink.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/gui/file_drop.h"
+#include "build_settings.h"
+#include "window_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace plenvix::test {
+namespace {
+
+const char* const listing_b_a = "choosen Files:\n\n  a.log\n  b.log\n\n\n";
+const char* const nmea_title = "Open NMEA-Logs ...";
+const char* const nmea_filters =
+    "NMEA-Logs (*.bin)|*.bin|NMEA-Logs (*.log)|*.log|NMEA-Logs (*.nma)|*.nma|NMEA-Logs (*.nmea)|*.nmea|"
+    "All files (*.*)|*.*";
+const char* const run_closing = "\n\n  ---  All Files are processed ---\n\n";
+
+class Commands : public WindowTest {
+protected:
+    std::vector<std::string> full(std::initializer_list<const char*> names) {
+        std::vector<std::string> out;
+        for (const char* n : names) out.push_back(path(n).string());
+        return out;
+    }
+    bool drop(const std::vector<std::string>& paths) {
+        wxArrayString names;
+        for (const auto& p : paths) names.Add(wxString::FromUTF8(p));
+        return static_cast<FileDrop*>(panel->GetDropTarget())->OnDropFiles(10, 10, names);
+    }
+};
+
+TEST_F(Commands, CommandLineFilesAreMadeFullAndListedSorted) {
+    start({"/opt/plenvix-converter", "b.log", "a.log"});
+    EXPECT_EQ(log_after_banner(), listing_b_a);
+    EXPECT_EQ(panel->files(), full({"a.log", "b.log"}));
+}
+
+TEST_F(Commands, ChooseFilesAdoptsTheDialogsChoiceAndACancelChangesNothing) {
+    start();
+    dialogs.choices.push_back(full({"b.log", "a.log"}));
+    press(panel->Choose_Button);
+    ASSERT_EQ(dialogs.opened.size(), 1u);
+    EXPECT_EQ(dialogs.opened[0].title, nmea_title);
+    EXPECT_EQ(dialogs.opened[0].wildcard, nmea_filters);
+    EXPECT_EQ(log_after_banner(), listing_b_a);
+    EXPECT_EQ(panel->files(), full({"a.log", "b.log"}));
+
+    press(panel->Choose_Button);  // cancelled
+    EXPECT_EQ(dialogs.opened.size(), 2u);
+    EXPECT_EQ(log_after_banner(), listing_b_a);
+    EXPECT_EQ(panel->files(), full({"a.log", "b.log"}));
+}
+
+TEST_F(Commands, DroppedFilesAreAdoptedLikeChosenOnes) {
+    start();
+    EXPECT_TRUE(drop(full({"b.log", "a.log"})));
+    EXPECT_EQ(log_after_banner(), listing_b_a);
+    EXPECT_EQ(panel->files(), full({"a.log", "b.log"}));
+}
+
+TEST_F(Commands, StartWithNoFilesOpensTheDialogFirst) {
+    start();
+    press(panel->Berechnen_Button);  // cancelled: the run has nothing to do
+    ASSERT_EQ(dialogs.opened.size(), 1u);
+    EXPECT_EQ(dialogs.opened[0].title, nmea_title);
+    EXPECT_EQ(log_after_banner(), run_closing);
+
+    write_file(path("track.log"), nmea_log());
+    dialogs.choices.push_back(full({"track.log"}));
+    press(panel->Berechnen_Button);
+    EXPECT_EQ(dialogs.opened.size(), 2u);
+    EXPECT_NE(log_text().find("choosen Files:\n\n  track.log\n\n\n\n     File: track.log \n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(path("track_Details_Sp_Sp.kml")));
+
+    press(panel->Berechnen_Button);  // the list is kept between runs
+    EXPECT_EQ(dialogs.opened.size(), 2u);
+}
+
+TEST_F(Commands, ZipPacksThePickedFilesInTheDialogsOrder) {
+    write_file(path("track.kml"), "<kml/>\n");
+    write_file(path("TRACK.KML"), "<KML/>\n");
+    write_file(path("log.bin"), "$GPGGA\n");
+    write_file(path("a.log"), "keep\n");
+    start({"/opt/plenvix-converter", "a.log"});
+    std::string before = log_text();
+
+    dialogs.choices.push_back(full({"track.kml", "TRACK.KML", "log.bin"}));
+    press(panel->Zip_Button);
+    ASSERT_EQ(dialogs.opened.size(), 1u);
+    EXPECT_EQ(dialogs.opened[0].title, "Which KML-Files should be converted ...");
+    EXPECT_EQ(dialogs.opened[0].wildcard, "KML (*.kml)|*.kml|IGO -> zip|*.bin|All files (*.*)|*.*");
+    EXPECT_EQ(log_text(), before +
+                              "\n\n Komprimiere Files:\n\n"
+                              "File:  track.kml  - fertig\n"
+                              "File:  TRACK.KML  - fertig\n"
+                              "File:  log.bin  - fertig\n"
+                              "\n\n  --- All Files are processed ---\n\n");
+    EXPECT_TRUE(fs::exists(path("track.kmz")));
+    EXPECT_FALSE(fs::exists(path("track.kml")));
+    EXPECT_TRUE(fs::exists(path("TRACK.zip")));
+    EXPECT_TRUE(fs::exists(path("TRACK.KML")));
+    EXPECT_TRUE(fs::exists(path("log.zip")));
+    EXPECT_TRUE(fs::exists(path("log.bin")));
+    EXPECT_EQ(panel->files(), full({"a.log"}));  // the picked files are no run's files
+
+    before = log_text();
+    press(panel->Zip_Button);  // cancelled
+    EXPECT_EQ(log_text(), before);
+}
+
+TEST_F(Commands, DuringARunOnlyExitAndTheCloseBoxAct) {
+    write_file(path("a.log"), nmea_log());
+    write_file(path("b.log"), "no fix here\n");
+    start({"/opt/plenvix-converter", "a.log", "b.log"});
+
+    bool pumped_during_run = false;
+    wxTheApp->CallAfter([&] { pumped_during_run = true; });
+    bool asked = false;
+    dialogs.answer = [&](const std::string&) {
+        asked = true;
+        EXPECT_TRUE(pumped_during_run);
+        EXPECT_TRUE(panel->busy());
+        EXPECT_FALSE(panel->Berechnen_Button->IsEnabled());
+        EXPECT_FALSE(panel->Zip_Button->IsEnabled());
+        EXPECT_FALSE(panel->Choose_Button->IsEnabled());
+        EXPECT_TRUE(panel->Exit_Button->IsEnabled());
+        // The gauge: a.log done (fix test and one calculation), b.log tested.
+        EXPECT_EQ(panel->gauge->GetRange(), 4);
+        EXPECT_EQ(panel->gauge->GetValue(), 3);
+
+        std::string before = log_text();
+        press(panel->Berechnen_Button);
+        press(panel->Zip_Button);
+        press(panel->Choose_Button);
+        EXPECT_FALSE(drop({path("x.log").string()}));
+        EXPECT_TRUE(dialogs.opened.empty());
+        EXPECT_EQ(log_text(), before);
+
+        frame->Close();  // the close box
+        EXPECT_EQ(ended, std::vector<int>{0});
+        press(panel->Exit_Button);
+        EXPECT_EQ(ended, (std::vector<int>{0, 0}));
+        EXPECT_FALSE(frame->IsShown());
+        return false;
+    };
+    press(panel->Berechnen_Button);
+    EXPECT_TRUE(asked);
+    // The test's stand-in for ending the process returned, so the run went on.
+    EXPECT_TRUE(panel->Berechnen_Button->IsEnabled());
+    EXPECT_FALSE(panel->busy());
+    EXPECT_EQ(panel->gauge->GetValue(), panel->gauge->GetRange());
+    EXPECT_NE(log_text().find("----- ERROR - no GPS fix found  - not deleted\n"), std::string::npos);
+}
+
+TEST_F(Commands, ExitEndsTheProcessWithStatusZero) {
+    start();
+    press(panel->Exit_Button);
+    EXPECT_EQ(ended, std::vector<int>{0});
+    EXPECT_FALSE(frame->IsShown());
+}
+
+TEST_F(Commands, TheCloseBoxClosesAnIdleWindowTheUsualWay) {
+    start();
+    wxWindow* closed = frame;
+    frame->Close();
+    wxTheApp->ProcessIdle();  // deletes the destroyed frame
+    EXPECT_TRUE(ended.empty());
+    EXPECT_EQ(wxTopLevelWindows.Find(closed), nullptr);
+    frame = nullptr;
+}
+
+TEST_F(Commands, AFailedRunLeavesTheWindowUsable) {
+    start({"/opt/plenvix-converter", "missing.log"});
+    press(panel->Berechnen_Button);
+    EXPECT_NE(log_text().find("\n     File: missing.log \n  working:  ... please wait ...\nError: "), std::string::npos);
+    EXPECT_EQ(log_text().find("All Files are processed"), std::string::npos);
+    EXPECT_TRUE(panel->Berechnen_Button->IsEnabled());
+    write_file(path("missing.log"), nmea_log());
+    press(panel->Berechnen_Button);
+    EXPECT_NE(log_text().find(run_closing), std::string::npos);
+}
+
+TEST_F(Commands, TheLinkOpensTheMakersToolsPage) {
+    start();
+    wxHyperlinkEvent e(panel->link, panel->link->GetId(), panel->link->GetURL());
+    panel->link->ProcessWindowEvent(e);
+    EXPECT_EQ(browser.urls, std::vector<std::string>{std::string(settings::maker_url) + "/Tools/"});
+}
+
+TEST_F(Commands, StandardOutputAndErrorShowInTheLog) {
+    start({"/opt/plenvix-converter"}, true);
+    std::printf("printed to stdout\n");
+    std::fprintf(stderr, "printed to stderr\n");
+    std::cerr << "written to cerr\n";
+    EXPECT_TRUE(wait_until([&] {
+        std::string t = log_text();
+        return t.find("printed to stdout\n") != std::string::npos && t.find("printed to stderr\n") != std::string::npos &&
+               t.find("written to cerr\n") != std::string::npos;
+    })) << log_text();
+    EXPECT_EQ(log_text().find("printed"), banner_size);  // after the banner, before nothing else
+}
+
+}  // namespace
+}  // namespace plenvix::test

@@ -1,0 +1,94 @@
+// The option boxes: GPX and the KML boxes exclude each other, and the ticked
+// boxes make the choice string that the run receives.
+#include "app/gui/choice.h"
+#include "window_fixture.h"
+
+namespace plenvix::test {
+namespace {
+
+class Options : public WindowTest {
+protected:
+    std::vector<wxCheckBox*> kml_boxes() { return {panel->Hoehe, panel->Gesch, panel->Besch, panel->Details}; }
+};
+
+TEST_F(Options, GpxClearsTheKmlBoxesAndAnyKmlClickClearsGpx) {
+    start();
+    for (wxCheckBox* box : kml_boxes()) box->SetValue(true);
+    click(panel->GPX);
+    EXPECT_TRUE(panel->GPX->GetValue());  // cleared boxes ran no handler
+    for (wxCheckBox* box : kml_boxes()) EXPECT_FALSE(box->GetValue()) << box->GetName();
+
+    for (wxCheckBox* box : kml_boxes()) {
+        SCOPED_TRACE(box->GetName().utf8_string());
+        for (bool ticked_before : {false, true}) {
+            panel->GPX->SetValue(true);
+            box->SetValue(ticked_before);
+            click(box);  // ticking and clearing alike
+            EXPECT_FALSE(panel->GPX->GetValue());
+            EXPECT_EQ(box->GetValue(), !ticked_before);
+        }
+    }
+}
+
+TEST(ChoiceString, FollowsTheBoxesInTheirFixedOrder) {
+    struct Case {
+        KmlOptions o;
+        const char* choice;
+    } cases[] = {
+        {{false, "Boden", true, false, false, "Speed_Speed", false}, ":Speed_relativ"},
+        {{true, "absolut", false, true, true, "Hoehe_G-Force", false}, "Hoehe_absolut:Beschleunigung:Details_Hoehe_G-Force"},
+        {{true, "frei getippt", false, false, false, "", false}, "Hoehe_frei getippt"},  // typed text unchanged
+        {{true, "Boden", true, true, true, "Speed_Speed", true}, "GPX"},
+        {{false, "Boden", false, false, false, "Speed_Speed", false}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(choice_string(c.o), c.choice);
+}
+
+// The run's folders of a written KML document, in order; the folders that
+// builders nest inside them are left out.
+std::vector<std::string> folders(const std::filesystem::path& kml) {
+    std::string text = read_file(kml);
+    std::vector<std::string> out;
+    int depth = 0;
+    for (std::size_t p = 0;;) {
+        std::size_t open = text.find("<Folder>", p), close = text.find("</Folder>", p);
+        if (open == std::string::npos && close == std::string::npos) break;
+        if (open < close) {
+            if (++depth == 1) {
+                std::size_t b = text.find("<name>", open) + 6;
+                out.push_back(text.substr(b, text.find("</name>", b) - b));
+            }
+            p = open + 8;
+        } else {
+            --depth;
+            p = close + 9;
+        }
+    }
+    return out;
+}
+
+TEST_F(Options, StartHandsTheTickedCalculationsToTheRunInOrder) {
+    write_file(path("track.log"), nmea_log());
+    start({"/opt/plenvix-converter", "track.log"});
+
+    panel->Hoehe->SetValue(true);
+    panel->Hoehe_Option->SetValue("absolut");
+    panel->Besch->SetValue(true);
+    panel->KML_Variant->SetValue("Hoehe_G-Force");
+    press(panel->Berechnen_Button);
+    EXPECT_EQ(folders(path("track_Details_H_G.kml")),
+              (std::vector<std::string>{"Hoehe_absolut", "Beschleunigung", "Details_Hoehe_G-Force"}));
+
+    panel->Hoehe->SetValue(false);
+    panel->Besch->SetValue(false);
+    panel->Details->SetValue(false);
+    panel->Gesch->SetValue(true);
+    EXPECT_EQ(choice_string(panel->options()), ":Speed_relativ");
+    press(panel->Berechnen_Button);
+    EXPECT_EQ(folders(path("track_Speed.kml")), (std::vector<std::string>{"Speed_relativ"}));
+    EXPECT_NE(log_text().find("   Output: track_Speed.kml\n\n\n  ---  All Files are processed ---\n"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace plenvix::test
