@@ -21,6 +21,7 @@ TEST_F(CorpusTest, EveryLogConvertsWithEveryCalculation) {
     const char* const choices[] = {
         "Hoehe_Boden:Hoehe_relativ:Hoehe_absolut:Speed_relativ:Beschleunigung:Details_Speed_Speed",
         "Details_Speed_G-Force:Details_Hoehe_Speed:Details_Hoehe_G-Force",
+        "GPX",
     };
     for (const auto& log : logs) {
         fs::path copy = path(log.parent_path().filename().string() + "-" + log.filename().string());
@@ -33,9 +34,15 @@ TEST_F(CorpusTest, EveryLogConvertsWithEveryCalculation) {
             size_t at = host.text.find("   Output: ");
             ASSERT_NE(at, std::string::npos) << host.text;
             std::string out = host.text.substr(at + 11, host.text.find('\n', at) - at - 11);
-            if (out.size() > 4 && out.substr(out.size() - 4) == ".kml") {
-                EXPECT_EQ(std::system(("xmllint --noout --huge '" + path(out).string() + "'").c_str()), 0) << out;
+            std::string check = "xmllint --noout --huge '" + path(out).string() + "'";
+            if (out.size() > 4 && out.substr(out.size() - 4) == ".kmz") {
+                check = "unzip -p '" + path(out).string() + "' | xmllint --noout --huge -";
             }
+            if (std::string(choice) == "GPX") {
+                check = "xmllint --noout --nonet --schema '" + (test::corpus_dir().parent_path() / "schemas/gpx.xsd").string() +
+                        "' '" + path(out).string() + "' 2>/dev/null";
+            }
+            EXPECT_EQ(std::system(check.c_str()), 0) << out;
             fs::remove(path(out));
         }
         fs::remove(copy);
