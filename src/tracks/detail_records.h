@@ -75,7 +75,6 @@ public:
     bool empty() const { return size_ == 0; }
     Detail& operator[](size_t i) { return blocks_[i / block_size][i % block_size]; }
     const Detail& operator[](size_t i) const { return blocks_[i / block_size][i % block_size]; }
-    Detail& back() { return (*this)[size_ - 1]; }
 
 private:
     static constexpr size_t block_size = 8192;

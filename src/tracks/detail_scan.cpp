@@ -145,8 +145,8 @@ void DetailScanner::rmc_line(std::string_view line, std::string& tuples) {
     d.KMh = KMh;
     d.Distance_all = Distance_all_;
     d.Hoehe = kind_ == AltitudeKind::number ? Hoehe_ : 0.0;
-    std::string datum = date_text(*date);       // at most 8 characters: no allocation
-    std::string zeit = time_text(*time, 4);     // at most 10
+    std::string datum = date_text(*date);    // at most 8 characters: no allocation
+    std::string zeit = time_text(*time, 4);  // at most 10
     DetailTexts texts;
     texts.Datum = datum;
     texts.SATinUse = SATinUse_;
