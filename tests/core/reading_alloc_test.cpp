@@ -73,9 +73,9 @@ TEST_F(ReadingAllocation, LinesFieldsAndNumbersAllocateNothing) {
     // part; mixed line ends and a line of other sentences on the way.
     std::string log;
     const int fixes = 16000;
+    auto two = [](int v) { return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)}; };
     for (int i = 0; i < fixes; ++i) {
-        char time[48];
-        std::snprintf(time, sizeof time, "%02d%02d%02d.000", 10 + i / 3600, i / 60 % 60, i % 60);
+        const std::string time = two(10 + i / 3600) + two(i / 60 % 60) + two(i % 60) + ".000";
         const char* end = i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r";
         log += test::gga(time, 48.2 + i * 1e-5, -16.3 - i * 1e-5, 1, 170.0 + i % 50) + end;
         log += test::rmc(time, "140626", 48.2 + i * 1e-5, -16.3 - i * 1e-5, 20.0 + i % 7) + end;
