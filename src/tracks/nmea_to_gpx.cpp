@@ -1,5 +1,4 @@
 #include <string>
-#include <system_error>
 
 #include "app/core/files.h"
 #include "build_settings.h"
@@ -52,8 +51,7 @@ std::string track_name(const std::string& log_name) {
 // Writing the document would destroy the log it is made from (x.gpx, or
 // a_b.gpx for a_b.gpx; on a case-insensitive file system also A_B.GPX).
 void refuse_to_overwrite_input(const fs::path& output, const fs::path& log) {
-    std::error_code ec;
-    if (fs::exists(output, ec) && fs::exists(log, ec) && fs::equivalent(output, log, ec)) {
+    if (same_file(output, log)) {
         throw Failure("the GPX output '" + output.u8string() + "' would replace its own input");
     }
 }

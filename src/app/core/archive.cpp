@@ -107,7 +107,9 @@ void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path
         zip_source_free(src);
         abandon("cannot pack '" + FileInput.u8string() + "'");
     }
-    if (zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0) < 0 ||
+    // Level 6, zlib's own default: level 9 takes five times as long for
+    // less than one percent.
+    if (zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 6) < 0 ||
         zip_file_set_mtime(za, static_cast<zip_uint64_t>(idx), mtime, 0) < 0) {
         abandon("cannot pack '" + FileInput.u8string() + "'");
     }

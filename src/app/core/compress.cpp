@@ -14,14 +14,6 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Packing `input` into `archive` would replace the input itself: same name,
-// or the same file under another spelling (a case-blind file system, a link).
-bool would_replace_itself(const fs::path& input, const fs::path& archive) {
-    if (input == archive) return true;
-    std::error_code ec;
-    return fs::exists(archive, ec) && fs::equivalent(input, archive, ec);
-}
-
 }  // namespace
 
 bool Files_for_kml2kmz(const std::vector<std::string>& paths, Log& log) {
@@ -39,7 +31,7 @@ bool Files_for_kml2kmz(const std::vector<std::string>& paths, Log& log) {
             bool kml = ends_with(base, ".kml");
             fs::path input = fs::u8path(base);
             fs::path archive = fs::u8path(without_extension(base) + (kml ? ".kmz" : ".zip"));
-            if (would_replace_itself(input, archive)) {
+            if (same_file(input, archive)) {
                 log.line({" - skipped: the archive would replace the file itself"});
                 continue;
             }

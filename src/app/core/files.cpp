@@ -12,6 +12,11 @@ std::string without_extension(const std::string& name) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    return std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec) && std::filesystem::equivalent(a, b, ec);
+}
+
 void Files_uebernehmen(FileList& files, const std::vector<std::string>& paths, Log& log) {
     files = paths;
     std::sort(files.begin(), files.end());  // by character code

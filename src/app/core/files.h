@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,9 @@ void Files_uebernehmen(FileList& files, const std::vector<std::string>& paths, L
 // The base name of a path, and the name without its last extension.
 std::string base_name(const std::string& path);
 std::string without_extension(const std::string& name);
+
+// Both exist and are one file: the same name, another spelling of it on a
+// case-blind file system, or a link.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 
 }  // namespace plenvix

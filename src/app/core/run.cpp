@@ -61,11 +61,6 @@ bool is_other_talker_gga(std::string_view line) {
     return false;
 }
 
-bool same_file(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
-}
-
 void refuse_to_replace(const fs::path& output, const fs::path& input) {
     if (same_file(output, input)) {
         throw Failure("the output '" + output.u8string() + "' would replace its own input");
