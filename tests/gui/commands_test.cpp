@@ -209,3 +209,15 @@ TEST_F(Commands, StandardOutputAndErrorShowInTheLog) {
 
 }  // namespace
 }  // namespace plenvix::test
+
+namespace plenvix::test {
+namespace {
+
+TEST(EndProcessNow, EndsAtOnceWithTheStatus) {
+    // What the Exit button ends the process with, outside the tests' stand-in.
+    EXPECT_EXIT(end_process_now(0), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(end_process_now(3), ::testing::ExitedWithCode(3), "");
+}
+
+}  // namespace
+}  // namespace plenvix::test

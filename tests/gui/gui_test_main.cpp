@@ -3,6 +3,9 @@
 // pump and wxUIActionSimulator have something to dispatch with.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
@@ -21,6 +24,12 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests (CTest's discovery) needs no display.
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+
+    // No settings daemon and no accessibility bus on a virtual display.
+    setenv("GSETTINGS_BACKEND", "memory", 0);
+    setenv("NO_AT_BRIDGE", "1", 0);
+    setenv("TZ", "Europe/Vienna", 0);
+    tzset();
 
     wxSetAssertHandler(fail_on_assert);
     wxApp::SetInstance(new wxApp);
