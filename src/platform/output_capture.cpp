@@ -1,10 +1,36 @@
 #include "platform/output_capture.h"
 
-#include <unistd.h>
-
 #include <iostream>
 
+#ifdef _WIN32
+#include <io.h>
+#define dup _dup
+#define dup2 _dup2
+#define close _close
+#define fileno _fileno
+#define STDOUT_FILENO 1
+#define STDERR_FILENO 2
+#else
+#include <unistd.h>
+#endif
+
 namespace plenvix {
+namespace {
+
+// Reads at `offset` without moving the position the writers share.
+long long read_at(int fd, char* buf, size_t size, long long offset) {
+#ifdef _WIN32
+    long long pos = _lseeki64(fd, 0, SEEK_CUR);
+    _lseeki64(fd, offset, SEEK_SET);
+    int n = _read(fd, buf, static_cast<unsigned>(size));
+    _lseeki64(fd, pos, SEEK_SET);
+    return n;
+#else
+    return pread(fd, buf, size, static_cast<off_t>(offset));
+#endif
+}
+
+}  // namespace
 
 OutputCapture::OutputCapture() {
     std::fflush(stdout);
@@ -39,7 +65,7 @@ std::string OutputCapture::take() {
     int fd = fileno(file_);
     char buf[4096];
     for (;;) {
-        ssize_t n = pread(fd, buf, sizeof buf, static_cast<off_t>(read_));
+        long long n = read_at(fd, buf, sizeof buf, read_);
         if (n <= 0) break;
         out.append(buf, static_cast<size_t>(n));
         read_ += n;
