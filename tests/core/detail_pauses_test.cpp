@@ -116,14 +116,7 @@ namespace {
 class DetailMarkers : public plenvix::test::ScratchDir {
 protected:
     std::string convert(const std::string& log_text, const std::string& calc) {
-        plenvix::test::write_file(path("t.log"), log_text);
-        KML_File kml(path("t.kml"), "t.kml");
-        kml.folder_open(calc, "0", "1");
-        plenvix::test::RecordingHost host;
-        NMEA_to_Detail(path("t.log"), calc, kml, host);
-        kml.folder_close();
-        kml.close();
-        return plenvix::test::read_file(path("t.kml"));
+        return plenvix::test::convert_detail(dir_, log_text, calc);
     }
     static std::string section(const std::string& doc, const std::string& folder) {
         size_t a = doc.find("<name>" + folder + "</name>");

@@ -40,16 +40,7 @@ protected:
         std::string log = "header\n";
         for (const auto& l : lines) log += l + "\n";
         log += "trailer\n";
-        plenvix::test::write_file(path("t.log"), log);
-        {
-            KML_File kml(path("t.kml"), "t.kml");
-            kml.folder_open(calc, "0", "1");
-            plenvix::test::RecordingHost host;
-            NMEA_to_Detail(path("t.log"), calc, kml, host);
-            kml.folder_close();
-            kml.close();
-        }
-        doc = plenvix::test::read_file(path("t.kml"));
+        doc = plenvix::test::convert_detail(dir_, log, calc);
         std::vector<std::string> out;
         size_t details = doc.find("<name>Details</name>");
         size_t maxima = doc.find("<name>Maxima</name>");

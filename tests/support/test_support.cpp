@@ -6,9 +6,15 @@
 #include <random>
 #include <sstream>
 
+#include "kml/kml_file.h"
+#include "tracks/builders.h"
+
 namespace fs = std::filesystem;
 
 namespace plenvix::test {
+
+// The expectations of local times are Vienna's, however the tests are started.
+static const bool vienna_time = [] { return setenv("TZ", "Europe/Vienna", 1) == 0; }();
 
 void ScratchDir::SetUp() {
     old_cwd_ = fs::current_path();
@@ -98,6 +104,19 @@ std::string rmc(const std::string& time, const std::string& date, double lat, do
     std::snprintf(buf, sizeof buf, "GPRMC,%s,A,%s,%c,%s,%c,%.2f,90.0,%s,,,A", time.c_str(), ddmm(lat, 2).c_str(),
                   lat < 0 ? 'S' : 'N', ddmm(lon, 3).c_str(), lon < 0 ? 'W' : 'E', knots, date.c_str());
     return with_checksum(buf);
+}
+
+std::string convert_detail(const fs::path& dir, const std::string& log, const std::string& calc) {
+    write_file(dir / "t.log", log);
+    {
+        KML_File kml(dir / "t.kml", "t.kml");
+        kml.folder_open(calc, "0", "1");
+        RecordingHost host;
+        NMEA_to_Detail(dir / "t.log", calc, kml, host);
+        kml.folder_close();
+        kml.close();
+    }
+    return read_file(dir / "t.kml");
 }
 
 fs::path corpus_dir() { return fs::path(PLENVIX_SHARED_DIR) / "corpus"; }

@@ -63,4 +63,8 @@ std::string with_checksum(const std::string& body);
 
 std::filesystem::path corpus_dir();
 
+// Writes `log` to dir/t.log, runs the detail builder inside a folder named
+// `calc` as the run does, and returns the whole document dir/t.kml.
+std::string convert_detail(const std::filesystem::path& dir, const std::string& log, const std::string& calc);
+
 }  // namespace plenvix::test
