@@ -68,15 +68,19 @@ std::int64_t utc_seconds(long long year, long long month, long long day, long lo
     return days * 86400 + hour * 3600 + minute * 60 + second;
 }
 
+std::optional<long long> full_year(long long yy) {
+    if (yy < 0 || yy > 99) return std::nullopt;
+    return yy <= 68 ? 2000 + yy : 1900 + yy;
+}
+
 std::optional<std::int64_t> fix_instant(std::string_view date, std::string_view time) {
     auto d = three_integers(date, '.');
     auto t = three_integers(time, ':');
     if (!d || !t) return std::nullopt;
-    long long yy = (*d)[2];
-    if (yy < 0 || yy > 99) return std::nullopt;
-    long long year = yy <= 68 ? 2000 + yy : 1900 + yy;
+    auto year = full_year((*d)[2]);
+    if (!year) return std::nullopt;
     // Pieces of two characters keep every value small; no overflow here.
-    return utc_seconds(year, (*d)[1], (*d)[0], (*t)[0], (*t)[1], (*t)[2]);
+    return utc_seconds(*year, (*d)[1], (*d)[0], (*t)[0], (*t)[1], (*t)[2]);
 }
 
 std::optional<LocalTexts> local_texts(std::int64_t instant) {

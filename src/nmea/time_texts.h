@@ -17,6 +17,9 @@ std::string time_text(std::string_view rmc_time, size_t fraction_chars);
 // integers; fails on any other number of pieces or a piece that doesn't read.
 std::optional<std::array<long long, 3>> three_integers(std::string_view text, char sep);
 
+// A two-digit year: 0-68 are 2000-2068, 69-99 are 1969-1999; others fail.
+std::optional<long long> full_year(long long yy);
+
 // The UTC instant (seconds since 1970) of a date text dd.mm.yy and a time
 // text hh:mm:ss. Years 0-68 are 20xx, 69-99 19xx. Values out of their range
 // carry over as mktime does. Fails unless both split into three integers.

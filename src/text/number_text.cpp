@@ -47,4 +47,16 @@ void append_int(std::string& out, long long v) {
     out.append(buf, end);
 }
 
+void append_int_padded(std::string& out, long long v, int width) {
+    // Like printf, the sign counts towards the width and the zeros follow it.
+    char digits[24];
+    unsigned long long magnitude = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, magnitude);
+    (void)ec;
+    long long pad = width - static_cast<long long>(end - digits) - (v < 0 ? 1 : 0);
+    if (v < 0) out += '-';
+    if (pad > 0) out.append(static_cast<size_t>(pad), '0');
+    out.append(digits, end);
+}
+
 }  // namespace plenvix

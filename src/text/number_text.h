@@ -16,5 +16,7 @@ std::string fixed(double v, int decimals);
 
 // Appends `v` in plain decimal.
 void append_int(std::string& out, long long v);
+// Appends "%0<width>lld" of `v`: zero-padded to at least `width` characters.
+void append_int_padded(std::string& out, long long v, int width);
 
 }  // namespace plenvix

@@ -11,11 +11,6 @@ constexpr double Bereich = 0.002;  // half-width of a pause's box, degrees
 
 bool within(double v, double centre) { return centre - Bereich < v && v < centre + Bereich; }
 
-void append_two_digits_at_least(std::string& out, std::int64_t v) {
-    if (v >= 0 && v < 10) out += '0';
-    append_int(out, v);
-}
-
 void append_position(std::string& lat, std::string& lon, const std::optional<Position>& p) {
     lat.clear();
     lon.clear();
@@ -55,9 +50,9 @@ void PauseTracker::finish() {
 
 std::string Sek_nach_HMS(std::int64_t seconds) {
     std::string out;
-    append_two_digits_at_least(out, seconds / 60);
+    append_int_padded(out, seconds / 60, 2);
     out += " Min ";
-    append_two_digits_at_least(out, seconds % 60);
+    append_int_padded(out, seconds % 60, 2);
     out += " Sek";
     return out;
 }

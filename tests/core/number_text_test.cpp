@@ -38,6 +38,16 @@ TEST(FixedFormats, RoundLikePrintf) {
     EXPECT_EQ(fixed(1000.0, 1), "1000.0");
     EXPECT_EQ(fixed(0.5, 0), "0");  // round half to even, as printf does
     EXPECT_EQ(fixed(95.0, 3), "95.000");
+    struct Padded {
+        long long v;
+        int width;
+        const char* text;
+    } padded[] = {{5, 2, "05"}, {125, 2, "125"}, {0, 2, "00"}, {-5, 2, "-5"}, {-5, 3, "-05"}, {2006, 4, "2006"}, {7, 4, "0007"}};
+    for (const auto& p : padded) {
+        std::string s;
+        append_int_padded(s, p.v, p.width);
+        EXPECT_EQ(s, p.text) << p.v << " " << p.width;
+    }
 }
 
 TEST(ReadNumber, AcceptsDecimalFormsOnly) {
