@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/host.h"
+#include "core/host.h"
 #include "app/core/log.h"
 #include "app/core/run.h"
 #include "kml/kml_file.h"

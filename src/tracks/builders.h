@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/host.h"
+#include "core/host.h"
 #include "kml/kml_file.h"
 
 namespace plenvix {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/host.h"
+#include "core/host.h"
 #include "kml/kml_file.h"
 #include "tracks/detail_pauses.h"
 #include "tracks/detail_scan.h"

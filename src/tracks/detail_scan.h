@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/host.h"
+#include "core/host.h"
 #include "kml/kml_file.h"
 #include "nmea/line_reader.h"
 #include "tracks/detail_records.h"

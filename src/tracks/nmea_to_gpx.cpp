@@ -1,6 +1,6 @@
 #include <string>
 
-#include "app/core/files.h"
+#include "core/paths.h"
 #include "build_settings.h"
 #include "kml/kml_file.h"
 #include "nmea/fields.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/host.h"
+#include "core/host.h"
 
 namespace plenvix::test {
 

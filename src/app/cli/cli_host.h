@@ -1,5 +1,5 @@
 #pragma once
-#include "app/core/host.h"
+#include "core/host.h"
 
 namespace plenvix {
 

@@ -1,21 +1,8 @@
 #include "app/core/files.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace plenvix {
-
-std::string base_name(const std::string& path) { return std::filesystem::u8path(path).filename().u8string(); }
-
-std::string without_extension(const std::string& name) {
-    size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
-bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code ec;
-    return std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec) && std::filesystem::equivalent(a, b, ec);
-}
 
 void Files_uebernehmen(FileList& files, const std::vector<std::string>& paths, Log& log) {
     files = paths;

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "app/core/host.h"
+#include "core/host.h"
 
 namespace plenvix {
 
