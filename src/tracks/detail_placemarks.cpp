@@ -110,7 +110,7 @@ void append_description(std::string& out, const DescriptionValues& v) {
     out += "<BR>Height: ";
     switch (v.texts.kind) {
         case AltitudeKind::number: append_fixed(out, v.Hoehe, 2); break;
-        case AltitudeKind::placeholder: out += "0.0"; break;
+        case AltitudeKind::placeholder: out += "0.00"; break;  // "%.2f" of the text "0.0"
         case AltitudeKind::unreadable: append_html_escaped(out, v.texts.altitude); break;
         case AltitudeKind::none: break;
     }

@@ -98,7 +98,7 @@ TEST(DetailDescription, ChangeTextAndAltitudeKinds) {
     EXPECT_NE(text_of(-0.004, AltitudeKind::number).find("(diff. -0.00km/h)"), std::string::npos);
     EXPECT_NE(text_of(-3.0, AltitudeKind::number).find("(diff. -3.00km/h)"), std::string::npos);
     EXPECT_NE(text_of(0.0, AltitudeKind::number).find("Height: 5.00 m"), std::string::npos);
-    EXPECT_NE(text_of(0.0, AltitudeKind::placeholder).find("Height: 0.0 m"), std::string::npos);
+    EXPECT_NE(text_of(0.0, AltitudeKind::placeholder).find("Height: 0.00 m"), std::string::npos);
     EXPECT_NE(text_of(0.0, AltitudeKind::unreadable, "").find("Height:  m (Geoid"), std::string::npos);
     EXPECT_NE(text_of(0.0, AltitudeKind::none).find("Height:  m (Geoid: )"), std::string::npos);
 }
@@ -279,7 +279,7 @@ TEST_F(DetailPlacemarks, UnknownAltitudesStayOnTheGround) {
     // The placeholder of a sentence without fix stands at 0.0, raised or not.
     EXPECT_EQ(tag(pm[0], "coordinates"), "16.0,48.0,0.0");
     EXPECT_EQ(tag(pm[0], "altitudeMode"), "absolute");
-    EXPECT_NE(pm[1].find("satellites in use: --<BR>HDOP: 0.0<BR>Height: 0.0 m (Geoid: 0.0)"), std::string::npos);
+    EXPECT_NE(pm[1].find("satellites in use: --<BR>HDOP: 0.0<BR>Height: 0.00 m (Geoid: 0.0)"), std::string::npos);
     // A fix without altitude is clamped to the ground.
     EXPECT_EQ(tag(pm[2], "altitudeMode"), "clampToGround");
     EXPECT_EQ(tag(pm[3], "altitudeMode"), "clampToGround");
