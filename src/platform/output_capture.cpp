@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "platform/original_streams.h"
+
 #ifdef _WIN32
 #include <io.h>
 #define dup _dup
@@ -33,6 +35,7 @@ long long read_at(int fd, char* buf, size_t size, long long offset) {
 }  // namespace
 
 OutputCapture::OutputCapture() {
+    keep_original_streams();  // before the first redirection
     std::fflush(stdout);
     std::fflush(stderr);
     file_ = std::tmpfile();  // deleted when closed

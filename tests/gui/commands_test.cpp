@@ -3,6 +3,10 @@
 #include <wx/app.h>
 #include <wx/hyperlink.h>
 
+#ifdef __WXGTK__
+#include <glib.h>
+#endif
+
 #include <cstdio>
 #include <iostream>
 
@@ -206,6 +210,18 @@ TEST_F(Commands, StandardOutputAndErrorShowInTheLog) {
     })) << log_text();
     EXPECT_EQ(log_text().find("printed"), banner_size);  // after the banner, before nothing else
 }
+
+#ifdef __WXGTK__
+TEST_F(Commands, ToolkitMessagesStayOutOfTheLog) {
+    start({"/opt/plenvix-converter"}, true);
+    g_warning("a complaint of the toolkit's");
+    g_log("Gtk", G_LOG_LEVEL_WARNING, "another one");
+    std::printf("the converter's own text\n");
+    EXPECT_TRUE(wait_until([&] { return log_text().find("the converter's own text\n") != std::string::npos; }));
+    EXPECT_EQ(log_text().find("complaint"), std::string::npos) << log_text();
+    EXPECT_EQ(log_text().find("another one"), std::string::npos) << log_text();
+}
+#endif
 
 }  // namespace
 }  // namespace plenvix::test

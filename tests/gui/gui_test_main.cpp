@@ -11,6 +11,11 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <memory>
+
+#include "app/gui/toolkit_diagnostics.h"
+#include "platform/original_streams.h"
+
 namespace {
 
 void fail_on_assert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
@@ -18,12 +23,57 @@ void fail_on_assert(const wxString& file, int line, const wxString& func, const 
         << "wx assertion in " << func.utf8_string() << ": " << cond.utf8_string() << " " << msg.utf8_string();
 }
 
+// Passes every event on to GoogleTest's own printer with standard output and
+// error pointed at the originals, so a failure shows in the test output even
+// while a window captures them into its log.
+class PrintAside : public ::testing::TestEventListener {
+public:
+    explicit PrintAside(::testing::TestEventListener* inner) : inner_(inner) {}
+    void OnTestProgramStart(const ::testing::UnitTest& u) override { aside([&] { inner_->OnTestProgramStart(u); }); }
+    void OnTestIterationStart(const ::testing::UnitTest& u, int i) override {
+        aside([&] { inner_->OnTestIterationStart(u, i); });
+    }
+    void OnEnvironmentsSetUpStart(const ::testing::UnitTest& u) override {
+        aside([&] { inner_->OnEnvironmentsSetUpStart(u); });
+    }
+    void OnEnvironmentsSetUpEnd(const ::testing::UnitTest& u) override {
+        aside([&] { inner_->OnEnvironmentsSetUpEnd(u); });
+    }
+    void OnTestSuiteStart(const ::testing::TestSuite& s) override { aside([&] { inner_->OnTestSuiteStart(s); }); }
+    void OnTestStart(const ::testing::TestInfo& t) override { aside([&] { inner_->OnTestStart(t); }); }
+    void OnTestPartResult(const ::testing::TestPartResult& r) override { aside([&] { inner_->OnTestPartResult(r); }); }
+    void OnTestEnd(const ::testing::TestInfo& t) override { aside([&] { inner_->OnTestEnd(t); }); }
+    void OnTestSuiteEnd(const ::testing::TestSuite& s) override { aside([&] { inner_->OnTestSuiteEnd(s); }); }
+    void OnEnvironmentsTearDownStart(const ::testing::UnitTest& u) override {
+        aside([&] { inner_->OnEnvironmentsTearDownStart(u); });
+    }
+    void OnEnvironmentsTearDownEnd(const ::testing::UnitTest& u) override {
+        aside([&] { inner_->OnEnvironmentsTearDownEnd(u); });
+    }
+    void OnTestIterationEnd(const ::testing::UnitTest& u, int i) override {
+        aside([&] { inner_->OnTestIterationEnd(u, i); });
+    }
+    void OnTestProgramEnd(const ::testing::UnitTest& u) override { aside([&] { inner_->OnTestProgramEnd(u); }); }
+
+private:
+    template <typename F>
+    void aside(F f) {
+        plenvix::OriginalStreams originals;
+        f();
+    }
+    std::unique_ptr<::testing::TestEventListener> inner_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests (CTest's discovery) needs no display.
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+
+    plenvix::send_toolkit_diagnostics_aside();
+    auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    listeners.Append(new PrintAside(listeners.Release(listeners.default_result_printer())));
 
     // No settings daemon and no accessibility bus on a virtual display.
     setenv("GSETTINGS_BACKEND", "memory", 0);

@@ -11,6 +11,10 @@
 
 #include <cstdio>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 #include "app/gui/banner.h"
 #include "build_settings.h"
 #include "window_fixture.h"
@@ -125,6 +129,29 @@ TEST_F(Layout, FontsColoursAndFirstState) {
     EXPECT_EQ(items(panel->KML_Variant),
               (std::vector<std::string>{"Speed_Speed", "Speed_G-Force", "Hoehe_Speed", "Hoehe_G-Force"}));
 }
+
+#ifdef __WXGTK__
+// The width GTK leaves for the text of a combo box at its fixed size, and the
+// width each of its items needs there.
+TEST_F(Layout, EveryComboItemFitsItsBoxOnGtk) {
+    start();
+    for (wxComboBox* combo : {panel->Hoehe_Option, panel->KML_Variant}) {
+        ASSERT_TRUE(wait_until([&] { return gtk_widget_get_mapped(combo->GetHandle()); }));
+        GtkWidget* entry = gtk_bin_get_child(GTK_BIN(combo->GetHandle()));
+        ASSERT_TRUE(GTK_IS_ENTRY(entry));
+        GdkRectangle area{};
+        gtk_entry_get_text_area(GTK_ENTRY(entry), &area);
+        for (unsigned k = 0; k < combo->GetCount(); ++k) {
+            std::string item = combo->GetString(k).utf8_string();
+            PangoLayout* layout = gtk_widget_create_pango_layout(entry, item.c_str());
+            int width = 0, height = 0;
+            pango_layout_get_pixel_size(layout, &width, &height);
+            g_object_unref(layout);
+            EXPECT_LE(width, area.width) << item << " in " << combo->GetName().utf8_string();
+        }
+    }
+}
+#endif
 
 TEST_F(Layout, LogFaceIsServedByAMetricCompatibleStandIn) {
     std::FILE* p = popen("fc-match -f '%{family}' 'Courier New'", "r");

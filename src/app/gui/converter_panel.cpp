@@ -7,6 +7,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "app/gui/compact_combo.h"
 #include "app/gui/file_drop.h"
 #include "app/gui/wx_dialogs.h"
 #include "build_settings.h"
@@ -66,6 +67,7 @@ void Converter_GUI::create_controls(const std::string& Banner) {
     Hoehe_Option = new wxComboBox(this, wxID_ANY, "Boden", wxPoint(100, 117), wxSize(70, -1),
                                   items({"Boden", "relativ", "absolut"}), wxCB_DROPDOWN, wxDefaultValidator,
                                   "Hoehe_Option");
+    make_compact(*Hoehe_Option);
     Gesch = new wxCheckBox(this, wxID_ANY, "Geschwindigkeit", wxPoint(20, 140), default_size, 0, wxDefaultValidator,
                            "Gesch");
     Besch = new wxCheckBox(this, wxID_ANY, "Beschleunigung", wxPoint(20, 160), default_size, 0, wxDefaultValidator,
@@ -75,6 +77,7 @@ void Converter_GUI::create_controls(const std::string& Banner) {
     KML_Variant = new wxComboBox(this, wxID_ANY, "Speed_Speed", wxPoint(40, 177), wxSize(130, -1),
                                  items({"Speed_Speed", "Speed_G-Force", "Hoehe_Speed", "Hoehe_G-Force"}),
                                  wxCB_DROPDOWN, wxDefaultValidator, "KML_Variant");
+    make_compact(*KML_Variant);
     new wxStaticText(this, wxID_ANY, "GPX:", wxPoint(20, 205));
     GPX = new wxCheckBox(this, wxID_ANY, "GPX", wxPoint(20, 225), default_size, 0, wxDefaultValidator, "GPX");
     Berechnen_Button = new wxButton(this, wxID_ANY, "Start", wxPoint(20, 245), wxSize(130, 20), 0,

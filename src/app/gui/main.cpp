@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/gui/main_frame.h"
+#include "app/gui/toolkit_diagnostics.h"
 #include "app/gui/wx_dialogs.h"
 
 namespace {
@@ -33,6 +34,7 @@ private:
 
 // Our own main: the arguments stay the bytes the system gave.
 int main(int argc, char** argv) {
+    plenvix::send_toolkit_diagnostics_aside();
     wxApp::SetInstance(new ConverterApp(std::vector<std::string>(argv, argv + argc)));
     return wxEntry(argc, argv);
 }
