@@ -3,10 +3,14 @@
 #include <zip.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/failure.h"
+#include "platform/text_file.h"
 
 namespace plenvix {
 namespace {
@@ -28,6 +32,15 @@ std::time_t modification_time(const std::filesystem::path& p) {
     auto ft = std::filesystem::last_write_time(p);
     auto sys = time_point_cast<system_clock::duration>(ft - decltype(ft)::clock::now() + system_clock::now());
     return system_clock::to_time_t(sys);
+}
+
+// The system's reason where there is one ("No space left on device"), not
+// libzip's wrapping of it ("Write error: ...").
+std::string reason(const zip_error_t* e) {
+    if (zip_error_system_type(e) == ZIP_ET_SYS && zip_error_code_system(e) != 0) {
+        return std::strerror(zip_error_code_system(e));
+    }
+    return zip_error_strerror(const_cast<zip_error_t*>(e));
 }
 
 }  // namespace
@@ -69,8 +82,12 @@ void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path
     if (std::filesystem::is_directory(FileInput, ec)) {
         throw Failure("cannot read '" + FileInput.u8string() + "': it is a directory");
     }
-    if (!std::filesystem::exists(FileInput, ec)) {
-        throw Failure("cannot read '" + FileInput.u8string() + "': No such file or directory");
+    // Opened here rather than by libzip at the end: an unreadable input is
+    // reported as such, before any archive exists.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(open_file(FileInput, "rb"), &std::fclose);
+    if (!in) throw Failure("cannot read '" + FileInput.u8string() + "': " + std::strerror(errno));
+    if (std::filesystem::is_directory(FileOutput, ec)) {
+        throw Failure("cannot write '" + FileOutput.u8string() + "': it is a directory");
     }
     std::time_t mtime = modification_time(FileInput);
     // Build the archive under a temporary name: a failure must not leave
@@ -82,19 +99,19 @@ void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path
     if (!za) {
         zip_error_t e;
         zip_error_init_with_code(&e, zerr);
-        std::string msg = "cannot create '" + FileOutput.u8string() + "'";
-        msg += std::string(": ") + zip_error_strerror(&e);
+        std::string msg = "cannot write '" + FileOutput.u8string() + "': " + reason(&e);
         zip_error_fini(&e);
         throw Failure(msg);
     }
     auto abandon = [&](const std::string& what) {
-        std::string msg = what + ": " + zip_strerror(za);
+        std::string msg = what + ": " + reason(zip_get_error(za));
         zip_discard(za);
         std::filesystem::remove(temp, ec);
         throw Failure(msg);
     };
-    zip_source_t* src = zip_source_file(za, FileInput.u8string().c_str(), 0, -1);
+    zip_source_t* src = zip_source_filep(za, in.get(), 0, -1);
     if (!src) abandon("cannot read '" + FileInput.u8string() + "'");
+    in.release();  // the source closes it
     std::string member = FileInput.filename().u8string();
     std::string cp437;
     zip_flags_t enc = ZIP_FL_ENC_UTF_8;  // a name CP437 has no place for keeps UTF-8, flagged as such
@@ -116,8 +133,9 @@ void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path
     if (zip_close(za) < 0) abandon("cannot write '" + FileOutput.u8string() + "'");
     std::filesystem::rename(temp, FileOutput, ec);
     if (ec) {
+        std::string why = ec.message();  // before the clean-up resets it
         std::filesystem::remove(temp, ec);
-        throw Failure("cannot write '" + FileOutput.u8string() + "': " + ec.message());
+        throw Failure("cannot write '" + FileOutput.u8string() + "': " + why);
     }
 }
 
