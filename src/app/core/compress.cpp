@@ -22,9 +22,7 @@ bool Files_for_kml2kmz(const std::vector<std::string>& paths, Log& log) {
     try {
         for (std::size_t k = 0; k < paths.size(); ++k) {
             host.progress(k, paths.size());
-            fs::path full = fs::u8path(paths[k]);
-            if (full.has_parent_path()) fs::current_path(full.parent_path());
-            std::string base = full.filename().u8string();
+            std::string base = enter_folder_of(paths[k]);
             host.pump();
             log.open({"File: ", base});
             // Only the lower-case extension marks a KML document.
@@ -36,7 +34,7 @@ bool Files_for_kml2kmz(const std::vector<std::string>& paths, Log& log) {
                 continue;
             }
             kml2kmz(input, archive);
-            if (kml) fs::remove(input);  // kml2kmz returns only once the archive is complete
+            if (kml) delete_file(input);  // kml2kmz returns only once the archive is complete
             log.line({" - fertig"});
         }
     } catch (const std::exception& e) {

@@ -2,7 +2,28 @@
 
 #include <algorithm>
 
+#include "platform/failure.h"
+
+namespace fs = std::filesystem;
+
 namespace plenvix {
+
+std::string enter_folder_of(const std::string& path) {
+    fs::path full = fs::u8path(path);
+    if (full.has_parent_path()) {
+        std::error_code ec;
+        fs::current_path(full.parent_path(), ec);
+        if (ec) throw Failure("cannot read '" + path + "': " + ec.message());
+    }
+    return full.filename().u8string();
+}
+
+void delete_file(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::remove(file, ec) || ec) {
+        throw Failure("cannot delete '" + file.u8string() + "'" + (ec ? ": " + ec.message() : ""));
+    }
+}
 
 void Files_uebernehmen(FileList& files, const std::vector<std::string>& paths, Log& log) {
     files = paths;

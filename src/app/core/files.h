@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,14 @@ namespace plenvix {
 // The chosen input files, full paths. The window and the command-line tool
 // own one each; the run removes a file from it when the user deletes it.
 using FileList = std::vector<std::string>;
+
+// Makes the folder of `path` (a full path) the current one and returns the
+// file's base name, by which a command handles it from then on. Throws
+// Failure when the folder is gone or closed.
+std::string enter_folder_of(const std::string& path);
+
+// Deletes a file that must go; throws Failure when it stays.
+void delete_file(const std::filesystem::path& file);
 
 // Makes `files` the sorted copy of `paths` and lists their names in the log.
 void Files_uebernehmen(FileList& files, const std::vector<std::string>& paths, Log& log);

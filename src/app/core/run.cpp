@@ -83,12 +83,16 @@ std::string output_name(const std::string& base, const std::vector<std::string>&
 std::string apply_size_rule(const std::string& FileOutput, const fs::path& input) {
     // Only KML documents are packed, never a GPX document.
     fs::path out = fs::u8path(FileOutput);
-    if (out.extension() != ".kml" || fs::file_size(out) < kmz_threshold) return FileOutput;
+    if (out.extension() != ".kml") return FileOutput;
+    std::error_code ec;
+    auto size = fs::file_size(out, ec);
+    if (ec) throw Failure("cannot read '" + FileOutput + "': " + ec.message());
+    if (size < kmz_threshold) return FileOutput;
     fs::path kmz = out;
     kmz.replace_extension(".kmz");
     refuse_to_replace(kmz, input);
     kml2kmz(out, kmz);  // complete and closed before the KML goes
-    fs::remove(out);
+    delete_file(out);
     return kmz.u8string();
 }
 
@@ -114,9 +118,7 @@ struct Steps {
 void convert_file(const std::string& path, const std::vector<std::string>& calcs, FileList& files, Log& log,
                   Steps& steps) {
     Host& host = log.host();
-    fs::path full = fs::u8path(path);
-    if (full.has_parent_path()) fs::current_path(full.parent_path());
-    std::string base = full.filename().u8string();
+    std::string base = enter_folder_of(path);
     fs::path input = fs::u8path(base);
 
     log.open({"\n     File:", base, "\n  working:  ... please wait ..."});
@@ -134,10 +136,7 @@ void convert_file(const std::string& path, const std::vector<std::string>& calcs
         }
         if (host.ask_yes_no(message)) {
             log.open({base});
-            std::error_code ec;
-            if (!fs::remove(input, ec) || ec) {
-                throw Failure("cannot delete '" + base + "'" + (ec ? ": " + ec.message() : ""));
-            }
+            delete_file(input);
             files.erase(std::remove(files.begin(), files.end(), path), files.end());
             log.line({" - deleted"});
             return;
