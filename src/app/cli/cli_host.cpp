@@ -1,15 +1,23 @@
 #include "app/cli/cli_host.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace plenvix {
 
 void CliHost::write(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && !write_errno_) write_errno_ = errno;
+}
+
+bool CliHost::log_written() {
+    if (std::fflush(stdout) != 0 && !write_errno_) write_errno_ = errno;
+    if (!write_errno_ && !std::ferror(stdout)) return true;
+    errno = write_errno_ ? write_errno_ : EIO;
+    return false;
 }
 
 void CliHost::write_error(std::string_view text) {
-    std::fflush(stdout);  // the ended open line comes first
+    if (std::fflush(stdout) != 0 && !write_errno_) write_errno_ = errno;  // the ended open line comes first
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
 }

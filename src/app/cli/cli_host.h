@@ -14,8 +14,13 @@ public:
     bool ask_yes_no(std::string_view) override { return delete_without_fix_; }
     void sleep_ms(int) override {}
 
+    // Makes all log text reach standard output; false (with errno set) when
+    // some of it could not be written there.
+    bool log_written();
+
 private:
     bool delete_without_fix_;
+    int write_errno_ = 0;  // the reason of the first failed write
 };
 
 }  // namespace plenvix

@@ -2,7 +2,9 @@
 // command line, for scripts, batches and tests.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -40,6 +42,15 @@ const char* const kFooter =
     "  plenvix-cli --altitude absolut --accel --details Hoehe_G-Force day1.nmea day2.nmea\n"
     "  plenvix-cli --gpx track.log\n"
     "  plenvix-cli --zip track.kml log.bin\n";
+
+// A run whose log was lost did not end as reported: that is a failure too.
+int exit_status(bool ok, CliHost& host) {
+    if (!host.log_written()) {
+        std::fprintf(stderr, "Error: cannot write the log to standard output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return ok ? 0 : 1;
+}
 
 }  // namespace
 
@@ -85,9 +96,7 @@ int main(int argc, char** argv) {
     for (const std::string& in : inputs) paths.push_back(fs::absolute(fs::u8path(in), ec).u8string());
 
     if (zip) {
-        bool ok = Files_for_kml2kmz(paths, log);
-        std::fflush(stdout);
-        return ok ? 0 : 1;
+        return exit_status(Files_for_kml2kmz(paths, log), host);
     }
 
     if (!choice_opt->count()) {
@@ -102,7 +111,5 @@ int main(int argc, char** argv) {
 
     FileList files;
     if (!paths.empty()) Files_uebernehmen(files, paths, log);
-    bool ok = KML_Erstellen(choice, files, log);
-    std::fflush(stdout);
-    return ok ? 0 : 1;
+    return exit_status(KML_Erstellen(choice, files, log), host);
 }
