@@ -1,0 +1,135 @@
+#include "support/child_process.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace plenvix::test::child {
+
+#ifndef _WIN32
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+std::string read_all(std::FILE* f) {
+    std::string s;
+    std::rewind(f);
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+[[noreturn]] void die(const char* what) {
+    // Plain write(2): the child's stdio buffers are copies of the parent's.
+    const char* why = std::strerror(errno);
+    (void)!write(2, what, std::strlen(what));
+    (void)!write(2, ": ", 2);
+    (void)!write(2, why, std::strlen(why));
+    (void)!write(2, "\n", 1);
+    _exit(127);
+}
+
+}  // namespace
+
+CliResult run_cli(const std::vector<std::string>& args, const fs::path& cwd, const Conditions& c) {
+    std::vector<std::string> argv_s{PLENVIX_CLI};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string dir = cwd.string();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    if (!out || !err) return {-1, "", "no temporary file"};
+    const bool drop = c.unprivileged && geteuid() == 0;
+    std::fflush(nullptr);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        int log = c.log_to_full_device ? open("/dev/full", O_WRONLY) : fileno(out);
+        if (in < 0 || log < 0 || dup2(in, 0) < 0 || dup2(log, 1) < 0 || dup2(fileno(err), 2) < 0) die("redirect");
+        signal(SIGXFSZ, SIG_IGN);
+        if (c.file_size_limit >= 0) {
+            rlimit lim{static_cast<rlim_t>(c.file_size_limit), static_cast<rlim_t>(c.file_size_limit)};
+            if (setrlimit(RLIMIT_FSIZE, &lim) != 0) die("setrlimit");
+        }
+        if (drop && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) die("setuid");
+        if (chdir(dir.c_str()) != 0) die("chdir");
+        execv(argv[0], argv.data());
+        die(argv[0]);
+    }
+    if (pid < 0) return {-1, "", "fork failed"};
+
+    int status = 0;
+    bool limited = false;
+    while (c.limit_when) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (!limited && c.limit_when()) {
+            rlimit lim{static_cast<rlim_t>(c.late_limit), static_cast<rlim_t>(c.late_limit)};
+            prlimit(pid, RLIMIT_FSIZE, &lim, nullptr);
+            limited = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!c.limit_when) waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_all(out), read_all(err)};
+}
+
+SmallDisk::SmallDisk(fs::path dir, std::uintmax_t bytes) : dir_(std::move(dir)) {
+    // Once per process: a mount namespace of its own whose mounts don't
+    // propagate back, so nothing mounted here is ever seen outside.
+    static const std::string isolated = [] {
+        if (unshare(CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
+        if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            return std::string("private mounts: ") + std::strerror(errno);
+        }
+        return std::string();
+    }();
+    if (!isolated.empty()) {
+        why_not_ = isolated;
+        return;
+    }
+    std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
+    if (mount("plenvix-test", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+        why_not_ = std::string("mount: ") + std::strerror(errno);
+        return;
+    }
+    mounted_ = true;
+}
+
+SmallDisk::~SmallDisk() {
+    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+}
+
+std::uintmax_t page_size() { return static_cast<std::uintmax_t>(sysconf(_SC_PAGESIZE)); }
+
+#else
+
+CliResult run_cli(const std::vector<std::string>&, const fs::path&, const Conditions&) {
+    return {-1, "", "no child processes here"};
+}
+SmallDisk::SmallDisk(fs::path dir, std::uintmax_t) : dir_(std::move(dir)), why_not_("no tmpfs here") {}
+SmallDisk::~SmallDisk() = default;
+std::uintmax_t page_size() { return 4096; }
+
+#endif
+
+}  // namespace plenvix::test::child
