@@ -11,10 +11,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #endif
 
 namespace fs = std::filesystem;
@@ -75,21 +73,15 @@ CliResult run_cli(const std::vector<std::string>& args, const fs::path& cwd, con
         execv(argv[0], argv.data());
         die(argv[0]);
     }
-    if (pid < 0) return {-1, "", "fork failed"};
+    if (pid < 0) {
+        std::fclose(out);
+        std::fclose(err);
+        return {-1, "", "fork failed"};
+    }
 
     int status = 0;
-    bool limited = false;
-    while (c.limit_when) {
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
-        if (!limited && c.limit_when()) {
-            rlimit lim{static_cast<rlim_t>(c.late_limit), static_cast<rlim_t>(c.late_limit)};
-            prlimit(pid, RLIMIT_FSIZE, &lim, nullptr);
-            limited = true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!c.limit_when) waitpid(pid, &status, 0);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_all(out), read_all(err)};
 }
 

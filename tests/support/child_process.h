@@ -6,7 +6,6 @@
 // own. POSIX only: elsewhere `available` is false and the tests skip.
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,10 +23,6 @@ struct Conditions {
     long long file_size_limit = -1;  // bytes, -1: none. SIGXFSZ is ignored, so a write beyond fails with EFBIG
     bool unprivileged = false;       // as user and group 65534 ("nobody") when the tests run as root
     bool log_to_full_device = false;  // standard output is /dev/full
-    // Polled while the child runs: once it holds, `late_limit` becomes the
-    // child's file-size limit (for a fault in the middle of a command).
-    std::function<bool()> limit_when;
-    long long late_limit = 0;
 };
 
 // Runs plenvix-cli with `args` in `cwd`; status -1 if it did not exit.
