@@ -15,34 +15,6 @@ using namespace plenvix::test;
 
 namespace {
 
-struct Member {
-    std::string name;  // as stored, CP437 bytes
-    std::string content;
-    bool deflated = false;
-};
-
-// The members of an archive, read back with libzip.
-std::vector<Member> members(const fs::path& archive) {
-    std::vector<Member> out;
-    int err = 0;
-    zip_t* za = zip_open(archive.string().c_str(), ZIP_RDONLY, &err);
-    if (!za) return out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st);
-        Member m;
-        m.name = st.name;
-        m.deflated = st.comp_method == ZIP_CM_DEFLATE;
-        m.content.resize(st.size);
-        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
-        zip_fread(f, m.content.data(), st.size);
-        zip_fclose(f);
-        out.push_back(m);
-    }
-    zip_close(za);
-    return out;
-}
-
 struct ProgressHost : RecordingHost {
     std::vector<std::pair<std::size_t, std::size_t>> steps;
     void progress(std::size_t done, std::size_t total) override { steps.emplace_back(done, total); }

@@ -4,9 +4,7 @@
 // ends the command with one clear report; every input and every finished
 // output stays as it was, and no partial archive is left.
 #include <gtest/gtest.h>
-#include <zip.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -24,19 +22,6 @@ namespace child = test::child;
 
 namespace {
 
-// `fixes` seconds of a ride, one GGA and one RMC sentence each.
-std::string ride(int fixes) {
-    std::string log = "$GPTXT,start\n";
-    for (int k = 0; k < fixes; ++k) {
-        char t[16];
-        std::snprintf(t, sizeof t, "%02d%02d%02d.000", 10 + k / 3600, k / 60 % 60, k % 60);
-        double lat = 48.2 + k * 2e-5;
-        log += test::gga(t, lat, 16.3, 1, 170.0 + k % 40) + "\n" +
-               test::rmc(t, "140626", lat, 16.3, 20.0 + k % 30) + "\n";
-    }
-    return log + "$GPTXT,end\n";
-}
-
 // Everything below `dir`: a file's bytes, "/" for a folder.
 using Tree = std::map<std::string, std::string>;
 Tree tree(const fs::path& dir) {
@@ -49,20 +34,8 @@ Tree tree(const fs::path& dir) {
 
 // The one member of a complete archive; empty for anything else.
 std::string member(const fs::path& archive) {
-    int err = 0;
-    zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
-    if (!za) return "";
-    std::string out;
-    zip_stat_t st;
-    if (zip_get_num_entries(za, 0) == 1 && zip_stat_index(za, 0, 0, &st) == 0) {
-        if (zip_file_t* f = zip_fopen_index(za, 0, 0)) {
-            out.resize(st.size);
-            if (zip_fread(f, out.data(), st.size) != static_cast<zip_int64_t>(st.size)) out.clear();
-            zip_fclose(f);
-        }
-    }
-    zip_discard(za);
-    return out;
+    auto m = test::members(archive);
+    return m.size() == 1 ? m[0].content : "";
 }
 
 std::string replaced(std::string s, const std::string& what, const std::string& by) {
@@ -114,11 +87,11 @@ protected:
     // fault) in `b_dir`; the same logs converted undisturbed in ref/.
     void write_logs(const fs::path& b_dir, int b_fixes, const std::vector<std::string>& flags) {
         for (const fs::path& d : {run_, ref_}) {
-            write_file(d / "a.log", ride(30));
-            write_file(d / "c.log", ride(30));
+            write_file(d / "a.log", test::nmea_log(30));
+            write_file(d / "c.log", test::nmea_log(30));
         }
-        write_file(b_dir / "b.log", ride(b_fixes));
-        write_file(ref_ / "b.log", ride(b_fixes));
+        write_file(b_dir / "b.log", test::nmea_log(b_fixes));
+        write_file(ref_ / "b.log", test::nmea_log(b_fixes));
         std::vector<std::string> args = flags;
         args.insert(args.end(), {"a.log", "b.log", "c.log"});
         auto r = test::run_cli(args, ref_);
@@ -299,8 +272,8 @@ TEST_F(Faults, EachFaultInACompressionEndsItAndKeepsWhatIsDone) {
 }
 
 TEST_F(Faults, ALogThatCannotBeWrittenFailsTheCommand) {
-    write_file(run_ / "a.log", ride(30));
-    write_file(ref_ / "a.log", ride(30));
+    write_file(run_ / "a.log", test::nmea_log(30));
+    write_file(ref_ / "a.log", test::nmea_log(30));
     ASSERT_EQ(test::run_cli({"--speed", "a.log"}, ref_).status, 0);
     child::Conditions c;
     c.log_to_full_device = true;

@@ -28,16 +28,6 @@ bool wait_until(const std::function<bool()>& done, int ms) {
     return true;
 }
 
-std::string nmea_log(int fixes) {
-    std::string log = "$GPTXT,start\n";
-    for (int k = 0; k < fixes; ++k) {
-        char t[32];
-        std::snprintf(t, sizeof t, "10%02d%02d.000", k / 60 % 60, k % 60);
-        log += gga(t, 48.2 + k * 1e-4, 16.3, 1, 170.0 + k) + "\n" + rmc(t, "140626", 48.2 + k * 1e-4, 16.3, 20.0) + "\n";
-    }
-    return log;
-}
-
 void WindowTest::start(std::vector<std::string> argv, bool capture) {
     PanelSetup setup{dialogs, browser, [this](int status) { ended.push_back(status); }, capture};
     frame = create_main_window(argv, setup);

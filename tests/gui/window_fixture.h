@@ -47,9 +47,6 @@ void settle(int ms = 50);
 // Yields until `done` holds or `ms` milliseconds have passed.
 bool wait_until(const std::function<bool()>& done, int ms = 3000);
 
-// A log with `fixes` GGA sentences of quality 1 and their RMC sentences.
-std::string nmea_log(int fixes = 30);
-
 class WindowTest : public ScratchDir {
 protected:
     void TearDown() override;

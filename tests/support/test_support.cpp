@@ -6,6 +6,8 @@
 #include <random>
 #include <sstream>
 
+#include <zip.h>
+
 #include "kml/kml_file.h"
 #include "tracks/builders.h"
 
@@ -117,6 +119,37 @@ std::string convert_detail(const fs::path& dir, const std::string& log, const st
         kml.close();
     }
     return read_file(dir / "t.kml");
+}
+
+std::string nmea_log(int fixes) {
+    std::string log = "$GPTXT,start\n";
+    for (int k = 0; k < fixes; ++k) {
+        char t[32];
+        std::snprintf(t, sizeof t, "10%02d%02d.000", k / 60 % 60, k % 60);
+        log += gga(t, 48.2 + k * 1e-4, 16.3, 1, 170.0 + k) + "\n" + rmc(t, "140626", 48.2 + k * 1e-4, 16.3, 20.0) + "\n";
+    }
+    return log;
+}
+
+std::vector<Member> members(const fs::path& archive) {
+    std::vector<Member> out;
+    int err = 0;
+    zip_t* za = zip_open(archive.string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!za) return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st);
+        Member m;
+        m.name = st.name;
+        m.deflated = st.comp_method == ZIP_CM_DEFLATE;
+        m.content.resize(st.size);
+        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+        zip_fread(f, m.content.data(), st.size);
+        zip_fclose(f);
+        out.push_back(m);
+    }
+    zip_close(za);
+    return out;
 }
 
 fs::path corpus_dir() { return fs::path(PLENVIX_SHARED_DIR) / "corpus"; }

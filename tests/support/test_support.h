@@ -61,6 +61,17 @@ std::string rmc(const std::string& time, const std::string& date, double lat, do
 // "$<body>*HH"
 std::string with_checksum(const std::string& body);
 
+// A log with `fixes` GGA sentences of quality 1 and their RMC sentences.
+std::string nmea_log(int fixes = 30);
+
+struct Member {
+    std::string name;  // as stored, CP437 bytes
+    std::string content;
+    bool deflated = false;
+};
+// The members of a consistent archive, read back with libzip; none if it isn't one.
+std::vector<Member> members(const std::filesystem::path& archive);
+
 std::filesystem::path corpus_dir();
 
 // Writes `log` to dir/t.log, runs the detail builder inside a folder named
