@@ -67,14 +67,17 @@ protected:
         open_all();
         ScratchDir::TearDown();
     }
-    // Empty folders run/ and ref/; run/ open to all, for an unprivileged child.
-    void fresh() {
+    // Empty folders run/, ref/ and run/`b_folder` (returned, where b's input
+    // goes); those in run/ open to all, for an unprivileged child.
+    fs::path fresh(const std::string& b_folder = "") {
         open_all();
         for (const fs::path& d : {run_, ref_}) {
             fs::remove_all(d);
             fs::create_directories(d);
         }
-        fs::permissions(run_, fs::perms::all);
+        fs::create_directories(run_ / b_folder);
+        for (const fs::path& d : {run_, run_ / b_folder}) fs::permissions(d, fs::perms::all);
+        return run_ / b_folder;
     }
     void open_all() {
         if (!fs::exists(dir_)) return;
@@ -188,10 +191,7 @@ TEST_F(Faults, EachFaultInARunEndsItAndKeepsWhatIsDone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fresh();
-        const fs::path b_dir = run_ / c.b_folder;
-        fs::create_directories(b_dir);
-        fs::permissions(b_dir, fs::perms::all);
+        const fs::path b_dir = fresh(c.b_folder);
         write_logs(b_dir, c.b_fixes, c.flags);
         c.fault(b_dir);
         expect_fault(c.flags, c.suffix, b_dir, c.conditions, replaced(c.report, "{run}", run_.string()), c.left,
@@ -247,10 +247,7 @@ TEST_F(Faults, EachFaultInACompressionEndsItAndKeepsWhatIsDone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fresh();
-        const fs::path b_dir = run_ / c.b_folder;
-        fs::create_directories(b_dir);
-        fs::permissions(b_dir, fs::perms::all);
+        const fs::path b_dir = fresh(c.b_folder);
         write_file(run_ / "a.kml", "<kml/>\n");
         write_file(b_dir / "b.kml", noise);
         write_file(run_ / "c.bin", "c\n");
