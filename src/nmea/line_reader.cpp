@@ -9,7 +9,7 @@
 
 namespace plenvix {
 namespace {
-constexpr size_t block = 1 << 20;
+constexpr size_t block = LineReader::block_size;
 
 [[noreturn]] void fail(const std::filesystem::path& path, const char* what, int err) {
     std::string msg = std::string(what) + " '" + path.u8string() + "'";

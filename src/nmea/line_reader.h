@@ -9,8 +9,16 @@
 
 namespace plenvix {
 
+// The fuzz build reads in small blocks, so that short inputs cross them.
+#ifndef PLENVIX_READ_BLOCK
+#define PLENVIX_READ_BLOCK (1 << 20)
+#endif
+
 class LineReader {
 public:
+    // Bytes read at a time; the buffer grows by as much for longer lines.
+    static constexpr size_t block_size = PLENVIX_READ_BLOCK;
+
     explicit LineReader(const std::filesystem::path& path);  // throws Failure
     ~LineReader();
     LineReader(const LineReader&) = delete;

@@ -1,0 +1,105 @@
+// Converts arbitrary bytes as a log with the conversion run, as the window
+// and the command-line tool do.
+//
+// Input: one byte that picks the choice, then the log. The run must end with
+// its closing line, keep a log without fixes (the host says no to deleting
+// it) and leave a finished document under the name it logs.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/core/files.h"
+#include "app/core/log.h"
+#include "app/core/run.h"
+#include "core/host.h"
+#include "fuzz_support.h"
+
+namespace fs = std::filesystem;
+using namespace plenvix;
+
+namespace {
+
+struct QuietHost : Host {
+    std::string text;
+    int questions = 0;
+    void write(std::string_view t) override { text += t; }
+    void write_error(std::string_view t) override { text += t; }
+    void pump() override {}
+    bool ask_yes_no(std::string_view) override {
+        ++questions;
+        return false;
+    }
+    void sleep_ms(int) override {}
+};
+
+// Every calculation alone, all KML calculations in one document, and no
+// calculation (the fix test alone).
+constexpr std::string_view choices[] = {
+    "Hoehe_Boden",
+    "Hoehe_relativ",
+    "Hoehe_absolut",
+    "Speed_relativ",
+    "Beschleunigung",
+    "Details_Speed_Speed",
+    "Details_Speed_G-Force",
+    "Details_Hoehe_Speed",
+    "Details_Hoehe_G-Force",
+    "GPX",
+    "Hoehe_Boden:Hoehe_relativ:Hoehe_absolut:Speed_relativ:Beschleunigung:Details_Speed_Speed:"
+    "Details_Speed_G-Force:Details_Hoehe_Speed:Details_Hoehe_G-Force",
+    "",
+};
+
+bool ends_with(std::string_view s, std::string_view end) {
+    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+std::string file_text(const fs::path& p) {
+    std::string out;
+    if (std::FILE* f = std::fopen(p.c_str(), "rb")) {
+        char buf[1 << 16];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const std::string_view choice = choices[data[0] % std::size(choices)];
+    const std::string_view log_bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    const fs::path dir = fuzz::scratch_folder() / "run";
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir);
+    const fs::path input = dir / "t.log";
+    fuzz::write_bytes(input, log_bytes);
+
+    QuietHost host;
+    Log log(host);
+    FileList files{input.string()};
+    const bool done = KML_Erstellen(choice, files, log);
+    fs::current_path(fuzz::scratch_folder());  // the run moved into the log's folder
+    const std::string& said = host.text;
+    FUZZ_CHECK(done, said);
+    FUZZ_CHECK(said.find("All Files are processed") != std::string::npos, said);
+    FUZZ_CHECK(files.size() == 1 && fs::exists(input), said);
+    FUZZ_CHECK(host.questions == (Test_nmea_File(input).ok ? 0 : 1), said);
+
+    const std::string_view tag = "   Output: ";
+    const size_t at = said.find(tag);
+    FUZZ_CHECK(at != std::string::npos, said);
+    const std::string output = said.substr(at + tag.size(), said.find('\n', at) - at - tag.size());
+    if (choice.empty()) {
+        FUZZ_CHECK(output == "(no calculation chosen)", said);
+    } else if (ends_with(output, ".kmz")) {
+        FUZZ_CHECK(fs::file_size(dir / output) > 0, said);
+    } else {
+        const std::string doc = file_text(dir / output);
+        FUZZ_CHECK(ends_with(doc, ends_with(output, ".gpx") ? "</gpx>\n" : "</kml>"), said + "\n" + doc);
+    }
+    return 0;
+}
