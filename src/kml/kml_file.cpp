@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "platform/text_file.h"
+#include "text/xml_text.h"
 
 namespace plenvix {
 
@@ -12,17 +13,6 @@ const std::string& target_icon() {
 const std::string& triangle_icon() {
     static const std::string icon = std::string(settings::icon_server) + "/mapfiles/kml/shapes/triangle.png";
     return icon;
-}
-
-void append_xml_escaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
-        }
-    }
 }
 
 namespace {

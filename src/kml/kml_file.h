@@ -66,7 +66,4 @@ private:
     std::string chunk_;  // one operation's text, reused
 };
 
-// Appends `text` with & < > as entities.
-void append_xml_escaped(std::string& out, std::string_view text);
-
 }  // namespace plenvix

@@ -8,6 +8,7 @@
 #include "nmea/numbers.h"
 #include "nmea/time_texts.h"
 #include "text/number_text.h"
+#include "text/xml_text.h"
 
 namespace plenvix {
 namespace {
@@ -23,18 +24,6 @@ constexpr std::string_view colour_table[] = {
 constexpr int colours = static_cast<int>(std::size(colour_table));
 
 constexpr std::string_view error_text = "01.01.1900 - Error in NMEA-Log";
-
-void append_html_escaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-}
 
 // Local time texts of the records, remembered for the instant before: at
 // ten fixes a second most records share their second.

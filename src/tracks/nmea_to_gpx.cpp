@@ -2,7 +2,7 @@
 
 #include "core/paths.h"
 #include "build_settings.h"
-#include "kml/kml_file.h"
+#include "text/xml_text.h"
 #include "nmea/fields.h"
 #include "nmea/line_reader.h"
 #include "nmea/sentences.h"

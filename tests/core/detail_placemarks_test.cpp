@@ -118,6 +118,29 @@ TEST(DetailDescription, LogTextsCannotEndTheCdataOrAddMarkup) {
     EXPECT_EQ(out.find("]]>"), out.size() - 3);
 }
 
+// Found by fuzzing: control characters and bytes that are no UTF-8 in the
+// fields that are copied into the description made the document unreadable.
+TEST_F(DetailPlacemarks, ControlCharactersAndBrokenUtf8StayWellFormed) {
+    std::vector<std::string> lines;
+    for (int s = 0; s < 25; ++s) {
+        char t[8];
+        std::snprintf(t, sizeof t, "1200%02d", s);
+        for (auto& l : fix(t, "041006", 48.0 + s * 0.0001, 16.0, 20.0)) lines.push_back(l);
+    }
+    std::string sentence = "GPGGA,120005.000,4800.0300,N,01600.0000,E,1,0";
+    sentence += '\0';
+    sentence += "8,\xFF\xC3,\x01,M,43\x06" "4,M,,0000";
+    lines[10] = with_checksum(sentence);
+    for (const char* calc : {"Details_Speed_Speed", "Details_Hoehe_G-Force"}) {
+        auto pm = convert(lines, calc);
+        ASSERT_FALSE(pm.empty());
+        std::string cmd = "xmllint --noout '" + path("t.kml").string() + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << calc;
+        EXPECT_NE(doc.find("satellites in use: 0\xEF\xBF\xBD" "8<BR>HDOP: \xEF\xBF\xBD\xEF\xBF\xBD<BR>"),
+                  std::string::npos);
+    }
+}
+
 TEST(DetailLean, FromSpeedAndRadius) {
     Lean still = lean_for(0.0, 1000.0);
     EXPECT_EQ(still.Schraeglage, 0.0);
