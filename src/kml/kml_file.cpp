@@ -32,15 +32,13 @@ KML_File::KML_File(std::filesystem::path filepath, std::string_view name) : file
     if (!name.empty()) name_line(chunk_, "\t", name);
     chunk_ += "\t<open>0</open>\n";
     file_->write(chunk_);
-    file_->flush();
 }
 
 KML_File::~KML_File() = default;
 
-void KML_File::append(std::string_view text) {
-    file_->write(text);
-    file_->flush();
-}
+void KML_File::append(std::string_view text) { file_->write(text); }
+
+void KML_File::flush() { file_->flush(); }
 
 void KML_File::close() {
     append("</Document>\n</kml>");
@@ -56,7 +54,10 @@ void KML_File::folder_open(std::string_view name, std::string_view open_, std::s
     append(chunk_);
 }
 
-void KML_File::folder_close() { append("\t</Folder>\n"); }
+void KML_File::folder_close() {
+    append("\t</Folder>\n");
+    flush();
+}
 
 void KML_File::line_open(const LineArgs& a) {
     chunk_.clear();
@@ -71,7 +72,7 @@ void KML_File::line_open(const LineArgs& a) {
     chunk_.append("\t\t\t<extrude>").append(a.bis_zum_Boden).append("</extrude>\n");
     chunk_.append("\t\t\t<altitudeMode>").append(a.altitudeMode).append("</altitudeMode>\n");
     chunk_ += "\t\t\t<coordinates>\n";
-    file_->write(chunk_);  // the open line reaches the file by line_close
+    file_->write(chunk_);
 }
 
 void KML_File::line_write(std::string_view text) { file_->write(text); }

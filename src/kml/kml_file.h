@@ -1,8 +1,9 @@
 #pragma once
-// KML_File writes one KML 2.2 document straight into its file, operation by
-// operation: when an operation returns, its text is in the file (an open
-// line string reaches the file at the latest with line_close). Value
-// arguments are inserted as given; only names are escaped for XML.
+// KML_File writes one KML 2.2 document into its file, operation by operation.
+// It holds up to about a megabyte of text; everything written so far is in the
+// file when a folder is closed, on flush and close, and when the process ends
+// through Exit. Value arguments are inserted as given; only names are escaped
+// for XML.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -51,6 +52,7 @@ public:
     const std::filesystem::path& filepath() const { return filepath_; }
 
     void close();
+    void flush();  // what was written so far is in the file
     void folder_open(std::string_view name = "Test", std::string_view open_ = "0",
                      std::string_view visibility = "1");
     void folder_close();
@@ -60,7 +62,7 @@ public:
     void add_placemarker_Quorz(const PlacemarkArgs& args);
 
 private:
-    void append(std::string_view text);  // opens, writes, and makes it reach the file
+    void append(std::string_view text);
     std::filesystem::path filepath_;
     std::unique_ptr<TextFile> file_;
     std::string chunk_;  // one operation's text, reused

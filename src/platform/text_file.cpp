@@ -24,7 +24,9 @@ TextFile::TextFile(const std::filesystem::path& path, Mode mode) : path_(path) {
     }
     file_ = open_file(path, mode == Mode::create ? "wb" : "ab");
     if (!file_) fail("cannot write");
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    // The C stream's own buffer: a flush of all streams (the window's Exit)
+    // empties it too.
+    std::setvbuf(file_, nullptr, _IOFBF, std::size_t{1} << 20);
 }
 
 TextFile::~TextFile() {
@@ -39,19 +41,16 @@ void TextFile::fail(const char* what) {
 }
 
 void TextFile::write(std::string_view text) {
-    if (line_end == "\n") {
-        if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) fail("cannot write");
-        return;
+    if (line_end != "\n") {
+        converted_.clear();
+        size_t start = 0;
+        for (size_t nl; (nl = text.find('\n', start)) != std::string_view::npos; start = nl + 1) {
+            converted_.append(text.data() + start, nl - start).append(line_end);
+        }
+        converted_.append(text.data() + start, text.size() - start);
+        text = converted_;
     }
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t nl = text.find('\n', start);
-        size_t stop = nl == std::string_view::npos ? text.size() : nl;
-        if (std::fwrite(text.data() + start, 1, stop - start, file_) != stop - start) fail("cannot write");
-        if (nl == std::string_view::npos) break;
-        if (std::fwrite(line_end.data(), 1, line_end.size(), file_) != line_end.size()) fail("cannot write");
-        start = nl + 1;
-    }
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) fail("cannot write");
 }
 
 void TextFile::flush() {

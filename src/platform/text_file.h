@@ -3,6 +3,7 @@
 // the line end of text files, opening files by path, and local time.
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace plenvix {
@@ -17,7 +18,10 @@ inline constexpr std::string_view line_end = "\n";
 std::FILE* open_file(const std::filesystem::path& path, const char* mode);
 
 // A text file being written: every "\n" handed to `write` becomes the
-// platform's line end. Errors throw Failure naming the file.
+// platform's line end. Text is held in a buffer of about a megabyte and reaches
+// the file when the buffer is full, on flush and close, and when the process
+// ends through std::exit or a flush of all C streams. Errors throw Failure
+// naming the file.
 class TextFile {
 public:
     enum class Mode { create, append };
@@ -34,6 +38,7 @@ private:
     void fail(const char* what);
     std::filesystem::path path_;
     std::FILE* file_ = nullptr;
+    std::string converted_;  // text with the platform's line ends, reused
 };
 
 }  // namespace plenvix
