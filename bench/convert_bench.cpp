@@ -8,16 +8,20 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/host.h"
 #include "app/core/log.h"
 #include "app/core/run.h"
+#include "app/gui/pump_throttle.h"
 #include "kml/kml_file.h"
 #include "nmea/fields.h"
 #include "nmea/line_reader.h"
@@ -37,6 +41,22 @@ struct NullHost : Host {
     void pump() override {}
     bool ask_yes_no(std::string_view) override { return false; }
     void sleep_ms(int) override {}
+};
+
+// Pumps as the window does (a yield due every 20 ms, checked on every call)
+// and remembers the longest time between two calls: how long the window
+// would have gone without its events.
+struct WindowLikeHost : NullHost {
+    void pump() override {
+        auto now = PumpThrottle::Clock::now();
+        if (calls++ > 0) longest = std::max(longest, now - last);
+        last = now;
+        if (throttle.due(now)) ++yields;
+    }
+    PumpThrottle throttle;
+    PumpThrottle::Clock::time_point last{};
+    PumpThrottle::Clock::duration longest{};
+    long long calls = 0, yields = 0;
 };
 
 double seconds_1hz = 200000;
@@ -129,11 +149,11 @@ void convert_gpx(benchmark::State& state, int rate_hz) {
 
 // The whole run as the window's Start button makes it: fix test, builders,
 // size rule (a large KML is packed into a KMZ).
+template <typename H>
 void whole_run(benchmark::State& state, int rate_hz, const std::string& choice) {
     const BenchLog& log = bench_log(rate_hz);
-    NullHost host;
+    H host;
     const fs::path cwd = fs::current_path();  // the run changes it
-    std::vector<std::string> outputs;
     for (auto _ : state) {
         FileList files{fs::absolute(log.path).string()};
         Log run_log(host);
@@ -145,6 +165,11 @@ void whole_run(benchmark::State& state, int rate_hz, const std::string& choice) 
     fs::current_path(cwd);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * log.summary.bytes));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * log.summary.fixes));
+    if constexpr (std::is_same_v<H, WindowLikeHost>) {
+        using ms = std::chrono::duration<double, std::milli>;
+        state.counters["longest_gap_ms"] = ms(host.longest).count();
+        state.counters["pumps"] = static_cast<double>(host.calls);
+    }
     for (const auto& entry : fs::directory_iterator(scratch_dir())) {
         auto ext = entry.path().extension();
         if (ext == ".kml" || ext == ".kmz" || ext == ".gpx") fs::remove(entry.path());
@@ -236,10 +261,18 @@ int main(int argc, char** argv) {
     }
     ms(benchmark::RegisterBenchmark("Convert/1Hz/GPX", [](benchmark::State& s) { convert_gpx(s, 1); }));
     ms(benchmark::RegisterBenchmark("Run/1Hz/all_tracks", [](benchmark::State& s) {
-        whole_run(s, 1, "Hoehe_Boden:Hoehe_relativ:Hoehe_absolut:Speed_relativ:Beschleunigung");
+        whole_run<NullHost>(s, 1, "Hoehe_Boden:Hoehe_relativ:Hoehe_absolut:Speed_relativ:Beschleunigung");
     }));
-    ms(benchmark::RegisterBenchmark("Run/1Hz/default_details",
-                                    [](benchmark::State& s) { whole_run(s, 1, ":Details_Speed_Speed"); }));
+    // The same run without and with the window's pump: the difference is what
+    // pumping costs, and the longest gap says how live the window stays.
+    for (int rate : {1, 10}) {
+        std::string name = "Run/" + std::to_string(rate) + "Hz/default_details";
+        ms(benchmark::RegisterBenchmark(
+            name.c_str(), [rate](benchmark::State& s) { whole_run<NullHost>(s, rate, ":Details_Speed_Speed"); }));
+        ms(benchmark::RegisterBenchmark((name + "/window_pump").c_str(), [rate](benchmark::State& s) {
+            whole_run<WindowLikeHost>(s, rate, ":Details_Speed_Speed");
+        }));
+    }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
