@@ -12,9 +12,9 @@
 namespace plenvix {
 namespace {
 
-// ISA-L's level 1: on a detail KML about ten times as fast as zlib's level
-// 6 for an archive about a sixth larger; level 3 saves a tenth of that size
-// in four times the time.
+// ISA-L's level 1: on a detail KML about eighteen times as fast as zlib's
+// level 6, for an archive a fifth larger; level 3 makes it a tenth smaller
+// in four times the time, level 2 gains next to nothing.
 constexpr std::uint32_t level = 1;
 constexpr std::uint32_t level_buffer = ISAL_DEF_LVL1_DEFAULT;
 // libzip's deflate marks its low levels the same way ("fast").
