@@ -1,11 +1,12 @@
 // convert_bench: throughput of every calculation over large synthetic logs,
-// and of reading alone. Runs by hand (see bench/README.md), never in ctest.
+// of reading alone, and of packing a KMZ. Runs by hand (see bench/README.md), never in ctest.
 //
 // Log sizes: --log_seconds=N (1 Hz log, default 200000) and
 // --log10_seconds=N (10 Hz log, default 7200; a day is 86400), or the
 // environment variables PLENVIX_BENCH_SECONDS and PLENVIX_BENCH_10HZ_SECONDS.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <zip.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "core/host.h"
+#include "app/core/archive.h"
 #include "app/core/log.h"
 #include "app/core/run.h"
 #include "app/gui/pump_throttle.h"
@@ -176,6 +178,62 @@ void whole_run(benchmark::State& state, int rate_hz, const std::string& choice) 
     }
 }
 
+// The detail KML of the 1 Hz log, written on first use; in a folder of its
+// own, which the whole runs' clean-up leaves alone.
+const fs::path& detail_kml() {
+    static const fs::path kml = [] {
+        fs::create_directories(scratch_dir() / "pack");
+        const fs::path p = scratch_dir() / "pack" / "pack.kml";
+        NullHost host;
+        KML_File doc(p, "pack");
+        doc.folder_open("Details_Speed_Speed");
+        NMEA_to_Detail(bench_log(1).path, "Details_Speed_Speed", doc, host);
+        doc.folder_close();
+        doc.close();
+        std::fprintf(stderr, "generated %s: %.1f MB\n", p.c_str(), static_cast<double>(fs::file_size(p)) / 1e6);
+        return p;
+    }();
+    return kml;
+}
+
+// The archive packing as the program does it.
+void pack_kmz(benchmark::State& state) {
+    const fs::path& kml = detail_kml();
+    const fs::path out = kml.parent_path() / "pack.kmz";
+    for (auto _ : state) {
+        try {
+            kml2kmz(kml, out);
+        } catch (const Failure& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(kml)));
+    state.counters["out_MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
+    fs::remove(out);
+}
+
+// The same archive with libzip's own deflate, zlib's level 6: what packing
+// took before.
+void pack_kmz_zlib(benchmark::State& state) {
+    const fs::path& kml = detail_kml();
+    const fs::path out = kml.parent_path() / "pack-zlib.kmz";
+    for (auto _ : state) {
+        int err = 0;
+        zip_t* za = zip_open(out.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        zip_source_t* src = za ? zip_source_file(za, kml.c_str(), 0, -1) : nullptr;
+        zip_int64_t idx = src ? zip_file_add(za, "pack.kml", src, ZIP_FL_OVERWRITE) : -1;
+        if (idx < 0 || zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 6) < 0 ||
+            zip_close(za) < 0) {
+            state.SkipWithError("libzip failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(kml)));
+    state.counters["out_MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
+    fs::remove(out);
+}
+
 // Lines of the window alone: the line reader's share of every builder.
 void read_lines(benchmark::State& state) {
     const BenchLog& log = bench_log(1);
@@ -273,6 +331,9 @@ int main(int argc, char** argv) {
             whole_run<WindowLikeHost>(s, rate, ":Details_Speed_Speed");
         }));
     }
+
+    ms(benchmark::RegisterBenchmark("Pack/1Hz/Details_Speed_Speed", pack_kmz));
+    ms(benchmark::RegisterBenchmark("Pack/1Hz/Details_Speed_Speed/libzip_zlib6", pack_kmz_zlib));
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

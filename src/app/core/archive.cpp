@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/core/deflate_source.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
 
@@ -90,6 +91,9 @@ void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path
         throw Failure("cannot write '" + FileOutput.u8string() + "': it is a directory");
     }
     std::time_t mtime = modification_time(FileInput);
+    std::uintmax_t size = std::filesystem::file_size(FileInput, ec);
+    if (ec) throw Failure("cannot read '" + FileInput.u8string() + "': " + ec.message());
+    std::filesystem::perms perms = std::filesystem::status(FileInput).permissions();
     // Build the archive under a temporary name: a failure must not leave
     // half an archive under the real one, nor destroy an older one.
     std::filesystem::path temp = FileOutput;
@@ -109,9 +113,8 @@ void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path
         std::filesystem::remove(temp, ec);
         throw Failure(msg);
     };
-    zip_source_t* src = zip_source_filep(za, in.get(), 0, -1);
+    zip_source_t* src = deflating_source(za, in.release(), size, perms);
     if (!src) abandon("cannot read '" + FileInput.u8string() + "'");
-    in.release();  // the source closes it
     std::string member = FileInput.filename().u8string();
     std::string cp437;
     zip_flags_t enc = ZIP_FL_ENC_UTF_8;  // a name CP437 has no place for keeps UTF-8, flagged as such
@@ -124,10 +127,9 @@ void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path
         zip_source_free(src);
         abandon("cannot pack '" + FileInput.u8string() + "'");
     }
-    // Level 6, zlib's own default: level 9 takes five times as long for
-    // less than one percent.
-    if (zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 6) < 0 ||
-        zip_file_set_mtime(za, static_cast<zip_uint64_t>(idx), mtime, 0) < 0) {
+    // The member keeps libzip's default method, so that it stores what the
+    // source has deflated instead of inflating and deflating it again.
+    if (zip_file_set_mtime(za, static_cast<zip_uint64_t>(idx), mtime, 0) < 0) {
         abandon("cannot pack '" + FileInput.u8string() + "'");
     }
     if (zip_close(za) < 0) abandon("cannot write '" + FileOutput.u8string() + "'");

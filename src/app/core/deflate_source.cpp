@@ -1,0 +1,190 @@
+#include "app/core/deflate_source.h"
+
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace plenvix {
+namespace {
+
+// ISA-L's level 1: on a detail KML about eighteen times as fast as zlib's
+// level 6, for an archive a fifth larger; level 3 makes it a tenth smaller
+// in four times the time, level 2 gains next to nothing.
+constexpr std::uint32_t level = 1;
+constexpr std::uint32_t level_buffer = ISAL_DEF_LVL1_DEFAULT;
+// libzip's deflate marks its low levels the same way ("fast").
+constexpr zip_uint16_t level_flags = 2 << 1;
+
+constexpr std::size_t block = 256 * 1024;
+
+class DeflatingSource {
+public:
+    DeflatingSource(std::FILE* in, std::uint64_t size, std::filesystem::perms perms)
+        : in_(in, &std::fclose), size_(size), perms_(perms), level_buf_(level_buffer), in_buf_(block), out_buf_(block) {
+        zip_error_init(&error_);
+    }
+    ~DeflatingSource() { zip_error_fini(&error_); }
+    DeflatingSource(const DeflatingSource&) = delete;
+    DeflatingSource& operator=(const DeflatingSource&) = delete;
+
+    static zip_int64_t call(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+        auto* self = static_cast<DeflatingSource*>(state);
+        switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            return self->open();
+        case ZIP_SOURCE_READ:
+            return self->read(static_cast<std::uint8_t*>(data), len);
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT:
+            return self->stat(static_cast<zip_stat_t*>(data), len);
+        case ZIP_SOURCE_GET_FILE_ATTRIBUTES:
+            return self->attributes(static_cast<zip_file_attributes_t*>(data), len);
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&self->error_, data, len);
+        case ZIP_SOURCE_FREE:
+            delete self;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_GET_FILE_ATTRIBUTES, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                                  ZIP_SOURCE_SUPPORTS, -1);
+        default:
+            zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+private:
+    // The file is read once: a second opening would find it at its end.
+    zip_int64_t open() {
+        if (opened_) {
+            zip_error_set(&error_, ZIP_ER_INTERNAL, 0);
+            return -1;
+        }
+        opened_ = true;
+        isal_deflate_init(&stream_);
+        stream_.level = level;
+        stream_.level_buf = level_buf_.data();
+        stream_.level_buf_size = static_cast<std::uint32_t>(level_buf_.size());
+        stream_.gzip_flag = IGZIP_DEFLATE;
+        return 0;
+    }
+
+    zip_int64_t read(std::uint8_t* data, zip_uint64_t len) {
+        zip_uint64_t done = 0;
+        while (done < len) {
+            if (out_pos_ == out_end_) {
+                if (ended_) break;
+                if (!deflate_more()) return -1;
+                continue;
+            }
+            std::size_t n = static_cast<std::size_t>(std::min<zip_uint64_t>(len - done, out_end_ - out_pos_));
+            std::memcpy(data + done, out_buf_.data() + out_pos_, n);
+            out_pos_ += n;
+            done += n;
+        }
+        return static_cast<zip_int64_t>(done);
+    }
+
+    // Deflates the next piece into out_buf_, reading a block first when the
+    // last one is used up.
+    bool deflate_more() {
+        if (stream_.avail_in == 0 && !stream_.end_of_stream) {
+            std::size_t n = std::fread(in_buf_.data(), 1, in_buf_.size(), in_.get());
+            if (n < in_buf_.size()) {
+                if (std::ferror(in_.get())) {
+                    zip_error_set(&error_, ZIP_ER_READ, errno);
+                    return false;
+                }
+                stream_.end_of_stream = 1;
+            }
+            crc_ = crc32_gzip_refl(crc_, in_buf_.data(), n);
+            read_ += n;
+            stream_.next_in = in_buf_.data();
+            stream_.avail_in = static_cast<std::uint32_t>(n);
+        }
+        stream_.next_out = out_buf_.data();
+        stream_.avail_out = static_cast<std::uint32_t>(out_buf_.size());
+        if (isal_deflate(&stream_) != COMP_OK) {
+            zip_error_set(&error_, ZIP_ER_INTERNAL, 0);
+            return false;
+        }
+        out_pos_ = 0;
+        out_end_ = out_buf_.size() - stream_.avail_out;
+        written_ += out_end_;
+        ended_ = stream_.internal_state.state == ZSTATE_END;
+        // With all input given and room to spare, a call that neither ends
+        // the stream nor writes anything would do so forever.
+        if (!ended_ && stream_.end_of_stream && stream_.avail_in == 0 && out_end_ == 0) {
+            zip_error_set(&error_, ZIP_ER_INTERNAL, 0);
+            return false;
+        }
+        return true;
+    }
+
+    zip_int64_t stat(zip_stat_t* st, zip_uint64_t len) {
+        if (len < sizeof(*st)) {
+            zip_error_set(&error_, ZIP_ER_INVAL, 0);
+            return -1;
+        }
+        // Before the end, the method alone: libzip then copies what it
+        // reads as it is, and takes CRC and sizes from the stat after.
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+        st->size = ended_ ? read_ : size_;
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->encryption_method = ZIP_EM_NONE;
+        if (ended_) {
+            st->valid |= ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
+            st->comp_size = written_;
+            st->crc = crc_;
+        }
+        return sizeof(*st);
+    }
+
+    // What libzip's own file source gives: Unix attributes with the file's
+    // mode, the DOS read-only bit for a file its owner cannot write.
+    zip_int64_t attributes(zip_file_attributes_t* a, zip_uint64_t len) {
+        if (len < sizeof(*a)) {
+            zip_error_set(&error_, ZIP_ER_INVAL, 0);
+            return -1;
+        }
+        using std::filesystem::perms;
+        constexpr zip_uint32_t regular_file = 0100000;
+        a->valid |= ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES |
+                    ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+        a->host_system = ZIP_OPSYS_UNIX;
+        zip_uint32_t mode = regular_file | static_cast<zip_uint32_t>(perms_ & perms::mask);
+        a->external_file_attributes = (mode << 16) | ((perms_ & perms::owner_write) == perms::none ? 1u : 0u);
+        a->general_purpose_bit_flags = level_flags;
+        a->general_purpose_bit_mask = 3 << 1;
+        return sizeof(*a);
+    }
+
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in_;
+    const std::uint64_t size_;
+    const std::filesystem::perms perms_;
+    std::vector<std::uint8_t> level_buf_, in_buf_, out_buf_;
+    isal_zstream stream_{};
+    std::size_t out_pos_ = 0, out_end_ = 0;
+    bool opened_ = false, ended_ = false;
+    std::uint64_t read_ = 0, written_ = 0;
+    std::uint32_t crc_ = 0;
+    zip_error_t error_;
+};
+
+}  // namespace
+
+zip_source_t* deflating_source(zip_t* za, std::FILE* in, std::uint64_t size, std::filesystem::perms perms) {
+    auto state = std::make_unique<DeflatingSource>(in, size, perms);
+    zip_source_t* src = zip_source_function(za, &DeflatingSource::call, state.get());
+    if (src) state.release();  // libzip frees it with ZIP_SOURCE_FREE
+    return src;
+}
+
+}  // namespace plenvix

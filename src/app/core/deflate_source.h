@@ -1,0 +1,21 @@
+#pragma once
+// A libzip source that deflates a file while libzip reads it. libzip stores
+// data that a source hands over as deflated as it comes, so its own, much
+// slower, deflate never runs; it reads the source once, from start to end,
+// and takes the CRC and sizes from its stat afterwards.
+#include <zip.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+
+namespace plenvix {
+
+// Reads `in` from where it stands to its end in blocks, so neither the file
+// nor its deflated form is ever held whole. `size` is the file's size as
+// found now: libzip decides by it whether the member needs ZIP64. `perms` go
+// into the member's attributes. Takes `in` over, also when it returns null
+// (libzip's error is then in `za`).
+zip_source_t* deflating_source(zip_t* za, std::FILE* in, std::uint64_t size, std::filesystem::perms perms);
+
+}  // namespace plenvix

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "app/core/archive.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+using namespace plenvix;
+using plenvix::test::write_file;
+
+namespace {
+
+// Placemark text with varying numbers: as compressible as a detail track.
+std::string placemarks(std::size_t bytes) {
+    std::mt19937 random(7);
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml>\n";
+    while (s.size() < bytes) {
+        s += "<Placemark><name>" + std::to_string(random() % 2000) + "</name><Point><coordinates>16." +
+             std::to_string(random() % 10000000) + ",48." + std::to_string(random() % 10000000) + "," +
+             std::to_string(random() % 3000) + "</coordinates></Point></Placemark>\n";
+    }
+    s.resize(bytes);
+    return s;
+}
+
+std::string noise(std::size_t bytes) {
+    std::mt19937 random(11);
+    std::string s(bytes, '\0');
+    for (char& c : s) c = static_cast<char>(random());
+    return s;
+}
+
+// A raw deflate stream that ends exactly where `raw` ends; its inflated bytes.
+testing::AssertionResult inflates_to(const std::string& raw, const std::string& want) {
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return testing::AssertionFailure() << "inflateInit2";
+    std::string out(want.size() + 1, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    int r = inflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    uInt left = z.avail_in;
+    inflateEnd(&z);
+    if (r != Z_STREAM_END) return testing::AssertionFailure() << "inflate ended with " << r;
+    if (left != 0) return testing::AssertionFailure() << left << " bytes after the stream's end";
+    if (out != want) return testing::AssertionFailure() << "inflated to other bytes (" << out.size() << " of them)";
+    return testing::AssertionSuccess();
+}
+
+class Archive : public test::ScratchDir {};
+
+TEST_F(Archive, TheMemberIsTheKmlDeflatedOnceWithItsCrc) {
+    struct Case {
+        const char* what;
+        std::string content;
+    } cases[] = {
+        {"an empty document", ""},
+        {"one byte", "x"},
+        {"a small document", "<kml>\n</kml>\n"},
+        {"exactly one MiB", placemarks(1 << 20)},
+        {"a multi-megabyte document", placemarks(5 * 1000 * 1000 + 17)},
+        {"bytes deflate cannot shrink", noise(1 << 20)},
+    };
+    const bool have_unzip = std::system("command -v unzip >/dev/null 2>&1") == 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(path("t.kml"), c.content);
+        kml2kmz(path("t.kml"), path("t.kmz"));
+        EXPECT_FALSE(fs::exists(path("t.kmz.part")));
+
+        int err = 0;
+        zip_t* za = zip_open(path("t.kmz").string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+        ASSERT_NE(za, nullptr) << "libzip error " << err;
+        ASSERT_EQ(zip_get_num_entries(za, 0), 1);
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(za, 0, 0, &st), 0);
+        EXPECT_STREQ(st.name, "t.kml");
+        EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+        EXPECT_EQ(st.size, c.content.size());
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(c.content.data()), static_cast<uInt>(c.content.size()));
+        EXPECT_EQ(st.crc, crc);
+
+        std::string raw(st.comp_size, '\0');
+        zip_file_t* f = zip_fopen_index(za, 0, ZIP_FL_COMPRESSED);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(zip_fread(f, raw.data(), raw.size()), static_cast<zip_int64_t>(raw.size()));
+        zip_fclose(f);
+        EXPECT_TRUE(inflates_to(raw, c.content));
+
+        std::string content(c.content.size() + 1, '\0');  // room for one byte too many
+        f = zip_fopen_index(za, 0, 0);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(zip_fread(f, content.data(), content.size()), static_cast<zip_int64_t>(c.content.size()));
+        zip_fclose(f);
+        content.resize(c.content.size());
+        EXPECT_TRUE(content == c.content);
+        zip_close(za);
+
+        if (have_unzip) {
+            EXPECT_EQ(std::system(("unzip -tqq '" + path("t.kmz").string() + "'").c_str()), 0);
+        }
+    }
+}
+
+}  // namespace
