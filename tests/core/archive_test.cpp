@@ -110,4 +110,14 @@ TEST_F(Archive, TheMemberIsTheKmlDeflatedOnceWithItsCrc) {
     }
 }
 
+// A large document takes a while to pack: the window must get its events
+// all along, not only before and after.
+TEST_F(Archive, PackingPumpsAlongTheWay) {
+    const std::string content = placemarks(5 * 1000 * 1000);
+    write_file(path("t.kml"), content);
+    int pumps = 0;
+    kml2kmz(path("t.kml"), path("t.kmz"), [&] { ++pumps; });
+    EXPECT_GE(pumps, static_cast<int>(content.size() / (256 * 1024)));
+}
+
 }  // namespace

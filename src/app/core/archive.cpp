@@ -78,7 +78,8 @@ bool utf8_to_cp437(std::string_view s, std::string& out) {
     return true;
 }
 
-void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path& FileOutput) {
+void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path& FileOutput,
+             std::function<void()> pump) {
     std::error_code ec;
     if (std::filesystem::is_directory(FileInput, ec)) {
         throw Failure("cannot read '" + FileInput.u8string() + "': it is a directory");
@@ -113,7 +114,7 @@ void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path
         std::filesystem::remove(temp, ec);
         throw Failure(msg);
     };
-    zip_source_t* src = deflating_source(za, in.release(), size, perms);
+    zip_source_t* src = deflating_source(za, in.release(), size, perms, std::move(pump));
     if (!src) abandon("cannot read '" + FileInput.u8string() + "'");
     std::string member = FileInput.filename().u8string();
     std::string cp437;

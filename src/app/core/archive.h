@@ -1,13 +1,18 @@
 #pragma once
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
 
 namespace plenvix {
 
 // Creates the archive `FileOutput` (replacing a file of that name) with one
 // deflated member: the content of `FileInput` under its base name, with its
 // modification time. The archive is complete when this returns; throws
-// Failure otherwise and leaves no partial archive behind.
-void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path& FileOutput);
+// Failure otherwise and leaves no partial archive behind. `pump` is called
+// every few hundred kilobytes while it packs.
+void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path& FileOutput,
+             std::function<void()> pump = {});
 
 // A name in code page 437, the ZIP default; false if a character has no
 // place in it.

@@ -24,8 +24,14 @@ constexpr std::size_t block = 256 * 1024;
 
 class DeflatingSource {
 public:
-    DeflatingSource(std::FILE* in, std::uint64_t size, std::filesystem::perms perms)
-        : in_(in, &std::fclose), size_(size), perms_(perms), level_buf_(level_buffer), in_buf_(block), out_buf_(block) {
+    DeflatingSource(std::FILE* in, std::uint64_t size, std::filesystem::perms perms, std::function<void()> pump)
+        : in_(in, &std::fclose),
+          size_(size),
+          perms_(perms),
+          pump_(std::move(pump)),
+          level_buf_(level_buffer),
+          in_buf_(block),
+          out_buf_(block) {
         zip_error_init(&error_);
     }
     ~DeflatingSource() { zip_error_fini(&error_); }
@@ -96,6 +102,7 @@ private:
     // last one is used up.
     bool deflate_more() {
         if (stream_.avail_in == 0 && !stream_.end_of_stream) {
+            if (pump_) pump_();
             std::size_t n = std::fread(in_buf_.data(), 1, in_buf_.size(), in_.get());
             if (n < in_buf_.size()) {
                 if (std::ferror(in_.get())) {
@@ -169,6 +176,7 @@ private:
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in_;
     const std::uint64_t size_;
     const std::filesystem::perms perms_;
+    const std::function<void()> pump_;
     std::vector<std::uint8_t> level_buf_, in_buf_, out_buf_;
     isal_zstream stream_{};
     std::size_t out_pos_ = 0, out_end_ = 0;
@@ -180,8 +188,9 @@ private:
 
 }  // namespace
 
-zip_source_t* deflating_source(zip_t* za, std::FILE* in, std::uint64_t size, std::filesystem::perms perms) {
-    auto state = std::make_unique<DeflatingSource>(in, size, perms);
+zip_source_t* deflating_source(zip_t* za, std::FILE* in, std::uint64_t size, std::filesystem::perms perms,
+                               std::function<void()> pump) {
+    auto state = std::make_unique<DeflatingSource>(in, size, perms, std::move(pump));
     zip_source_t* src = zip_source_function(za, &DeflatingSource::call, state.get());
     if (src) state.release();  // libzip frees it with ZIP_SOURCE_FREE
     return src;

@@ -8,14 +8,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 namespace plenvix {
 
 // Reads `in` from where it stands to its end in blocks, so neither the file
 // nor its deflated form is ever held whole. `size` is the file's size as
 // found now: libzip decides by it whether the member needs ZIP64. `perms` go
-// into the member's attributes. Takes `in` over, also when it returns null
-// (libzip's error is then in `za`).
-zip_source_t* deflating_source(zip_t* za, std::FILE* in, std::uint64_t size, std::filesystem::perms perms);
+// into the member's attributes. `pump` is called after every block, so that a
+// window stays live while a large file is packed. Takes `in` over, also when
+// it returns null (libzip's error is then in `za`).
+zip_source_t* deflating_source(zip_t* za, std::FILE* in, std::uint64_t size, std::filesystem::perms perms,
+                               std::function<void()> pump);
 
 }  // namespace plenvix

@@ -80,7 +80,7 @@ std::string output_name(const std::string& base, const std::vector<std::string>&
     return without_extension(base) + suffix_for(Berechnungen) + ".kml";
 }
 
-std::string apply_size_rule(const std::string& FileOutput, const fs::path& input) {
+std::string apply_size_rule(const std::string& FileOutput, const fs::path& input, std::function<void()> pump) {
     // Only KML documents are packed, never a GPX document.
     fs::path out = fs::u8path(FileOutput);
     if (out.extension() != ".kml") return FileOutput;
@@ -91,7 +91,7 @@ std::string apply_size_rule(const std::string& FileOutput, const fs::path& input
     fs::path kmz = out;
     kmz.replace_extension(".kmz");
     refuse_to_replace(kmz, input);
-    kml2kmz(out, kmz);  // complete and closed before the KML goes
+    kml2kmz(out, kmz, std::move(pump));  // complete and closed before the KML goes
     delete_file(out);
     return kmz.u8string();
 }
@@ -172,7 +172,7 @@ void convert_file(const std::string& path, const std::vector<std::string>& calcs
             kml.close();
         }
         host.sleep_ms(200);
-        FileOutput = apply_size_rule(FileOutput, input);
+        FileOutput = apply_size_rule(FileOutput, input, [&host] { host.pump(); });
     }
     log.line({" - beendet"});
     if (calcs.empty()) {
