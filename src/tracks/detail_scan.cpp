@@ -50,7 +50,7 @@ void DetailScanner::feed(std::string_view line, std::string& tuples) {
 }
 
 void DetailScanner::gga_line(std::string_view line) {
-    Fields f(line);
+    Fields f(line, gga::geoid);
     auto read_quality = f.integer(gga::quality);
     long long quality = read_quality.value_or(0);
     if ((quality == 1 || quality == 2) && f.size() <= gga::geoid) {
@@ -97,7 +97,7 @@ void DetailScanner::gga_line(std::string_view line) {
 
 void DetailScanner::rmc_line(std::string_view line, std::string& tuples) {
     rmc_seen_ = true;
-    Fields f(line);
+    Fields f(line, rmc::date);
     auto date = f.text(rmc::date);
     auto time = f.text(rmc::time);
     auto pos = f.position(rmc::latitude);

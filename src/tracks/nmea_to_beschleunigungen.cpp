@@ -19,7 +19,7 @@ void NMEA_to_Beschleunigungen(const std::filesystem::path& log, std::string_view
     while (window.next(line)) {
         host.pump();
         if (!is_rmc(line)) continue;
-        Fields f(line);
+        Fields f(line, rmc::speed);
         double step = 0.0;
         if (auto knots = f.number(rmc::speed)) {
             double cur = knots_to_kmh(*knots) * 5;

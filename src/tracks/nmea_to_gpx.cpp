@@ -88,7 +88,7 @@ std::string NMEA_to_GPX(const fs::path& log, std::string_view, Host& host) {
     while (window.next(line)) {
         host.pump();
         if (is_rmc(line)) {
-            Fields f(line);
+            Fields f(line, rmc::date);
             auto date_field = f.text(rmc::date);
             auto time_field = f.text(rmc::time);
             if (date_field && time_field) {
@@ -102,7 +102,7 @@ std::string NMEA_to_GPX(const fs::path& log, std::string_view, Host& host) {
             }
         } else if (is_gga(line)) {
             if (Error_) continue;
-            Fields f(line);
+            Fields f(line, gga::altitude);
             auto pos = f.position(gga::latitude);
             auto ele = f.number(gga::altitude);
             if (!pos || !ele) continue;

@@ -56,14 +56,14 @@ void NMEA_to_Line(const std::filesystem::path& log, std::string_view calc, KML_F
         tuple.clear();
         if (altitude) {
             if (!is_gga(line)) continue;
-            Fields f(line);
+            Fields f(line, gga::altitude);
             auto pos = f.position(gga::latitude);
             auto alt = f.number(gga::altitude);
             if (!pos || !alt) continue;
             append_tuple(tuple, pos->east, pos->north, *alt);
         } else if (speed) {
             if (!is_rmc(line)) continue;
-            Fields f(line);
+            Fields f(line, rmc::speed);
             double kmh = knots_to_kmh(f.number(rmc::speed).value_or(0.0));
             auto pos = f.position(rmc::latitude);
             if (!pos) continue;

@@ -149,6 +149,32 @@ TEST(ReadNumber, AcceptsDecimalFormsOnly) {
     EXPECT_EQ(read_number("1e-999"), 0.0);
 }
 
+TEST(ReadNumber, PlainDecimalsReadAsFromCharsReadsThem) {
+    // Digit strings of every length around the 19 digits that the direct
+    // path takes, with the point anywhere and leading zeros.
+    std::mt19937_64 rnd(7);
+    int mismatches = 0;
+    for (int k = 0; k < 300000; ++k) {
+        const int len = 1 + static_cast<int>(rnd() % 22);
+        std::string text;
+        for (int i = 0; i < len; ++i) text += static_cast<char>('0' + rnd() % 10);
+        if (k % 4 == 0) text[0] = '0';
+        if (k % 3 != 0) text.insert(rnd() % (text.size() + 1), 1, '.');
+        double expected = 0;
+        auto r = std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(r.ptr, text.data() + text.size()) << text;
+        auto got = read_number(text);
+        auto negative = read_number("-" + text);
+        if ((!got || *got != expected || !negative || *negative != -expected ||
+             std::signbit(*negative) != !std::signbit(expected)) &&
+            ++mismatches <= 5) {
+            ADD_FAILURE() << text;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_TRUE(std::signbit(*read_number("-0.000")));
+}
+
 TEST(ReadInteger, AcceptsSignAndBlanks) {
     struct Case {
         const char* text;

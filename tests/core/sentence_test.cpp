@@ -46,6 +46,35 @@ TEST(Sentence, GgaExampleAndRecognition) {
     EXPECT_EQ(Fields("junk$GPGGA,1,2").text(0), "junk$GPGGA");
 }
 
+TEST(Sentence, TagsAnywhereAndBothInOneLine) {
+    const std::string both = std::string(kRmc) + kGga;
+    EXPECT_TRUE(is_rmc(both));
+    EXPECT_TRUE(is_gga(both));
+    EXPECT_TRUE(is_gga("$GPGGA"));
+    EXPECT_TRUE(is_gga("x$GPGGA"));
+    EXPECT_FALSE(is_gga("$GPGG"));
+    EXPECT_FALSE(is_gga(""));
+    EXPECT_FALSE(is_rmc("$GPGGA,$GPRM,C"));
+}
+
+TEST(Sentence, SplittingStopsAfterTheLastFieldAsked) {
+    const std::string lines[] = {kRmc, kGga, "", ",", ",,,,,,,,,,,,,,,,,,,", "a,b", "$GPGGA,1,2,3",
+                                 "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s"};
+    for (const auto& line : lines) {
+        const Fields all(line);
+        for (size_t last = 0; last < 18; ++last) {
+            const Fields part(line, last);
+            for (size_t i = 0; i <= last && i < Fields::max_fields; ++i) {
+                EXPECT_EQ(part.text(i), all.text(i)) << line << " " << last << " " << i;
+            }
+            if (last + 1 < Fields::max_fields - 1) {
+                EXPECT_FALSE(part.text(last + 1)) << line << " " << last;
+                EXPECT_EQ(part.size(), std::min(all.size(), last + 1)) << line << " " << last;
+            }
+        }
+    }
+}
+
 TEST(Sentence, FieldsThatAreMissingOrEmptyFail) {
     Fields empty_lat("$GPGGA,161039.000,,N,01622.4750,E,1,05,1.9,174.5,M,43.4,M,,0000");
     EXPECT_FALSE(empty_lat.position(gga::latitude));
