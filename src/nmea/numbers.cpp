@@ -106,6 +106,13 @@ std::optional<long long> read_integer(std::string_view text) {
     }
     if (s.empty() || !is_digit(s[0])) return std::nullopt;
     unsigned long long v = 0;
+    if (s.size() <= 18) {  // cannot overflow: read directly
+        for (char c : s) {
+            if (!is_digit(c)) return std::nullopt;
+            v = v * 10 + static_cast<unsigned>(c - '0');
+        }
+        return negative ? -static_cast<long long>(v) : static_cast<long long>(v);
+    }
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
     constexpr auto max = static_cast<unsigned long long>(std::numeric_limits<long long>::max());

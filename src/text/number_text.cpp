@@ -48,14 +48,44 @@ char* put_digits(char* end, std::uint64_t v, int n) {
     return end;
 }
 
+// "00" to "99": two digits per division.
+struct DigitPairs {
+    char text[200];
+    constexpr DigitPairs() : text() {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = static_cast<char>('0' + i / 10);
+            text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr DigitPairs digit_pairs;
+
+// The twelve digits of v < 10^12, leading zeros included.
+void twelve_digits(char* out, std::uint64_t v) {
+    for (int k = 10; k >= 0; k -= 2) {
+        std::memcpy(out + k, digit_pairs.text + 2 * (v % 100), 2);
+        v /= 100;
+    }
+}
+
+// 10^-5 to 10^11, for guessing the decimal exponent.
+constexpr double pow10_from_minus5[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2,
+                                        1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9, 1e10, 1e11};
+
 // The float text form of a value whose decimal exponent lies in [-4, 10],
 // where "%.12g" writes it without an exponent. False when the value is not
 // in that range or lies too close to a rounding boundary.
 bool fast_float_text(std::string& out, double v) {
     const double a = std::fabs(v);
     if (!(a >= 1e-4 && a < 1e11)) return false;
-    int e = 10;
-    while (e > -4 && a < (e >= 0 ? pow10_table[e] : 1.0 / pow10_table[-e])) --e;
+    // The binary exponent times log10(2), rounded down, is the decimal
+    // exponent or one below it.
+    std::uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int b = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+    int e = (b * 78913) >> 18;
+    if (e < 10 && a >= pow10_from_minus5[e + 6]) ++e;
+    if (e < -4) e = -4;
     const double scaled = a * pow10_table[11 - e];  // twelve digits before the point
     // Outside (1e11, 1e12) the guess of the exponent was off, or the rounding
     // carries into a thirteenth digit: leave those to the exact path.
@@ -63,31 +93,28 @@ bool fast_float_text(std::string& out, double v) {
     std::uint64_t digits;
     if (!round_scaled(scaled, digits) || digits >= pow10_int[12]) return false;
 
+    char d[12];
+    twelve_digits(d, digits);
+    int last = 11;  // the last digit written: trailing zeros go
+    while (last > 0 && d[last] == '0') --last;
     char buf[32];
     char* p = buf;
     if (std::signbit(v)) *p++ = '-';
-    const int frac_digits = 11 - e;  // digits after the point, before trimming
-    std::uint64_t int_part = digits / pow10_int[frac_digits];
-    std::uint64_t frac_part = digits % pow10_int[frac_digits];
-    int frac_len = frac_digits;
-    while (frac_len > 0 && frac_part % 10 == 0) {
-        frac_part /= 10;
-        --frac_len;
-    }
     if (e >= 0) {
-        char tmp[16];
-        char* end = tmp + sizeof tmp;
-        char* start = put_digits(end, int_part, e + 1);
-        std::memcpy(p, start, static_cast<size_t>(end - start));
-        p += end - start;
+        std::memcpy(p, d, static_cast<size_t>(e + 1));
+        p += e + 1;
+        *p++ = '.';
+        if (last <= e) {
+            *p++ = '0';  // a whole number gets ".0"
+        } else {
+            std::memcpy(p, d + e + 1, static_cast<size_t>(last - e));
+            p += last - e;
+        }
     } else {
-        *p++ = '0';
-    }
-    *p++ = '.';
-    if (frac_len == 0) {
-        *p++ = '0';  // a whole number gets ".0"
-    } else {
-        p = put_digits(p + frac_len, frac_part, frac_len) + frac_len;
+        std::memcpy(p, "0.0000", static_cast<size_t>(1 - e));  // "0." and -e-1 zeros
+        p += 1 - e;
+        std::memcpy(p, d, static_cast<size_t>(last + 1));
+        p += last + 1;
     }
     out.append(buf, static_cast<size_t>(p - buf));
     return true;
