@@ -254,12 +254,12 @@ void read_fields(benchmark::State& state) {
         long long sats = 0;
         for_each_window_line(log.path, [&](std::string_view line) {
             if (is_gga(line)) {
-                Fields f(line);
+                Fields f(line, gga::altitude);
                 if (auto pos = f.position(gga::latitude)) sum += pos->north + pos->east;
                 sum += f.number(gga::altitude).value_or(0.0) + f.number(gga::hdop).value_or(0.0);
                 sats += f.integer(gga::quality).value_or(0) + f.integer(gga::satellites).value_or(0);
             } else if (is_rmc(line)) {
-                Fields f(line);
+                Fields f(line, rmc::date);
                 if (auto pos = f.position(rmc::latitude)) sum += pos->north + pos->east;
                 sum += f.number(rmc::speed).value_or(0.0);
                 benchmark::DoNotOptimize(f.text(rmc::date));

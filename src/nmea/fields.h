@@ -17,7 +17,9 @@ class Fields {
 public:
     // Field 0 is everything before the first comma (the tag and whatever
     // stands before it on the line). Fields past the 15th stay in the 15th.
-    explicit Fields(std::string_view line);
+    // Splitting stops after field `last`: a caller that reads fields up to
+    // `last` only pays for those, and fields past it read as missing.
+    explicit Fields(std::string_view line, size_t last = max_fields - 1);
 
     size_t size() const { return count_; }
     std::optional<std::string_view> text(size_t i) const {
@@ -34,8 +36,9 @@ public:
     // hemisphere at i+3, converted to decimal degrees.
     std::optional<Position> position(size_t i) const;
 
-private:
     static constexpr size_t max_fields = 16;
+
+private:
     std::array<std::string_view, max_fields> fields_;
     size_t count_ = 0;
 };

@@ -10,30 +10,55 @@ constexpr double earth_radius_km = 6371.0008;
 
 double radians(double degrees) { return degrees / 180 * pi; }
 
-}  // namespace
-
-std::optional<double> Entfernung(double north1, double east1, double north2, double east2) {
-    const double n1 = radians(north1), e1 = radians(east1);
-    const double n2 = radians(north2), e2 = radians(east2);
-    const double c = std::sin(n1) * std::sin(n2) + std::cos(n1) * std::cos(n2) * std::cos(e2 - e1);
+// The law of cosines from the sines and cosines of both latitudes and the
+// longitudes in radians. The cosine of a difference of exactly 0 is 1.
+std::optional<double> central_angle_km(double sin1, double cos1, double e1, double sin2, double cos2, double e2) {
+    const double de = e2 - e1;
+    const double c = sin1 * sin2 + cos1 * cos2 * (de == 0 ? 1.0 : std::cos(de));
     // Also catches a NaN from unusable coordinates.
     if (!(c >= -1.0 && c <= 1.0)) return std::nullopt;
     return std::acos(c) * earth_radius_km;
 }
 
-std::optional<std::array<double, 6>> Koordinaten_to_Meter(const Position& last0, const Position& last1,
-                                                          const Position& last2) {
-    auto d_y1 = Entfernung(last0.north, last0.east, last1.north, last0.east);
-    auto d_x1 = Entfernung(last0.north, last0.east, last0.north, last1.east);
-    auto d_y2 = Entfernung(last1.north, last1.east, last2.north, last1.east);
-    auto d_x2 = Entfernung(last1.north, last1.east, last1.north, last2.east);
+}  // namespace
+
+std::optional<double> Entfernung(double north1, double east1, double north2, double east2) {
+    const double n1 = radians(north1), e1 = radians(east1);
+    const double n2 = radians(north2), e2 = radians(east2);
+    return central_angle_km(std::sin(n1), std::cos(n1), e1, std::sin(n2), std::cos(n2), e2);
+}
+
+FixAngles::FixAngles(const Position& p)
+    : degrees(p), north(radians(p.north)), east(radians(p.east)), sin_north(std::sin(north)), cos_north(std::cos(north)) {}
+
+std::optional<double> Entfernung(const FixAngles& a, const FixAngles& b) {
+    return central_angle_km(a.sin_north, a.cos_north, a.east, b.sin_north, b.cos_north, b.east);
+}
+
+std::optional<std::array<double, 6>> Koordinaten_to_Meter(const FixAngles& last0, const FixAngles& last1,
+                                                          const FixAngles& last2) {
+    // Each offset is a distance along one axis: the second point takes the
+    // first one's longitude (north offsets) or latitude (east offsets).
+    auto d_y1 = central_angle_km(last0.sin_north, last0.cos_north, last0.east, last1.sin_north, last1.cos_north,
+                                 last0.east);
+    auto d_x1 = central_angle_km(last0.sin_north, last0.cos_north, last0.east, last0.sin_north, last0.cos_north,
+                                 last1.east);
+    auto d_y2 = central_angle_km(last1.sin_north, last1.cos_north, last1.east, last2.sin_north, last2.cos_north,
+                                 last1.east);
+    auto d_x2 = central_angle_km(last1.sin_north, last1.cos_north, last1.east, last1.sin_north, last1.cos_north,
+                                 last2.east);
     if (!d_y1 || !d_x1 || !d_y2 || !d_x2) return std::nullopt;
     double y1 = *d_y1 * 1000, x1 = *d_x1 * 1000, y2 = *d_y2 * 1000, x2 = *d_x2 * 1000;
-    if (last1.north > last0.north) y1 = -y1;
-    if (last1.east > last0.east) x1 = -x1;
-    if (last1.north > last2.north) y2 = -y2;
-    if (last1.east > last2.east) x2 = -x2;
+    if (last1.degrees.north > last0.degrees.north) y1 = -y1;
+    if (last1.degrees.east > last0.degrees.east) x1 = -x1;
+    if (last1.degrees.north > last2.degrees.north) y2 = -y2;
+    if (last1.degrees.east > last2.degrees.east) x2 = -x2;
     return std::array<double, 6>{x2, y2, 0.0, 0.0, x1, y1};
+}
+
+std::optional<std::array<double, 6>> Koordinaten_to_Meter(const Position& last0, const Position& last1,
+                                                          const Position& last2) {
+    return Koordinaten_to_Meter(FixAngles(last0), FixAngles(last1), FixAngles(last2));
 }
 
 std::optional<double> Radius(double x1, double y1, double x2, double y2, double x3, double y3) {

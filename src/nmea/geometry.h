@@ -24,6 +24,19 @@ std::optional<double> Entfernung(double north1, double east1, double north2, dou
 std::optional<std::array<double, 6>> Koordinaten_to_Meter(const Position& last0, const Position& last1,
                                                           const Position& last2);
 
+// A position with its angles in radians and the sine and cosine of its
+// latitude: worked out once per fix, they serve every distance the fix takes
+// part in, with the very values the formulas above compute.
+struct FixAngles {
+    explicit FixAngles(const Position& p);
+    Position degrees;
+    double north, east;  // radians
+    double sin_north, cos_north;
+};
+std::optional<double> Entfernung(const FixAngles& a, const FixAngles& b);
+std::optional<std::array<double, 6>> Koordinaten_to_Meter(const FixAngles& last0, const FixAngles& last1,
+                                                          const FixAngles& last2);
+
 // Radius of the circle through (x1, y1), (x2, y2), (x3, y3). Fails on every
 // division by zero: x2 == x1, x3 == x2, equal chord slopes, or a slope of 0.
 std::optional<double> Radius(double x1, double y1, double x2, double y2, double x3, double y3);

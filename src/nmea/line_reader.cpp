@@ -1,6 +1,7 @@
 #include "nmea/line_reader.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -16,6 +17,24 @@ constexpr size_t block = LineReader::block_size;
     if (err) msg += std::string(": ") + std::strerror(err);
     throw Failure(msg);
 }
+// The first LF or CR at or after `i`, or `end`. Eight bytes at a time: a
+// word without a byte below 14 holds neither.
+size_t find_line_end(const char* data, size_t i, size_t end) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    while (end - i >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, data + i, 8);
+        if (((w - ones * 14) & ~w & highs) != 0) {
+            for (size_t k = 0; k < 8; ++k) {
+                if (data[i + k] == '\n' || data[i + k] == '\r') return i + k;
+            }
+        }
+        i += 8;
+    }
+    while (i < end && data[i] != '\n' && data[i] != '\r') ++i;
+    return i;
+}
+
 }  // namespace
 
 LineReader::LineReader(const std::filesystem::path& path) : path_(path) {
@@ -56,8 +75,7 @@ bool LineReader::refill() {
 bool LineReader::next(std::string_view& line) {
     for (;;) {
         const char* data = buf_.data();
-        size_t i = scan_;
-        while (i < end_ && data[i] != '\n' && data[i] != '\r') ++i;
+        size_t i = find_line_end(data, scan_, end_);
         scan_ = i;
         size_t stop, after;
         if (i < end_) {

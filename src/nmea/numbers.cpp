@@ -1,6 +1,8 @@
 #include "nmea/numbers.h"
 
+#include <cfloat>
 #include <charconv>
+#include <cstdint>
 #include <limits>
 
 namespace plenvix {
@@ -44,6 +46,36 @@ double out_of_range_value(std::string_view body, bool negative) {
     return negative ? -v : v;
 }
 
+// Digits with at most one point and no exponent, as GPS receivers write
+// them: m / 10^k for the digits m and k digits after the point. With m and
+// 10^k both exact in a double, the one division rounds exactly as from_chars
+// does. False for every other text, which from_chars then reads.
+bool read_plain_decimal(std::string_view s, double& out) {
+    static constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+#if FLT_EVAL_METHOD != 0
+    return false;  // extended intermediates would round twice
+#endif
+    if (s.size() > 19) return false;  // up to 19 digits fit in 64 bits
+    std::uint64_t m = 0;
+    size_t digits = 0, point = s.size();
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (is_digit(c)) {
+            m = m * 10 + static_cast<unsigned>(c - '0');
+            ++digits;
+        } else if (c == '.' && point == s.size()) {
+            point = i;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || m > (std::uint64_t{1} << 53)) return false;
+    const size_t after_point = point == s.size() ? 0 : s.size() - point - 1;
+    out = static_cast<double>(m) / pow10[after_point];
+    return true;
+}
+
 }  // namespace
 
 std::optional<double> read_number(std::string_view text) {
@@ -57,6 +89,7 @@ std::optional<double> read_number(std::string_view text) {
     // "inf", "nan", a second sign and anything from_chars would skip.
     if (s.empty() || !(is_digit(s[0]) || s[0] == '.')) return std::nullopt;
     double v = 0.0;
+    if (read_plain_decimal(s, v)) return negative ? -v : v;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
     if (end != s.data() + s.size()) return std::nullopt;  // trailing text, or "0x..."
     if (ec == std::errc::result_out_of_range) return out_of_range_value(s, negative);
@@ -73,6 +106,13 @@ std::optional<long long> read_integer(std::string_view text) {
     }
     if (s.empty() || !is_digit(s[0])) return std::nullopt;
     unsigned long long v = 0;
+    if (s.size() <= 18) {  // cannot overflow: read directly
+        for (char c : s) {
+            if (!is_digit(c)) return std::nullopt;
+            v = v * 10 + static_cast<unsigned>(c - '0');
+        }
+        return negative ? -static_cast<long long>(v) : static_cast<long long>(v);
+    }
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
     constexpr auto max = static_cast<unsigned long long>(std::numeric_limits<long long>::max());

@@ -15,7 +15,13 @@ namespace rmc {
 inline constexpr size_t time = 1, latitude = 3, speed = 7, date = 9;
 }
 
-inline bool is_gga(std::string_view line) { return line.find("$GPGGA") != std::string_view::npos; }
-inline bool is_rmc(std::string_view line) { return line.find("$GPRMC") != std::string_view::npos; }
+// A log's sentences start their lines, so the tag is looked for at the start
+// first and only then in the rest of the line.
+inline bool has_tag(std::string_view line, std::string_view tag) {
+    if (line.substr(0, tag.size()) == tag) return true;
+    return line.size() > tag.size() && line.find(tag, 1) != std::string_view::npos;
+}
+inline bool is_gga(std::string_view line) { return has_tag(line, "$GPGGA"); }
+inline bool is_rmc(std::string_view line) { return has_tag(line, "$GPRMC"); }
 
 }  // namespace plenvix

@@ -73,14 +73,33 @@ std::optional<long long> full_year(long long yy) {
     return yy <= 68 ? 2000 + yy : 1900 + yy;
 }
 
-std::optional<std::int64_t> fix_instant(std::string_view date, std::string_view time) {
+std::optional<std::int64_t> day_start(std::string_view date) {
     auto d = three_integers(date, '.');
-    auto t = three_integers(time, ':');
-    if (!d || !t) return std::nullopt;
+    if (!d) return std::nullopt;
     auto year = full_year((*d)[2]);
     if (!year) return std::nullopt;
     // Pieces of two characters keep every value small; no overflow here.
-    return utc_seconds(*year, (*d)[1], (*d)[0], (*t)[0], (*t)[1], (*t)[2]);
+    return utc_seconds(*year, (*d)[1], (*d)[0], 0, 0, 0);
+}
+
+std::optional<std::int64_t> seconds_of_day(std::string_view time) {
+    auto digit = [&](size_t i) { return time[i] >= '0' && time[i] <= '9'; };
+    if (time.size() == 8 && time[2] == ':' && time[5] == ':' && digit(0) && digit(1) && digit(3) && digit(4) &&
+        digit(6) && digit(7)) {
+        // hh:mm:ss as receivers write it; anything else goes the general way.
+        auto two = [&](size_t i) { return (time[i] - '0') * 10 + (time[i + 1] - '0'); };
+        return std::int64_t{two(0)} * 3600 + two(3) * 60 + two(6);
+    }
+    auto t = three_integers(time, ':');
+    if (!t) return std::nullopt;
+    return (*t)[0] * 3600 + (*t)[1] * 60 + (*t)[2];
+}
+
+std::optional<std::int64_t> fix_instant(std::string_view date, std::string_view time) {
+    auto day = day_start(date);
+    auto seconds = seconds_of_day(time);
+    if (!day || !seconds) return std::nullopt;
+    return *day + *seconds;
 }
 
 std::optional<LocalTexts> local_texts(std::int64_t instant) {

@@ -24,6 +24,10 @@ std::optional<long long> full_year(long long yy);
 // text hh:mm:ss. Years 0-68 are 20xx, 69-99 19xx. Values out of their range
 // carry over as mktime does. Fails unless both split into three integers.
 std::optional<std::int64_t> fix_instant(std::string_view date, std::string_view time);
+// The two halves of fix_instant, whose sum it is: the instant of 00:00:00 on
+// the date, and the seconds of the time of day (out-of-range values carry).
+std::optional<std::int64_t> day_start(std::string_view date);
+std::optional<std::int64_t> seconds_of_day(std::string_view time);
 
 // Seconds since 1970 of a UTC calendar date; month and day may lie outside
 // their ranges and carry over.

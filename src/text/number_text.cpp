@@ -2,10 +2,148 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace plenvix {
+namespace {
 
-void append_float_text(std::string& out, double v) {
+constexpr double pow10_table[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t pow10_int[] = {1ULL,
+                                       10ULL,
+                                       100ULL,
+                                       1000ULL,
+                                       10000ULL,
+                                       100000ULL,
+                                       1000000ULL,
+                                       10000000ULL,
+                                       100000000ULL,
+                                       1000000000ULL,
+                                       10000000000ULL,
+                                       100000000000ULL,
+                                       1000000000000ULL,
+                                       10000000000000ULL,
+                                       100000000000000ULL,
+                                       1000000000000000ULL};
+
+// Rounds `scaled` (a positive product of one multiplication, below 2^40) to
+// the nearest integer. The product carries at most half a unit of 2^-13 of
+// error, so a fraction that close to one half might round either way: then
+// the caller takes the exact path instead.
+bool round_scaled(double scaled, std::uint64_t& out) {
+    const double whole = std::floor(scaled);
+    const double frac = scaled - whole;  // exact
+    if (std::fabs(frac - 0.5) < 0x1p-11) return false;
+    out = static_cast<std::uint64_t>(whole) + (frac > 0.5 ? 1 : 0);
+    return true;
+}
+
+// Writes the `n` lowest decimal digits of `v`, zero-padded, ending at `end`.
+char* put_digits(char* end, std::uint64_t v, int n) {
+    for (int k = 0; k < n; ++k) {
+        *--end = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+    return end;
+}
+
+// "00" to "99": two digits per division.
+struct DigitPairs {
+    char text[200];
+    constexpr DigitPairs() : text() {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = static_cast<char>('0' + i / 10);
+            text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr DigitPairs digit_pairs;
+
+// The twelve digits of v < 10^12, leading zeros included.
+void twelve_digits(char* out, std::uint64_t v) {
+    for (int k = 10; k >= 0; k -= 2) {
+        std::memcpy(out + k, digit_pairs.text + 2 * (v % 100), 2);
+        v /= 100;
+    }
+}
+
+// 10^-5 to 10^11, for guessing the decimal exponent.
+constexpr double pow10_from_minus5[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2,
+                                        1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9, 1e10, 1e11};
+
+// The float text form of a value whose decimal exponent lies in [-4, 10],
+// where "%.12g" writes it without an exponent. False when the value is not
+// in that range or lies too close to a rounding boundary.
+bool fast_float_text(std::string& out, double v) {
+    const double a = std::fabs(v);
+    if (!(a >= 1e-4 && a < 1e11)) return false;
+    // The binary exponent times log10(2), rounded down, is the decimal
+    // exponent or one below it.
+    std::uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int b = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+    int e = (b * 78913) >> 18;
+    if (e < 10 && a >= pow10_from_minus5[e + 6]) ++e;
+    if (e < -4) e = -4;
+    const double scaled = a * pow10_table[11 - e];  // twelve digits before the point
+    // Outside (1e11, 1e12) the guess of the exponent was off, or the rounding
+    // carries into a thirteenth digit: leave those to the exact path.
+    if (!(scaled > 1e11 && scaled < 1e12)) return false;
+    std::uint64_t digits;
+    if (!round_scaled(scaled, digits) || digits >= pow10_int[12]) return false;
+
+    char d[12];
+    twelve_digits(d, digits);
+    int last = 11;  // the last digit written: trailing zeros go
+    while (last > 0 && d[last] == '0') --last;
+    char buf[32];
+    char* p = buf;
+    if (std::signbit(v)) *p++ = '-';
+    if (e >= 0) {
+        std::memcpy(p, d, static_cast<size_t>(e + 1));
+        p += e + 1;
+        *p++ = '.';
+        if (last <= e) {
+            *p++ = '0';  // a whole number gets ".0"
+        } else {
+            std::memcpy(p, d + e + 1, static_cast<size_t>(last - e));
+            p += last - e;
+        }
+    } else {
+        std::memcpy(p, "0.0000", static_cast<size_t>(1 - e));  // "0." and -e-1 zeros
+        p += 1 - e;
+        std::memcpy(p, d, static_cast<size_t>(last + 1));
+        p += last + 1;
+    }
+    out.append(buf, static_cast<size_t>(p - buf));
+    return true;
+}
+
+// "%.<decimals>f" for values whose scaled product stays below 2^40.
+bool fast_fixed(std::string& out, double v, int decimals) {
+    if (decimals < 0 || decimals > 6) return false;
+    const double a = std::fabs(v);
+    const double scaled = a * pow10_table[decimals];
+    if (!(scaled < 0x1p40)) return false;  // also NaN
+    std::uint64_t r;
+    if (!round_scaled(scaled, r)) return false;
+    char buf[40];
+    char* end = buf + sizeof buf;
+    char* p = put_digits(end, r % pow10_int[decimals], decimals);
+    if (decimals > 0) *--p = '.';
+    std::uint64_t int_part = r / pow10_int[decimals];
+    do {
+        *--p = static_cast<char>('0' + int_part % 10);
+        int_part /= 10;
+    } while (int_part != 0);
+    if (std::signbit(v)) *--p = '-';
+    out.append(p, static_cast<size_t>(end - p));
+    return true;
+}
+
+// The general path: std::to_chars, which rounds exactly.
+void append_float_text_exact(std::string& out, double v) {
     char buf[48];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 12);
     (void)ec;  // 48 characters always hold 12 significant digits
@@ -22,6 +160,18 @@ void append_float_text(std::string& out, double v) {
     if (digits_only) out += ".0";
 }
 
+void append_fixed_exact(std::string& out, double v, int decimals) {
+    char buf[400];  // "%.2f" of 1e308 needs 312 characters
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    if (ec == std::errc()) out.append(buf, end);
+}
+
+}  // namespace
+
+void append_float_text(std::string& out, double v) {
+    if (!fast_float_text(out, v)) append_float_text_exact(out, v);
+}
+
 std::string float_text(double v) {
     std::string s;
     append_float_text(s, v);
@@ -29,9 +179,7 @@ std::string float_text(double v) {
 }
 
 void append_fixed(std::string& out, double v, int decimals) {
-    char buf[400];  // "%.2f" of 1e308 needs 312 characters
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    if (ec == std::errc()) out.append(buf, end);
+    if (!fast_fixed(out, v, decimals)) append_fixed_exact(out, v, decimals);
 }
 
 std::string fixed(double v, int decimals) {

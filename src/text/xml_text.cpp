@@ -27,9 +27,21 @@ size_t xml_char_length(std::string_view s) {
     return 0;
 }
 
+// Printable ASCII other than the markup characters: copied as it stands.
+bool plain(char c) {
+    return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"';
+}
+
 void append_escaped(std::string& out, std::string_view text, bool quote) {
     size_t i = 0;
     while (i < text.size()) {
+        size_t run = i;
+        while (run < text.size() && plain(text[run])) ++run;
+        if (run != i) {
+            out.append(text.data() + i, run - i);
+            i = run;
+            continue;
+        }
         char c = text[i];
         switch (c) {
             case '&': out += "&amp;"; ++i; continue;

@@ -80,40 +80,53 @@ Lean lean_for(double KMh, double radius) {
     return {Schraeglage, Kraft_gesamt};
 }
 
-void append_description(std::string& out, const DescriptionValues& v) {
+void make_description_pieces(const DetailTexts& texts, DescriptionPieces& out) {
+    std::string& a = out.before_height;
+    a.assign(" km<BR>satellites in use: ");
+    append_html_escaped(a, texts.SATinUse);
+    a += "<BR>HDOP: ";
+    append_html_escaped(a, texts.HDOP);
+    a += "<BR>Height: ";
+    switch (texts.kind) {
+        case AltitudeKind::number: break;  // the record's own number follows
+        case AltitudeKind::placeholder: a += "0.00"; break;  // "%.2f" of the text "0.0"
+        case AltitudeKind::unreadable: append_html_escaped(a, texts.altitude); break;
+        case AltitudeKind::none: break;
+    }
+    std::string& b = out.after_height;
+    b.assign(" m (Geoid: ");
+    append_html_escaped(b, texts.HoeheMinus);
+    b += ")<BR>Radius: ";
+}
+
+void append_description(std::string& out, const DescriptionValues& v, const DescriptionPieces& pieces) {
+    static const std::string tail =
+        std::string(" G<BR><BR><b>by <a href=\"") + settings::maker_url + "/\">Quorz</a></b></TD></TR></TABLE>]]>";
     out += "<![CDATA[<TABLE><TR><TD width=150>Date: ";
     append_html_escaped(out, v.date);
     out += " <BR>Time: ";
     append_html_escaped(out, v.time);
     out += "  (local time)<BR>Speed: <b> ";
     append_fixed(out, v.KMh, 2);
-    out += " km/h </b>(diff. ";
-    if (v.delta > 0) out += '+';
+    out += v.delta > 0 ? std::string_view(" km/h </b>(diff. +") : std::string_view(" km/h </b>(diff. ");
     append_fixed(out, v.delta, 2);
     out += "km/h)<BR>Distance: ";
     append_fixed(out, v.Distance_all, 3);
-    out += " km<BR>satellites in use: ";
-    append_html_escaped(out, v.texts.SATinUse);
-    out += "<BR>HDOP: ";
-    append_html_escaped(out, v.texts.HDOP);
-    out += "<BR>Height: ";
-    switch (v.texts.kind) {
-        case AltitudeKind::number: append_fixed(out, v.Hoehe, 2); break;
-        case AltitudeKind::placeholder: out += "0.00"; break;  // "%.2f" of the text "0.0"
-        case AltitudeKind::unreadable: append_html_escaped(out, v.texts.altitude); break;
-        case AltitudeKind::none: break;
-    }
-    out += " m (Geoid: ";
-    append_html_escaped(out, v.texts.HoeheMinus);
-    out += ")<BR>Radius: ";
+    out += pieces.before_height;
+    if (v.texts.kind == AltitudeKind::number) append_fixed(out, v.Hoehe, 2);
+    out += pieces.after_height;
     append_fixed(out, v.radius, 1);
     out += " m <BR>Schraeglage:  ";
     append_fixed(out, v.lean.Schraeglage, 1);
     out += " Grad / ";
     append_fixed(out, v.lean.Kraft_gesamt, 2);
-    out += " G<BR><BR><b>by <a href=\"";
-    out += settings::maker_url;
-    out += "/\">Quorz</a></b></TD></TR></TABLE>]]>";
+    out += tail;
+}
+
+void append_description(std::string& out, const DescriptionValues& v) {
+    DescriptionPieces pieces;
+    make_description_pieces(v.texts, pieces);
+    append_description(out, v, pieces);
 }
 
 void write_fix_placemarks(const DetailScan& scan, const DetailStyles& styles, KML_File& kml, Host& host,
@@ -131,11 +144,21 @@ void write_fix_placemarks(const DetailScan& scan, const DetailStyles& styles, KM
     std::optional<std::int64_t> GMT_time;
     LocalClock clock;
     std::string date, time, name, altitude, lat, lon;
+    // What depends on the text set alone, kept while records share it.
+    std::uint32_t texts_index = 0;
+    DetailTexts texts;
+    DescriptionPieces pieces;
+    std::optional<std::int64_t> day;
 
     for (size_t i = 1; i <= count; ++i) {
         host.pump();
         const Detail& d = scan.Details[i - 1];
-        const DetailTexts texts = scan.texts.get(d.texts);
+        if (i == 1 || d.texts != texts_index) {
+            texts_index = d.texts;
+            texts = scan.texts.get(d.texts);
+            make_description_pieces(texts, pieces);
+            day = day_start(texts.Datum);
+        }
 
         std::string_view zeit = d.time_text();
         size_t dot = zeit.find('.');
@@ -155,7 +178,10 @@ void write_fix_placemarks(const DetailScan& scan, const DetailStyles& styles, KM
         date.clear();
         time.clear();
         const LocalTexts* local = nullptr;
-        auto instant = fix_instant(texts.Datum, clock_time);
+        std::optional<std::int64_t> instant;
+        if (day) {
+            if (auto seconds = seconds_of_day(clock_time)) instant = *day + *seconds;
+        }
         if (instant) local = clock.at(*instant);
         if (local) {
             GMT_time = instant;
@@ -172,7 +198,8 @@ void write_fix_placemarks(const DetailScan& scan, const DetailStyles& styles, KM
             detail_colour(by_speed ? speed_colour_index(d.KMh) : lean_colour_index(lean.Schraeglage));
 
         description.clear();
-        append_description(description, {date, time, d.KMh, delta, d.Distance_all, texts, d.Hoehe, radius, lean});
+        append_description(description, {date, time, d.KMh, delta, d.Distance_all, texts, d.Hoehe, radius, lean},
+                           pieces);
 
         // Where the placemark stands; an unknown altitude keeps it on the ground.
         const bool known_altitude = texts.kind == AltitudeKind::number || texts.kind == AltitudeKind::placeholder;

@@ -44,6 +44,16 @@ struct DescriptionValues {
 // HTML so that none can end the CDATA section or add markup.
 void append_description(std::string& out, const DescriptionValues& v);
 
+// The parts of the table that depend only on a record's text set, escaped
+// once for all the records that share the set.
+struct DescriptionPieces {
+    std::string before_height;  // from " km<BR>satellites" to "Height: ", with a height that is no number
+    std::string after_height;   // from " m (Geoid: " to "Radius: "
+};
+void make_description_pieces(const DetailTexts& texts, DescriptionPieces& out);
+// append_description with the pieces of v.texts made beforehand.
+void append_description(std::string& out, const DescriptionValues& v, const DescriptionPieces& pieces);
+
 // Writes a placemark per record into the open "Details" folder and feeds
 // every record to `pauses`; `description` is left holding the last record's.
 void write_fix_placemarks(const DetailScan& scan, const DetailStyles& styles, KML_File& kml, Host& host,

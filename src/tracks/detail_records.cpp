@@ -42,7 +42,8 @@ DetailTexts TextPool::get(std::uint32_t index) const {
 }
 
 void DetailList::push_back(const Detail& d) {
-    if (size_ == blocks_.size() * block_size) blocks_.push_back(std::make_unique<Detail[]>(block_size));
+    // Left uninitialised: every record is written before it is read.
+    if (size_ == blocks_.size() * block_size) blocks_.push_back(std::unique_ptr<Detail[]>(new Detail[block_size]));
     (*this)[size_++] = d;
 }
 

@@ -50,7 +50,7 @@ void DetailScanner::feed(std::string_view line, std::string& tuples) {
 }
 
 void DetailScanner::gga_line(std::string_view line) {
-    Fields f(line);
+    Fields f(line, gga::geoid);
     auto read_quality = f.integer(gga::quality);
     long long quality = read_quality.value_or(0);
     if ((quality == 1 || quality == 2) && f.size() <= gga::geoid) {
@@ -97,7 +97,7 @@ void DetailScanner::gga_line(std::string_view line) {
 
 void DetailScanner::rmc_line(std::string_view line, std::string& tuples) {
     rmc_seen_ = true;
-    Fields f(line);
+    Fields f(line, rmc::date);
     auto date = f.text(rmc::date);
     auto time = f.text(rmc::time);
     auto pos = f.position(rmc::latitude);
@@ -107,6 +107,7 @@ void DetailScanner::rmc_line(std::string_view line, std::string& tuples) {
     }
     current_ = *pos;
     if (!fix_valid_) return;
+    const FixAngles here(*pos);
 
     // Speed and distance: any step that fails leaves the fix at 0.0 km/h,
     // keeping what the steps before it did.
@@ -117,7 +118,7 @@ void DetailScanner::rmc_line(std::string_view line, std::string& tuples) {
         if (scan_.Max) {
             if (KMh > scan_.Max->speed.value) scan_.Max->speed = {KMh, current_};
             if (previous_) {
-                if (auto d = Entfernung(pos->north, pos->east, previous_->north, previous_->east)) {
+                if (auto d = Entfernung(here, *previous_)) {
                     Distance_all_ += *d;
                     moved = true;
                 }
@@ -125,7 +126,7 @@ void DetailScanner::rmc_line(std::string_view line, std::string& tuples) {
         }
     }
     if (!moved) KMh = 0.0;
-    previous_ = current_;
+    previous_ = here;
 
     if (!altitude_line_) {
         append_tuple(tuples, pos->east, pos->north, KMh * 3);
@@ -158,10 +159,10 @@ void DetailScanner::rmc_line(std::string_view line, std::string& tuples) {
     copy_text(zeit, d.Zeit, d.Zeit_len, sizeof d.Zeit);
     scan_.Details.push_back(d);
 
-    if (zeit.size() >= 2 && zeit.compare(zeit.size() - 2, 2, ".0") == 0) curve_step(*pos, zeit);
+    if (zeit.size() >= 2 && zeit.compare(zeit.size() - 2, 2, ".0") == 0) curve_step(here, zeit);
 }
 
-void DetailScanner::curve_step(const Position& here, std::string_view time) {
+void DetailScanner::curve_step(const FixAngles& here, std::string_view time) {
     if (last1_ && last2_) {
         if (auto m = Koordinaten_to_Meter(here, *last1_, *last2_)) {
             const auto& v = *m;

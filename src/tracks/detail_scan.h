@@ -9,6 +9,7 @@
 
 #include "core/host.h"
 #include "kml/kml_file.h"
+#include "nmea/geometry.h"
 #include "nmea/line_reader.h"
 #include "tracks/detail_records.h"
 
@@ -43,7 +44,7 @@ public:
 private:
     void gga_line(std::string_view line);
     void rmc_line(std::string_view line, std::string& tuples);
-    void curve_step(const Position& here, std::string_view time);
+    void curve_step(const FixAngles& here, std::string_view time);
 
     bool altitude_line_;
     DetailScan scan_;
@@ -54,10 +55,12 @@ private:
     AltitudeKind kind_ = AltitudeKind::none;
     bool rmc_seen_ = false;
     std::optional<Position> current_;  // empty after an RMC line that didn't read
-    std::optional<Position> previous_;
+    // Fixes keep the sines and cosines of their latitudes, for every
+    // distance they take part in.
+    std::optional<FixAngles> previous_;
     double Distance_all_ = 0.0;
     // The last two whole-second fixes, last1 the newer.
-    std::optional<Position> last1_, last2_;
+    std::optional<FixAngles> last1_, last2_;
     char last1_time_[10] = {};
     std::uint8_t last1_time_len_ = 0;
 };

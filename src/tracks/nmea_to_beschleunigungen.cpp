@@ -8,18 +8,19 @@
 #include "tracks/tuple.h"
 
 namespace plenvix {
+namespace {
 
-void NMEA_to_Beschleunigungen(const std::filesystem::path& log, std::string_view, KML_File& kml, Host& host) {
-    // The two curtains are built whole before anything is written; they are
-    // a small part of the log (coordinates only).
-    std::string accel, decel;
+// One curtain: reads the whole window and writes the tuples that belong to
+// this curtain straight into the open line string. Each curtain reads the
+// log on its own, so memory stays the same however long the log is.
+void write_curtain(LogWindow& window, bool accelerating, KML_File& kml, Host& host) {
+    std::string tuples;
     double previous = 0.0;
-    LogWindow window(log);
     std::string_view line;
     while (window.next(line)) {
         host.pump();
         if (!is_rmc(line)) continue;
-        Fields f(line);
+        Fields f(line, rmc::speed);
         double step = 0.0;
         if (auto knots = f.number(rmc::speed)) {
             double cur = knots_to_kmh(*knots) * 5;
@@ -28,28 +29,39 @@ void NMEA_to_Beschleunigungen(const std::filesystem::path& log, std::string_view
         } else {
             previous = 0.0;
         }
+        if (step == 0 || step != step) continue;  // neither curtain gets a tuple
         auto pos = f.position(rmc::latitude);
         if (!pos) continue;
-        if (step > 0) {
-            append_tuple(accel, pos->east, pos->north, step);
-            append_tuple(decel, pos->east, pos->north, 0.0);
-        } else if (step < 0) {
-            append_tuple(decel, pos->east, pos->north, -step);
-            append_tuple(accel, pos->east, pos->north, 0.0);
+        if (accelerating) {
+            append_tuple(tuples, pos->east, pos->north, step > 0 ? step : 0.0);
+        } else {
+            append_tuple(tuples, pos->east, pos->north, step < 0 ? -step : 0.0);
+        }
+        if (tuples.size() >= (1u << 16)) {
+            kml.line_write(tuples);
+            tuples.clear();
         }
     }
+    kml.line_write(tuples);
+}
+
+}  // namespace
+
+void NMEA_to_Beschleunigungen(const std::filesystem::path& log, std::string_view, KML_File& kml, Host& host) {
+    // Both readers are opened first: an unreadable log fails before either curtain.
+    LogWindow accel(log), decel(log);
     LineArgs args;
     args.color_1 = "99ffaaaa";
     args.width = "3.5";
     args.name = "Beschleunigung";
     args.color = "ff0000ff";
     kml.line_open(args);
-    kml.line_write(accel);
+    write_curtain(accel, true, kml, host);
     kml.line_close();
     args.name = "Verzoegerung";
     args.color = "ffff0000";
     kml.line_open(args);
-    kml.line_write(decel);
+    write_curtain(decel, false, kml, host);
     kml.line_close();
 }
 

@@ -84,17 +84,28 @@ std::string NMEA_to_GPX(const fs::path& log, std::string_view, Host& host) {
     std::string Time_GPX(gpx_fallback_time);
     bool Error_ = true;  // no RMC time has converted yet: no track points
     std::string date, time;
+    bool stamped = false;  // Time_GPX and Error_ follow from date and time as they stand
+    chunk.clear();
     std::string_view line;
     while (window.next(line)) {
         host.pump();
         if (is_rmc(line)) {
-            Fields f(line);
+            Fields f(line, rmc::date);
             auto date_field = f.text(rmc::date);
             auto time_field = f.text(rmc::time);
             if (date_field && time_field) {
-                date = date_text(*date_field);
-                time = time_text(*time_field, 2);
+                std::string new_date = date_text(*date_field);  // short: no allocation
+                std::string new_time = time_text(*time_field, 2);
+                if (new_date != date || new_time != time) {
+                    date.swap(new_date);
+                    time.swap(new_time);
+                    stamped = false;
+                }
             }
+            // The same texts give the same timestamp: at several fixes a
+            // second most RMC sentences share it.
+            if (stamped) continue;
+            stamped = true;
             if (gpx_timestamp(date, time, Time_GPX)) {
                 Error_ = false;
             } else {
@@ -102,11 +113,11 @@ std::string NMEA_to_GPX(const fs::path& log, std::string_view, Host& host) {
             }
         } else if (is_gga(line)) {
             if (Error_) continue;
-            Fields f(line);
+            Fields f(line, gga::altitude);
             auto pos = f.position(gga::latitude);
             auto ele = f.number(gga::altitude);
             if (!pos || !ele) continue;
-            chunk = "<trkpt lat=\"";
+            chunk += "<trkpt lat=\"";
             append_plain_decimal(chunk, pos->north);
             chunk += "\" lon=\"";
             append_plain_decimal(chunk, pos->east);
@@ -115,10 +126,14 @@ std::string NMEA_to_GPX(const fs::path& log, std::string_view, Host& host) {
             chunk += "</ele>\n<time>";
             chunk += Time_GPX;
             chunk += "</time>\n</trkpt>\n";
-            gpx.write(chunk);
+            if (chunk.size() >= (1u << 16)) {
+                gpx.write(chunk);
+                chunk.clear();
+            }
         }
     }
-    gpx.write("</trkseg>\n</trk>\n</gpx>\n");
+    chunk += "</trkseg>\n</trk>\n</gpx>\n";
+    gpx.write(chunk);
     gpx.close();
     return output.u8string();
 }

@@ -49,30 +49,33 @@ void NMEA_to_Line(const std::filesystem::path& log, std::string_view calc, KML_F
     kml.line_open(args);
     const bool altitude = contains(calc, "Hoehe");
     const bool speed = !altitude && contains(calc, "Speed");
-    std::string tuple;
+    std::string tuples;  // written in blocks, not one call per tuple
     std::string_view line;
     while (window.next(line)) {
         host.pump();
-        tuple.clear();
         if (altitude) {
             if (!is_gga(line)) continue;
-            Fields f(line);
+            Fields f(line, gga::altitude);
             auto pos = f.position(gga::latitude);
             auto alt = f.number(gga::altitude);
             if (!pos || !alt) continue;
-            append_tuple(tuple, pos->east, pos->north, *alt);
+            append_tuple(tuples, pos->east, pos->north, *alt);
         } else if (speed) {
             if (!is_rmc(line)) continue;
-            Fields f(line);
+            Fields f(line, rmc::speed);
             double kmh = knots_to_kmh(f.number(rmc::speed).value_or(0.0));
             auto pos = f.position(rmc::latitude);
             if (!pos) continue;
-            append_tuple(tuple, pos->east, pos->north, kmh * 3);
+            append_tuple(tuples, pos->east, pos->north, kmh * 3);
         } else {
             continue;
         }
-        kml.line_write(tuple);
+        if (tuples.size() >= (1u << 16)) {
+            kml.line_write(tuples);
+            tuples.clear();
+        }
     }
+    kml.line_write(tuples);
     kml.line_close();
 }
 

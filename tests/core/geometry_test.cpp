@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "nmea/geometry.h"
 
@@ -100,4 +101,46 @@ TEST(Radius, NearlyInLineGivesALargeRadius) {
     ASSERT_TRUE(r);
     EXPECT_GT(*r, 100000);
     EXPECT_TRUE(std::isfinite(*r));
+}
+
+namespace {
+// The placing written out with one distance call per offset, each of them
+// working out its own sines and cosines.
+std::optional<std::array<double, 6>> placing_by_four_distances(const Position& l0, const Position& l1,
+                                                               const Position& l2) {
+    auto y1 = Entfernung(l0.north, l0.east, l1.north, l0.east);
+    auto x1 = Entfernung(l0.north, l0.east, l0.north, l1.east);
+    auto y2 = Entfernung(l1.north, l1.east, l2.north, l1.east);
+    auto x2 = Entfernung(l1.north, l1.east, l1.north, l2.east);
+    if (!y1 || !x1 || !y2 || !x2) return std::nullopt;
+    return std::array<double, 6>{l1.east > l2.east ? -*x2 * 1000 : *x2 * 1000,
+                                 l1.north > l2.north ? -*y2 * 1000 : *y2 * 1000,
+                                 0.0,
+                                 0.0,
+                                 l1.east > l0.east ? -*x1 * 1000 : *x1 * 1000,
+                                 l1.north > l0.north ? -*y1 * 1000 : *y1 * 1000};
+}
+}  // namespace
+
+TEST(FixAngles, GiveTheSameBitsAsTheDistanceFromDegrees) {
+    // Steps of centimetres to kilometres, standing still, and both hemispheres.
+    std::mt19937_64 rnd(3);
+    std::uniform_real_distribution<double> lat(-80, 80), lon(-179, 179), step(-0.01, 0.01);
+    int differences = 0;
+    for (int k = 0; k < 100000; ++k) {
+        Position l2{lat(rnd), lon(rnd)};
+        const double scale = k % 4 == 0 ? 0.0 : std::pow(10.0, -static_cast<double>(k % 5));
+        Position l1{l2.north + step(rnd) * scale, l2.east + step(rnd) * scale};
+        Position l0{l1.north + step(rnd) * scale, k % 7 == 0 ? l1.east : l1.east + step(rnd) * scale};
+        const FixAngles a0(l0), a1(l1), a2(l2);
+        auto d = Entfernung(a0, a1);
+        auto expected_d = Entfernung(l0.north, l0.east, l1.north, l1.east);
+        auto m = Koordinaten_to_Meter(a0, a1, a2);
+        auto expected_m = placing_by_four_distances(l0, l1, l2);
+        if ((d != expected_d || m != expected_m) && ++differences <= 5) ADD_FAILURE() << l0.north << " " << l0.east;
+    }
+    EXPECT_EQ(differences, 0);
+    Position nan_east{48.0, NAN};
+    EXPECT_FALSE(Entfernung(FixAngles(nan_east), FixAngles(Position{48.0, 16.0})));
+    EXPECT_FALSE(Koordinaten_to_Meter(FixAngles(nan_east), FixAngles(nan_east), FixAngles(nan_east)));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "nmea/line_reader.h"
 #include "support/test_support.h"
 
@@ -90,6 +92,35 @@ TEST_F(LineReaderTest, LinesAcrossBlockBoundariesAndHugeLines) {
     write_file(path("one-huge-line"), std::string(5 * block, ','));
     EXPECT_EQ(all_lines(path("one-huge-line")).size(), 1u);
     EXPECT_TRUE(window_lines(path("one-huge-line")).empty());
+}
+
+TEST_F(LineReaderTest, LineEndsAmongBytesNearThemAtEveryOffset) {
+    // Bytes just below and above CR and LF, high bytes and NULs, with line
+    // ends at every position of a word: the lines must be a plain split.
+    const char alphabet[] = {'a', '\n', '\r', '\t', '\v', '\f', '\x0e', '\x0d', '\0', '\x8a', '\x8d', '\xff', ','};
+    std::mt19937 rnd(11);
+    for (int round = 0; round < 200; ++round) {
+        std::string content;
+        const int len = static_cast<int>(rnd() % 300);
+        for (int i = 0; i < len; ++i) {
+            content += rnd() % 3 == 0 ? alphabet[rnd() % sizeof alphabet] : static_cast<char>('0' + rnd() % 10);
+        }
+        Lines expected;
+        std::string current;
+        for (size_t i = 0; i < content.size(); ++i) {
+            const char c = content[i];
+            if (c != '\n' && c != '\r') {
+                current += c;
+                continue;
+            }
+            expected.push_back(current);
+            current.clear();
+            if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
+        }
+        if (!current.empty()) expected.push_back(current);
+        write_file(path("log"), content);
+        ASSERT_EQ(all_lines(path("log")), expected) << testing::PrintToString(content);
+    }
 }
 
 TEST_F(LineReaderTest, MissingFileOrDirectoryIsAFailure) {

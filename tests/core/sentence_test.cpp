@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "nmea/coordinates.h"
 #include "nmea/fields.h"
 #include "nmea/sentences.h"
@@ -44,6 +46,35 @@ TEST(Sentence, GgaExampleAndRecognition) {
     EXPECT_FALSE(is_rmc("$GLRMC,202552.000,A,4814.9911,N,01623.4331,E,17.93,221.77,041006,,,A"));
     // Field 0 holds whatever precedes the tag.
     EXPECT_EQ(Fields("junk$GPGGA,1,2").text(0), "junk$GPGGA");
+}
+
+TEST(Sentence, TagsAnywhereAndBothInOneLine) {
+    const std::string both = std::string(kRmc) + kGga;
+    EXPECT_TRUE(is_rmc(both));
+    EXPECT_TRUE(is_gga(both));
+    EXPECT_TRUE(is_gga("$GPGGA"));
+    EXPECT_TRUE(is_gga("x$GPGGA"));
+    EXPECT_FALSE(is_gga("$GPGG"));
+    EXPECT_FALSE(is_gga(""));
+    EXPECT_FALSE(is_rmc("$GPGGA,$GPRM,C"));
+}
+
+TEST(Sentence, SplittingStopsAfterTheLastFieldAsked) {
+    const std::string lines[] = {kRmc, kGga, "", ",", ",,,,,,,,,,,,,,,,,,,", "a,b", "$GPGGA,1,2,3",
+                                 "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s"};
+    for (const auto& line : lines) {
+        const Fields all(line);
+        for (size_t last = 0; last < 18; ++last) {
+            const Fields part(line, last);
+            for (size_t i = 0; i <= last && i < Fields::max_fields; ++i) {
+                EXPECT_EQ(part.text(i), all.text(i)) << line << " " << last << " " << i;
+            }
+            if (last + 1 < Fields::max_fields - 1) {
+                EXPECT_FALSE(part.text(last + 1)) << line << " " << last;
+                EXPECT_EQ(part.size(), std::min(all.size(), last + 1)) << line << " " << last;
+            }
+        }
+    }
 }
 
 TEST(Sentence, FieldsThatAreMissingOrEmptyFail) {
@@ -110,6 +141,29 @@ TEST(FixInstant, CalendarCarryAndYears) {
         {"01 Jan 1900 - Error", "20:25:52", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(fix_instant(c.date, c.time), c.instant) << c.date << " " << c.time;
+}
+
+TEST(FixInstant, TimesOfDayAsReceiversWriteThemAndOtherwise) {
+    // The quick reading of hh:mm:ss and the general one agree, and texts
+    // that are no clock time still read the general way or fail.
+    for (int h = 0; h < 100; h += 7) {
+        for (int m = 0; m < 100; m += 13) {
+            for (int sec = 0; sec < 100; sec += 11) {
+                char t[16];
+                std::snprintf(t, sizeof t, "%02d:%02d:%02d", h, m, sec);
+                EXPECT_EQ(seconds_of_day(t), h * 3600 + m * 60 + sec) << t;
+                EXPECT_EQ(fix_instant("01.01.70", t), h * 3600 + m * 60 + sec) << t;
+            }
+        }
+    }
+    EXPECT_EQ(seconds_of_day(" 1:02:03"), 3723);
+    EXPECT_EQ(seconds_of_day("+1:-2:03"), 3483);
+    EXPECT_EQ(seconds_of_day("1:2:3"), 3723);
+    EXPECT_EQ(seconds_of_day("10:20:3x"), std::nullopt);
+    EXPECT_EQ(seconds_of_day("10:2030"), std::nullopt);
+    EXPECT_EQ(seconds_of_day("10-20-30"), std::nullopt);
+    EXPECT_EQ(day_start("04.10.06"), 1159920000);
+    EXPECT_EQ(day_start("04.10.100"), std::nullopt);
 }
 
 TEST(FixInstant, LocalTextsFollowTheZoneAndItsSummerTime) {

@@ -191,14 +191,14 @@ FixTestResult Test_nmea_File(const fs::path& file) {
     std::string_view line;
     while (reader.next(line)) {
         if (is_gga(line)) {
-            auto quality = Fields(line).integer(6);
+            auto quality = Fields(line, 6).integer(6);
             if (quality == 1) {
                 if (++good > 20) return {true, 0};
             } else if (quality == 2) {
                 ++uncounted;
             }
         } else if (is_other_talker_gga(line)) {
-            auto quality = Fields(line).integer(6);
+            auto quality = Fields(line, 6).integer(6);
             if (quality == 1 || quality == 2) ++uncounted;
         }
     }
