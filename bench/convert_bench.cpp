@@ -45,9 +45,9 @@ struct NullHost : Host {
     void sleep_ms(int) override {}
 };
 
-// Pumps as the window does (a yield due every 20 ms, checked on every call)
-// and remembers the longest time between two calls: how long the window
-// would have gone without its events.
+// Pumps as the window does (a yield due every 20 ms, checked on every call
+// with the same clock) and remembers the longest time between two calls: how
+// long the window would have gone without its events.
 struct WindowLikeHost : NullHost {
     void pump() override {
         auto now = PumpThrottle::Clock::now();

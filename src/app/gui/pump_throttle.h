@@ -3,11 +3,13 @@
 // most of its speed; once every ~20 ms keeps the window just as live.
 #include <chrono>
 
+#include "platform/coarse_clock.h"
+
 namespace plenvix {
 
 class PumpThrottle {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = CoarseClock;
     static constexpr std::chrono::milliseconds interval{20};
 
     // True when a yield is due at `now`; then the next one is due an interval later.
