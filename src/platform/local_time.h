@@ -5,7 +5,8 @@
 namespace plenvix {
 
 // `t` (seconds since 1970 UTC) in the local zone with its daylight-saving
-// rule, as the C library knows it (TZ). False when the library can't.
+// rules: the zone TZ names, else the system's; on Windows the system's zone
+// setting. False when the instant has no local time there.
 bool to_local_time(std::int64_t t, std::tm& out);
 
 }  // namespace plenvix

@@ -5,7 +5,9 @@
 #include "platform/original_streams.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #define dup _dup
 #define dup2 _dup2
 #define close _close
@@ -18,6 +20,30 @@
 
 namespace plenvix {
 namespace {
+
+#ifdef _WIN32
+// The C runtime's tmpfile() creates its file in the root of the system
+// drive, where ordinary users may not write; the user's temporary folder
+// instead, deleted by the system when the last handle closes.
+std::FILE* anonymous_file() {
+    wchar_t dir[MAX_PATH + 1];
+    wchar_t name[MAX_PATH + 1];
+    if (!GetTempPathW(MAX_PATH + 1, dir) || !GetTempFileNameW(dir, L"plx", 0, name)) return nullptr;
+    HANDLE h = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+        return nullptr;
+    }
+    std::FILE* f = _fdopen(fd, "w+b");
+    if (!f) _close(fd);
+    return f;
+}
+#else
+std::FILE* anonymous_file() { return std::tmpfile(); }  // deleted when closed
+#endif
 
 // Reads at `offset` without moving the position the writers share.
 long long read_at(int fd, char* buf, size_t size, long long offset) {
@@ -38,7 +64,7 @@ OutputCapture::OutputCapture() {
     keep_original_streams();  // before the first redirection
     std::fflush(stdout);
     std::fflush(stderr);
-    file_ = std::tmpfile();  // deleted when closed
+    file_ = anonymous_file();
     if (!file_) return;
     saved_out_ = dup(STDOUT_FILENO);
     saved_err_ = dup(STDERR_FILENO);

@@ -1,6 +1,7 @@
 #pragma once
 // Everything that differs between Windows and the rest lives in src/platform:
-// the line end of text files, opening files by path, and local time.
+// the line end of text files, opening files by path, local time, the
+// program's arguments, the console and standard output and error.
 #include <cstdio>
 #include <filesystem>
 #include <string>

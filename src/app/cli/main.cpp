@@ -14,6 +14,8 @@
 #include "app/core/compress.h"
 #include "app/core/files.h"
 #include "app/core/run.h"
+#include "platform/arguments.h"
+#include "platform/console.h"
 
 namespace fs = std::filesystem;
 using namespace plenvix;
@@ -55,6 +57,10 @@ int exit_status(bool ok, CliHost& host) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    use_utf8_console();
+    std::vector<std::string> args = program_arguments(argc, argv);
+    std::vector<char*> arg_pointers;
+    for (std::string& a : args) arg_pointers.push_back(a.data());
     CLI::App app(kDescription, "plenvix-cli");
     app.footer(kFooter);
 
@@ -83,7 +89,7 @@ int main(int argc, char** argv) {
     for (auto* o : {choice_opt, alt_opt, speed_opt, accel_opt, details_opt, gpx_opt}) zip_opt->excludes(o);
 
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(arg_pointers.size()), arg_pointers.data());
     } catch (const CLI::ParseError& e) {
         int code = app.exit(e);
         return code == 0 ? 0 : 2;

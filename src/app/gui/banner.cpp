@@ -19,7 +19,7 @@ std::string padded(std::string text, std::size_t width) {
 }  // namespace
 
 std::string Programm_Version(const std::string& argv0) {
-    std::string name = std::filesystem::path(argv0).filename().string();
+    std::string name = std::filesystem::u8path(argv0).filename().u8string();
     std::size_t dot = name.rfind('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
 }

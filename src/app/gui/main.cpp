@@ -8,6 +8,7 @@
 #include "app/gui/main_frame.h"
 #include "app/gui/toolkit_diagnostics.h"
 #include "app/gui/wx_dialogs.h"
+#include "platform/arguments.h"
 
 namespace {
 
@@ -32,9 +33,10 @@ private:
 
 }  // namespace
 
-// Our own main: the arguments stay the bytes the system gave.
+// Our own main: the arguments stay the bytes the system gave (on Windows
+// the wide command line in UTF-8).
 int main(int argc, char** argv) {
     plenvix::send_toolkit_diagnostics_aside();
-    wxApp::SetInstance(new ConverterApp(std::vector<std::string>(argv, argv + argc)));
+    wxApp::SetInstance(new ConverterApp(plenvix::program_arguments(argc, argv)));
     return wxEntry(argc, argv);
 }
