@@ -69,7 +69,7 @@ TEST_F(Archive, TheMemberIsTheKmlDeflatedOnceWithItsCrc) {
         {"a multi-megabyte document", placemarks(5 * 1000 * 1000 + 17)},
         {"bytes deflate cannot shrink", noise(1 << 20)},
     };
-    const bool have_unzip = std::system("command -v unzip >/dev/null 2>&1") == 0;
+    const bool have_unzip = test::shell_tools && std::system("command -v unzip >/dev/null 2>&1") == 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write_file(path("t.kml"), c.content);
@@ -77,7 +77,7 @@ TEST_F(Archive, TheMemberIsTheKmlDeflatedOnceWithItsCrc) {
         EXPECT_FALSE(fs::exists(path("t.kmz.part")));
 
         int err = 0;
-        zip_t* za = zip_open(path("t.kmz").string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+        zip_t* za = zip_open(path("t.kmz").u8string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
         ASSERT_NE(za, nullptr) << "libzip error " << err;
         ASSERT_EQ(zip_get_num_entries(za, 0), 1);
         zip_stat_t st;

@@ -60,6 +60,33 @@ TEST_F(CliTest, ChoiceStringAndFriendlyFlagsGiveTheSameOutputs) {
     EXPECT_TRUE(fs::exists(path("b_Speed.kml")));
 }
 
+// Names beyond ASCII, with blanks, in a folder of the same kind: given on the
+// command line, listed in the log as UTF-8, and the outputs named after them.
+TEST_F(CliTest, NamesWithBlanksAndUmlautsConvertAndNameTheirOutputs) {
+    const std::string folder = "Touren mit \xC3\x9Cml\xC3\xA4uten";  // Ü, ä
+    const std::string log = "M\xC3\xBCller Tour.nmea";                 // ü
+    fs::create_directory(path(folder));
+    write_file(path(folder) / fs::u8path(log), good_log());
+    struct Case {
+        std::vector<std::string> args;
+        const char* output;
+    } cases[] = {
+        {{"--gpx", folder + "/" + log}, "M\xC3\xBCller Tour.gpx"},
+        {{"--altitude", "Boden", folder + "/" + log}, "M\xC3\xBCller Tour_2D.kml"},
+    };
+    for (const auto& c : cases) {
+        auto r = run_cli(c.args, dir_);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "choosen Files:\n\n  " + log + "\n\n\n\n     File: " + log +
+                             " \n  working:  ... please wait ...  - beendet\n   Output: " + c.output +
+                             "\n\n\n  ---  All Files are processed ---\n\n");
+        EXPECT_TRUE(fs::exists(path(folder) / fs::u8path(c.output))) << c.output;
+    }
+    auto r = run_cli({"--zip", folder + "/" + log}, dir_);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(path(folder) / fs::u8path("M\xC3\xBCller Tour.zip")));
+}
+
 TEST_F(CliTest, FailureEndsTheLineAndGoesToStandardError) {
     auto r = run_cli({"--speed", "missing.log"}, dir_);
     EXPECT_EQ(r.status, 1);

@@ -24,7 +24,7 @@ class Compress : public ScratchDir {
 protected:
     bool pack(const std::vector<std::string>& names) {
         std::vector<std::string> paths;
-        for (const auto& n : names) paths.push_back(path(n).string());
+        for (const auto& n : names) paths.push_back(path(n).u8string());
         Log log(host);
         return Files_for_kml2kmz(paths, log);
     }
@@ -32,17 +32,23 @@ protected:
 };
 
 TEST_F(Compress, PacksKmlInPlaceAndEverythingElseBesideItsInput) {
+    // Beside track.kml where names are case-sensitive; Windows' names are not.
+#ifdef _WIN32
+    const std::string upper = "OTHER.KML", upper_zip = "OTHER.zip", upper_kmz = "OTHER.kmz";
+#else
+    const std::string upper = "TRACK.KML", upper_zip = "TRACK.zip", upper_kmz = "TRACK.kmz";
+#endif
     write_file(path("track.kml"), "<kml>track</kml>\n");
-    write_file(path("TRACK.KML"), "upper\n");
+    write_file(path(upper), "upper\n");
     write_file(path("log.bin"), "$GPGGA,1\n");
     write_file(path("notes"), "no extension\n");
 
-    ASSERT_TRUE(pack({"track.kml", "TRACK.KML", "log.bin", "notes"}));
+    ASSERT_TRUE(pack({"track.kml", upper, "log.bin", "notes"}));
 
     EXPECT_EQ(host.text,
               "\n\n Komprimiere Files:\n\n"
               "File:  track.kml  - fertig\n"
-              "File:  TRACK.KML  - fertig\n"
+              "File:  " + upper + "  - fertig\n"
               "File:  log.bin  - fertig\n"
               "File:  notes  - fertig\n"
               "\n\n  --- All Files are processed ---\n\n");
@@ -57,10 +63,10 @@ TEST_F(Compress, PacksKmlInPlaceAndEverythingElseBesideItsInput) {
 
     // Only the lower-case extension is a KML document.
     struct Kept {
-        const char* input;
-        const char* archive;
+        std::string input;
+        std::string archive;
         const char* content;
-    } kept[] = {{"TRACK.KML", "TRACK.zip", "upper\n"}, {"log.bin", "log.zip", "$GPGGA,1\n"}, {"notes", "notes.zip", "no extension\n"}};
+    } kept[] = {{upper, upper_zip, "upper\n"}, {"log.bin", "log.zip", "$GPGGA,1\n"}, {"notes", "notes.zip", "no extension\n"}};
     for (const auto& k : kept) {
         SCOPED_TRACE(k.input);
         EXPECT_EQ(read_file(path(k.input)), k.content);
@@ -69,7 +75,7 @@ TEST_F(Compress, PacksKmlInPlaceAndEverythingElseBesideItsInput) {
         EXPECT_EQ(zip[0].name, k.input);
         EXPECT_EQ(zip[0].content, k.content);
     }
-    EXPECT_FALSE(fs::exists(path("TRACK.kmz")));
+    EXPECT_FALSE(fs::exists(path(upper_kmz)));
     EXPECT_GE(host.pumps, 4);
     EXPECT_EQ(fs::current_path(), dir_);
 }
@@ -106,9 +112,12 @@ TEST_F(Compress, NeverPacksAZipFileOverItself) {
 }
 
 TEST_F(Compress, SkipsAnArchiveThatIsTheInputUnderAnotherName) {
-    // On a case-blind file system x.ZIP and x.zip are one file; a link shows the same.
+    // On a case-blind file system (Windows') x.ZIP and x.zip are one file;
+    // elsewhere a link shows the same.
     write_file(path("x.ZIP"), "original");
+#ifndef _WIN32
     fs::create_symlink(path("x.ZIP"), path("x.zip"));
+#endif
 
     ASSERT_TRUE(pack({"x.ZIP"}));
     EXPECT_EQ(read_file(path("x.ZIP")), "original");

@@ -26,6 +26,8 @@ TEST_F(CorpusTest, EveryLogConvertsWithEveryCalculation) {
     for (const auto& log : logs) {
         fs::path copy = path(log.parent_path().filename().string() + "-" + log.filename().string());
         fs::copy_file(log, copy);
+        // The corpus is read-only, and Windows refuses to delete a read-only copy.
+        fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
         for (const char* choice : choices) {
             test::RecordingHost host;
             Log l(host);
@@ -42,7 +44,9 @@ TEST_F(CorpusTest, EveryLogConvertsWithEveryCalculation) {
                 check = "xmllint --noout --nonet --schema '" + (test::corpus_dir().parent_path() / "schemas/gpx.xsd").string() +
                         "' '" + path(out).string() + "' 2>/dev/null";
             }
-            EXPECT_EQ(std::system(check.c_str()), 0) << out;
+            if (test::shell_tools) {
+                EXPECT_EQ(std::system(check.c_str()), 0) << out;
+            }
             fs::remove(path(out));
         }
         fs::remove(copy);

@@ -262,7 +262,9 @@ TEST_F(DetailMarkers, CorpusLogsGiveWellFormedDocuments) {
             std::string doc = convert(text, calc);
             EXPECT_GT(placemarks_named(doc, "max. Speed").size(), 0u) << log << " " << calc;
             std::string cmd = "xmllint --noout '" + path("t.kml").string() + "'";
-            EXPECT_EQ(std::system(cmd.c_str()), 0) << log << " " << calc;
+            if (plenvix::test::shell_tools) {
+                EXPECT_EQ(std::system(cmd.c_str()), 0) << log << " " << calc;
+            }
         }
     }
 }

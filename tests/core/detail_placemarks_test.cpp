@@ -135,7 +135,9 @@ TEST_F(DetailPlacemarks, ControlCharactersAndBrokenUtf8StayWellFormed) {
         auto pm = convert(lines, calc);
         ASSERT_FALSE(pm.empty());
         std::string cmd = "xmllint --noout '" + path("t.kml").string() + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << calc;
+        if (plenvix::test::shell_tools) {
+            EXPECT_EQ(std::system(cmd.c_str()), 0) << calc;
+        }
         EXPECT_NE(doc.find("satellites in use: 0\xEF\xBF\xBD" "8<BR>HDOP: \xEF\xBF\xBD\xEF\xBF\xBD<BR>"),
                   std::string::npos);
     }

@@ -105,7 +105,7 @@ protected:
         write_file(path(name), log);
         std::string out = NMEA_to_GPX(fs::u8path(name), "GPX", host);
         if (output) *output = out;
-        return read_file(fs::u8path(out));
+        return read_document(fs::u8path(out));
     }
     RecordingHost host;
 };
@@ -121,7 +121,9 @@ TEST_F(Gpx, ExamplePairGivesOnePointByteForByte) {
                        "</trkpt>\n" +
                        tail);
     EXPECT_EQ(host.pumps, 2);  // one per line of the window
-    EXPECT_EQ(schema_errors(path(out)), "");
+    if (shell_tools) {
+        EXPECT_EQ(schema_errors(path(out)), "");
+    }
 }
 
 TEST_F(Gpx, PointsFollowTheLatestUsableRmcTime) {
@@ -224,7 +226,9 @@ TEST_F(Gpx, OutputAndTrackNamesComeFromTheLogName) {
          "Log_\xC3\x9C" "ber_Gr\xC3\xB6\xC3\x9F" "e_\xC3\x84rger_H\xC3\xA4ndl_\xC3\x96l.gpx",
          "UEber_Groesse_AErger_Haendl_OEl"},
         {"Tom&Jerry.log", "Tom&Jerry.gpx", "Jerry"},
+#ifndef _WIN32  // no < or > in Windows' file names
         {"GPS_Tom&Jerry <1>.log", "GPS_Tom&Jerry <1>.gpx", "Tom&amp;Jerry &lt;1&gt;"},
+#endif
     };
     for (const auto& c : cases) {
         std::string out;
@@ -240,7 +244,7 @@ TEST_F(Gpx, WritesBesideALogInAnotherDirectory) {
     write_file(path("logs/GPS_Wien.log"), log_of({example_rmc, example_gga}));
     std::string out = NMEA_to_GPX("logs/GPS_Wien.log", "GPX", host);
     EXPECT_EQ(fs::u8path(out), fs::path("logs/GPS_Wien.gpx"));
-    EXPECT_EQ(points_of(read_file(path("logs/GPS_Wien.gpx"))).size(), 1u);
+    EXPECT_EQ(points_of(read_document(path("logs/GPS_Wien.gpx"))).size(), 1u);
 }
 
 TEST_F(Gpx, NeverOverwritesItsOwnInput) {
@@ -305,15 +309,21 @@ TEST_F(Gpx, DocumentsAreValidGpx) {
         {"GPS_normal.log", log_of(normal)},
         {"GPS_empty.log", log_of({example_rmc, "$GPVTG,221.77,T,,M,17.93,N,33.21,K,A*00"})},
         {"abcd.log", log_of({example_rmc, example_gga})},
+#ifdef _WIN32  // no <, > or " in Windows' file names
+        {"GPS_Tom&Jerry 'M\xC3\xBCller' 'Gr\xC3\xBC\xC3\x9F' \xE2\x82\xAC.log", log_of({example_rmc, example_gga})},
+#else
         {"GPS_Tom&Jerry <\"M\xC3\xBCller\"> 'Gr\xC3\xBC\xC3\x9F' \xE2\x82\xAC.log", log_of({example_rmc, example_gga})},
+#endif
     };
     for (const auto& c : cases) {
         std::string out;
         std::string doc = convert(c.name, c.log, &out);
-        EXPECT_EQ(schema_errors(fs::u8path(out)), "") << c.name << "\n" << doc;
+        if (shell_tools) {
+            EXPECT_EQ(schema_errors(fs::u8path(out)), "") << c.name << "\n" << doc;
+        }
     }
 
-    std::vector<Point> points = points_of(read_file(path("GPS_normal.gpx")));
+    std::vector<Point> points = points_of(read_document(path("GPS_normal.gpx")));
     ASSERT_EQ(points.size(), 8u);
     EXPECT_EQ(points[2].lat, "-33.8568");  // southern and western hemispheres
     EXPECT_EQ(points[2].lon, "-151.2153");
@@ -325,7 +335,7 @@ TEST_F(Gpx, DocumentsAreValidGpx) {
     EXPECT_EQ(points[5].lon, "-0.0");
     EXPECT_EQ(points[6].time, "1900-01-01T00:00:00Z");
     EXPECT_EQ(points[7].time, "1900-01-01T00:00:00Z");
-    EXPECT_EQ(read_file(path("GPS_empty.gpx")), head("empty") + tail);
+    EXPECT_EQ(read_document(path("GPS_empty.gpx")), head("empty") + tail);
 }
 
 TEST_F(Gpx, CommandLineWritesTheGpxDocumentAlone) {
@@ -343,26 +353,29 @@ TEST_F(Gpx, CommandLineWritesTheGpxDocumentAlone) {
     for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"GPS_Wien.gpx", "GPS_Wien.log"}));  // no KML, no KMZ
-    EXPECT_EQ(points_of(read_file(path("GPS_Wien.gpx"))).size(), 25u);
-    EXPECT_EQ(schema_errors(path("GPS_Wien.gpx")), "");
+    EXPECT_EQ(points_of(read_document(path("GPS_Wien.gpx"))).size(), 25u);
+    if (shell_tools) {
+        EXPECT_EQ(schema_errors(path("GPS_Wien.gpx")), "");
+    }
 
     // A log that is its own GPX name: reported, and left as it was.
     fs::rename(path("GPS_Wien.log"), path("x.gpx"));
-    std::string before = read_file(path("x.gpx"));
+    std::string before = read_document(path("x.gpx"));
     r = run_cli({"--gpx", "x.gpx"}, dir_);
     EXPECT_NE(r.status, 0);
     EXPECT_NE((r.out + r.err).find("'x.gpx' would replace its own input"), std::string::npos) << r.out << r.err;
-    EXPECT_EQ(read_file(path("x.gpx")), before);
+    EXPECT_EQ(read_document(path("x.gpx")), before);
 }
 
 // Real receivers' logs: GPSBabel reads back every point at the coordinates
 // written (its CSV output rounds them to five decimals).
 TEST_F(Gpx, GpsbabelReadsBackCorpusLogs) {
+    if (!shell_tools) GTEST_SKIP() << "needs GPSBabel of the build machine";
     for (const char* corpus_log : {"signalk/gps.log", "gpsbabel/nmea"}) {
         SCOPED_TRACE(corpus_log);
         fs::copy_file(corpus_dir() / corpus_log, path("GPS_corpus.log"), fs::copy_options::overwrite_existing);
         std::string out = NMEA_to_GPX("GPS_corpus.log", "GPX", host);
-        std::vector<Point> written = points_of(read_file(fs::u8path(out)));
+        std::vector<Point> written = points_of(read_document(fs::u8path(out)));
         ASSERT_GT(written.size(), 100u);
         EXPECT_EQ(schema_errors(fs::u8path(out)), "");
 

@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 
 using namespace plenvix;
+using plenvix::test::read_document;
 using plenvix::test::read_file;
 
 class KmlFileTest : public plenvix::test::ScratchDir {};
@@ -13,7 +14,7 @@ class KmlFileTest : public plenvix::test::ScratchDir {};
 TEST_F(KmlFileTest, EmptyDocumentHasHeadAndClosingLinesOnly) {
     KML_File kml(path("a.kml"));
     kml.close();
-    EXPECT_EQ(read_file(path("a.kml")),
+    EXPECT_EQ(read_document(path("a.kml")),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<kml xmlns=\"http://earth.google.com/kml/2.2\">\n"
               "<Document>\n"
@@ -26,7 +27,7 @@ TEST_F(KmlFileTest, TextIsInTheFileWhenAFolderClosesOrAllStreamsAreFlushed) {
     KML_File kml(path("b.kml"), "Tom & Jerry <1>");
     kml.folder_open("Hoehe_Boden", "0", "1");
     kml.folder_close();
-    const std::string head = read_file(path("b.kml"));
+    const std::string head = read_document(path("b.kml"));
     EXPECT_NE(head.find("\t<name>Tom &amp; Jerry &lt;1&gt;</name>\n\t<open>0</open>\n"), std::string::npos);
     EXPECT_NE(head.find("\t<Folder>\n\t\t<name>Hoehe_Boden</name>\n\t\t<open>0</open>\n\t\t<visibility>1</visibility>\n"
                         "\t</Folder>\n"),
@@ -37,20 +38,20 @@ TEST_F(KmlFileTest, TextIsInTheFileWhenAFolderClosesOrAllStreamsAreFlushed) {
     p.longitude = "16.2";
     kml.add_placemarker_Quorz(p);
     std::fflush(nullptr);
-    EXPECT_EQ(read_file(path("b.kml")).substr(head.size()).find("\t\t<Placemark>\n"), 0u);
+    EXPECT_EQ(read_document(path("b.kml")).substr(head.size()).find("\t\t<Placemark>\n"), 0u);
     // Without close the document stays unfinished but holds every operation.
 }
 
 TEST_F(KmlFileTest, LineStringWithoutCoordinatesHasAnEmptyLine) {
     KML_File kml(path("c.kml"));
     kml.flush();
-    const size_t head = read_file(path("c.kml")).size();
+    const size_t head = read_document(path("c.kml")).size();
     LineArgs args;
     args.name = "Speed";
     kml.line_open(args);
     kml.line_close();
     kml.flush();
-    EXPECT_EQ(read_file(path("c.kml")).substr(head),
+    EXPECT_EQ(read_document(path("c.kml")).substr(head),
               "\t<Placemark>\n"
               "\t\t<name>Speed</name>\n"
               "\t\t<Style>\n"
@@ -76,14 +77,14 @@ TEST_F(KmlFileTest, LineStringWithoutCoordinatesHasAnEmptyLine) {
 TEST_F(KmlFileTest, PlacemarkDefaultsAndLabelStyle) {
     KML_File kml(path("d.kml"));
     kml.flush();
-    const size_t head = read_file(path("d.kml")).size();
+    const size_t head = read_document(path("d.kml")).size();
     PlacemarkArgs p;
     p.latitude = "48.1";
     p.longitude = "16.2";
     p.LabelColor = "ff00ff00";  // no scale: no label style block
     kml.add_placemarker_Quorz(p);
     kml.flush();
-    const std::string first = read_file(path("d.kml")).substr(head);
+    const std::string first = read_document(path("d.kml")).substr(head);
     EXPECT_EQ(first,
               "\t\t<Placemark>\n"
               "\t\t\t<description>  </description>\n"
@@ -109,7 +110,7 @@ TEST_F(KmlFileTest, PlacemarkDefaultsAndLabelStyle) {
     p.LabelScale = "1.2";
     kml.add_placemarker_Quorz(p);
     kml.flush();
-    const std::string second = read_file(path("d.kml")).substr(head + first.size());
+    const std::string second = read_document(path("d.kml")).substr(head + first.size());
     EXPECT_NE(second.find("\t\t\t<name>max. Speed: 1.00 km/h</name>\n\t\t\t<description> <![CDATA[x & y]]> </description>\n"),
               std::string::npos);
     EXPECT_NE(second.find("<href>http://maps.google.com/mapfiles/kml/shapes/triangle.png</href>"), std::string::npos);

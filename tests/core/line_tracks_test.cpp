@@ -5,6 +5,7 @@
 #include "tracks/builders.h"
 
 using namespace plenvix;
+using plenvix::test::read_document;
 using plenvix::test::read_file;
 using plenvix::test::write_file;
 
@@ -42,7 +43,7 @@ protected:
             }
             kml.close();
         }
-        return line_strings(read_file(path("out.kml")));
+        return line_strings(read_document(path("out.kml")));
     }
     test::RecordingHost host;
 };

@@ -10,6 +10,7 @@
 
 namespace fs = std::filesystem;
 using namespace plenvix;
+using plenvix::test::read_document;
 using plenvix::test::read_file;
 using plenvix::test::write_file;
 
@@ -100,7 +101,7 @@ TEST_F(RunTest, LogTextOfAGoodFile) {
     EXPECT_EQ(host.slept_ms, 200 + 25 * 20);
     EXPECT_EQ(fs::current_path(), dir_);
 
-    const std::string kml = read_file(path("track_Details_Sp_Sp.kml"));
+    const std::string kml = read_document(path("track_Details_Sp_Sp.kml"));
     size_t a = kml.find("<name>Hoehe_Boden</name>");
     size_t b = kml.find("<name>Speed_relativ</name>");
     size_t c = kml.find("<name>Details_Speed_Speed</name>");
@@ -169,7 +170,7 @@ TEST_F(RunTest, FailuresEndTheRunAndKeepWhatWasWritten) {
         EXPECT_EQ(host.errors, c.report);
         EXPECT_NE(host.text.find("please wait ...\n" + std::string(c.report)), std::string::npos) << host.text;
         EXPECT_EQ(host.text.find("All Files are processed"), std::string::npos);
-        EXPECT_NE(read_file(path("a_2D.kml")).find("</kml>"), std::string::npos);
+        EXPECT_NE(read_document(path("a_2D.kml")).find("</kml>"), std::string::npos);
         EXPECT_FALSE(fs::exists(path("c_2D.kml")));
     }
     // An output that cannot be created: the name is taken by a directory.
@@ -180,9 +181,12 @@ TEST_F(RunTest, FailuresEndTheRunAndKeepWhatWasWritten) {
 }
 
 TEST_F(RunTest, NamesWithMarkupStillGiveValidXml) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows file names cannot hold < and >";
+#endif
     write_file(path("A&B<1>.log"), ride(25));
     ASSERT_TRUE(run("Hoehe_Boden:Details_Speed_Speed", {"A&B<1>.log"}));
-    EXPECT_NE(read_file(path("A&B<1>_Details_Sp_Sp.kml")).find("<name>A&amp;B&lt;1&gt;_Details_Sp_Sp.kml</name>"),
+    EXPECT_NE(read_document(path("A&B<1>_Details_Sp_Sp.kml")).find("<name>A&amp;B&lt;1&gt;_Details_Sp_Sp.kml</name>"),
               std::string::npos);
     EXPECT_EQ(std::system(("xmllint --noout '" + path("A&B<1>_Details_Sp_Sp.kml").string() + "'").c_str()), 0);
 }
@@ -197,7 +201,7 @@ TEST_F(RunTest, SizeRulePacksFromFiveHundredAndOneKibibytes) {
     EXPECT_FALSE(fs::exists(path("large.kmz.part")));
 
     int err = 0;
-    zip_t* za = zip_open(path("large.kmz").c_str(), ZIP_RDONLY, &err);
+    zip_t* za = zip_open(path("large.kmz").u8string().c_str(), ZIP_RDONLY, &err);
     ASSERT_NE(za, nullptr);
     ASSERT_EQ(zip_get_num_entries(za, 0), 1);
     zip_stat_t st;
@@ -214,7 +218,7 @@ TEST_F(RunTest, ArchiveKeepsModificationTimeAndCodePage437Names) {
     fs::last_write_time(path("Höhe.kml"), t);
     kml2kmz(path("Höhe.kml"), path("Höhe.kmz"));
     int err = 0;
-    zip_t* za = zip_open(path("Höhe.kmz").c_str(), ZIP_RDONLY, &err);
+    zip_t* za = zip_open(path("Höhe.kmz").u8string().c_str(), ZIP_RDONLY, &err);
     ASSERT_NE(za, nullptr);
     EXPECT_STREQ(zip_get_name(za, 0, ZIP_FL_ENC_RAW), "H\x94he.kml");  // ö is 0x94 in CP437
     zip_stat_t st;

@@ -8,7 +8,12 @@
 
 #include <zip.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "kml/kml_file.h"
+#include "platform/text_file.h"
 #include "tracks/builders.h"
 
 namespace fs = std::filesystem;
@@ -16,7 +21,13 @@ namespace fs = std::filesystem;
 namespace plenvix::test {
 
 // The expectations of local times are Vienna's, however the tests are started.
+// (Windows programs take the zone of the system instead; under wine that is
+// the zone TZ names when the test starts, which ctest sets to Vienna's.)
+#ifdef _WIN32
+static const bool vienna_time = [] { return _putenv_s("TZ", "Europe/Vienna") == 0; }();
+#else
 static const bool vienna_time = [] { return setenv("TZ", "Europe/Vienna", 1) == 0; }();
+#endif
 
 void ScratchDir::SetUp() {
     old_cwd_ = fs::current_path();
@@ -49,6 +60,86 @@ std::string read_file(const fs::path& p) {
     return s.str();
 }
 
+std::string read_document(const fs::path& p) {
+    std::string text = read_file(p);
+    if (line_end == "\n") return text;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0;;) {
+        std::size_t end = text.find(line_end, at);
+        if (end == std::string::npos) return out.append(text, at, std::string::npos);
+        out.append(text, at, end - at).append("\n");
+        at = end + line_end.size();
+    }
+}
+
+#ifdef _WIN32
+namespace {
+// One argument as the C runtime splits the command line: in quotes, with
+// the backslashes before a quote doubled and the quote escaped.
+std::wstring quote(const std::wstring& s) {
+    std::wstring q = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : s) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        q.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        q += c;
+    }
+    q.append(2 * backslashes, L'\\');
+    return q + L"\"";
+}
+
+HANDLE inheritable(const wchar_t* name, DWORD access, DWORD creation) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    return CreateFileW(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The console programs' text mode writes CR LF; the expectations are in LF.
+std::string without_cr(std::string s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+        out += s[i];
+    }
+    return out;
+}
+}  // namespace
+
+CliResult run_cli(const std::vector<std::string>& args, const fs::path& cwd) {
+    fs::path out = fs::temp_directory_path() / ("plenvix-cli-out-" + std::to_string(std::random_device{}()));
+    fs::path err = out;
+    err += ".err";
+    std::wstring cmd = quote(fs::u8path(PLENVIX_CLI).wstring());
+    for (const auto& a : args) cmd += L" " + quote(fs::u8path(a).wstring());
+    HANDLE in = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    HANDLE o = inheritable(out.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE e = inheritable(err.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = in;
+    si.hStdOutput = o;
+    si.hStdError = e;
+    PROCESS_INFORMATION pi{};
+    int status = -1;
+    if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &si, &pi)) {
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        DWORD code = 0;
+        if (GetExitCodeProcess(pi.hProcess, &code)) status = static_cast<int>(code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    for (HANDLE h : {in, o, e}) CloseHandle(h);
+    CliResult r{status, without_cr(read_file(out)), without_cr(read_file(err))};
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+}
+#else
 namespace {
 std::string quote(const std::string& s) {
     std::string q = "'";
@@ -73,6 +164,7 @@ CliResult run_cli(const std::vector<std::string>& args, const fs::path& cwd) {
     fs::remove(err);
     return r;
 }
+#endif
 
 std::string with_checksum(const std::string& body) {
     unsigned char sum = 0;
@@ -118,7 +210,7 @@ std::string convert_detail(const fs::path& dir, const std::string& log, const st
         kml.folder_close();
         kml.close();
     }
-    return read_file(dir / "t.kml");
+    return read_document(dir / "t.kml");
 }
 
 std::string nmea_log(int fixes) {
@@ -134,7 +226,7 @@ std::string nmea_log(int fixes) {
 std::vector<Member> members(const fs::path& archive) {
     std::vector<Member> out;
     int err = 0;
-    zip_t* za = zip_open(archive.string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    zip_t* za = zip_open(archive.u8string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
     if (!za) return out;
     for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
         zip_stat_t st;

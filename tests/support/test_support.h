@@ -17,7 +17,7 @@ class ScratchDir : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    std::filesystem::path path(const std::string& name) const { return dir_ / name; }
+    std::filesystem::path path(const std::string& name) const { return dir_ / std::filesystem::u8path(name); }
     std::filesystem::path dir_;
 
 private:
@@ -26,6 +26,9 @@ private:
 
 void write_file(const std::filesystem::path& p, std::string_view content);
 std::string read_file(const std::filesystem::path& p);
+// A document the program wrote, its line ends (CR LF on Windows) as "\n":
+// the expectations are written with "\n".
+std::string read_document(const std::filesystem::path& p);
 
 struct RecordingHost : Host {
     std::string text;    // log text and error reports, in order
@@ -52,7 +55,8 @@ struct CliResult {
     std::string out;
     std::string err;
 };
-// Runs plenvix-cli with `args` (shell-quoted here) in `cwd`.
+// Runs plenvix-cli with `args` (quoted here) in `cwd`. On Windows the CR LF
+// line ends of its console output come back as LF.
 CliResult run_cli(const std::vector<std::string>& args, const std::filesystem::path& cwd);
 
 // A GGA and an RMC sentence of one fix, with a correct checksum.
@@ -73,6 +77,15 @@ struct Member {
 std::vector<Member> members(const std::filesystem::path& archive);
 
 std::filesystem::path corpus_dir();
+
+// The build machine's shell with its tools (xmllint, unzip, gpsbabel) is
+// there when the tests run where they were built; not for Windows programs
+// under wine, which leave out the checks that need them.
+#ifdef _WIN32
+inline constexpr bool shell_tools = false;
+#else
+inline constexpr bool shell_tools = true;
+#endif
 
 // Writes `log` to dir/t.log, runs the detail builder inside a folder named
 // `calc` as the run does, and returns the whole document dir/t.kml.
