@@ -3,6 +3,7 @@
 #include "app/gui/converter_panel.h"
 
 #include <wx/font.h>
+#include <wx/math.h>
 #include <wx/generic/hyperlink.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -16,6 +17,13 @@ namespace plenvix {
 namespace {
 
 const wxSize default_size = wxDefaultSize;
+
+// A length in one display's pixels in another's, by way of the 96-DPI unit:
+// moving back and forth between displays never lets a control drift.
+int rescaled(int v, int from_dpi, int to_dpi) {
+    if (v == wxDefaultCoord) return v;
+    return wxMulDivInt32(wxMulDivInt32(v, 96, from_dpi), to_dpi, 96);
+}
 
 wxArrayString items(std::initializer_list<const char*> texts) {
     wxArrayString out;
@@ -39,6 +47,17 @@ Converter_GUI::Converter_GUI(wxWindow* parent, const std::string& Banner, const 
         output_timer_.Start(200);
     }
     bind_handlers();
+    // Moved to a display of another scale: the toolkit rescales the frame and
+    // the fonts, but controls without sizers stay where they were.
+    Bind(wxEVT_DPI_CHANGED, [this](wxDPIChangedEvent& e) {
+        const wxSize from = e.GetOldDPI(), to = e.GetNewDPI();
+        for (wxWindow* w : GetChildren()) {
+            const wxRect r = w->GetRect();
+            w->SetSize(rescaled(r.x, from.x, to.x), rescaled(r.y, from.y, to.y), rescaled(r.width, from.x, to.x),
+                       rescaled(r.height, from.y, to.y));
+        }
+        e.Skip();
+    });
     SetDropTarget(new FileDrop([this](const std::vector<std::string>& p) { return adopt_files(p); }));
     logger->SetDropTarget(new FileDrop([this](const std::vector<std::string>& p) { return adopt_files(p); }));
 }
@@ -46,12 +65,17 @@ Converter_GUI::Converter_GUI(wxWindow* parent, const std::string& Banner, const 
 Converter_GUI::~Converter_GUI() { output_timer_.Stop(); }
 
 void Converter_GUI::create_controls(const std::string& Banner) {
+    // Places and sizes in 96-DPI units, scaled to the display's: at 150 %
+    // the window keeps its shape (where the toolkit scales by itself, as
+    // GTK does, these change nothing).
+    auto at = [this](int x, int y) { return FromDIP(wxPoint(x, y)); };
+    auto dip = [this](int w, int h) { return FromDIP(wxSize(w, h)); };
     link = new wxGenericHyperlinkCtrl(this, wxID_ANY, "Quorz's Plenvix Converter",
-                               to_wx(std::string(settings::maker_url) + "/Tools/"), wxPoint(20, 15), wxSize(400, 30));
+                               to_wx(std::string(settings::maker_url) + "/Tools/"), at(20, 15), dip(400, 30));
     link->SetFont(wxFont(wxFontInfo(20).Family(wxFONTFAMILY_TELETYPE).Bold()));
     link->SetNormalColour(wxColour(0, 0, 0));
 
-    logger = new wxTextCtrl(this, wxID_ANY, to_wx(Banner), wxPoint(5, 280), wxSize(780, 380), wxTE_MULTILINE,
+    logger = new wxTextCtrl(this, wxID_ANY, to_wx(Banner), at(5, 280), dip(780, 380), wxTE_MULTILINE,
                             wxDefaultValidator, "logger");
     logger->SetFont(wxFont(wxFontInfo(8).FaceName("Courier New")));
     logger->AppendText("\n");
@@ -59,41 +83,41 @@ void Converter_GUI::create_controls(const std::string& Banner) {
     host_ = std::make_unique<WindowHost>(*logger, dialogs_);
     log_ = std::make_unique<Log>(*host_);
 
-    new wxStaticBox(this, wxID_ANY, "KML Converter", wxPoint(10, 50), wxSize(180, 225));
-    Choose_Button = new wxButton(this, wxID_ANY, "Choose files", wxPoint(20, 70), wxSize(160, 20));
-    new wxStaticText(this, wxID_ANY, "KML Options:", wxPoint(20, 100));
-    Hoehe = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("H\xC3\xB6he: "), wxPoint(20, 120), default_size, 0,
+    new wxStaticBox(this, wxID_ANY, "KML Converter", at(10, 50), dip(180, 225));
+    Choose_Button = new wxButton(this, wxID_ANY, "Choose files", at(20, 70), dip(160, 20));
+    new wxStaticText(this, wxID_ANY, "KML Options:", at(20, 100));
+    Hoehe = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("H\xC3\xB6he: "), at(20, 120), default_size, 0,
                            wxDefaultValidator, "Hoehe");
-    Hoehe_Option = new wxComboBox(this, wxID_ANY, "Boden", wxPoint(100, 117), wxSize(70, -1),
+    Hoehe_Option = new wxComboBox(this, wxID_ANY, "Boden", at(100, 117), dip(70, -1),
                                   items({"Boden", "relativ", "absolut"}), wxCB_DROPDOWN, wxDefaultValidator,
                                   "Hoehe_Option");
     make_compact(*Hoehe_Option);
-    Gesch = new wxCheckBox(this, wxID_ANY, "Geschwindigkeit", wxPoint(20, 140), default_size, 0, wxDefaultValidator,
+    Gesch = new wxCheckBox(this, wxID_ANY, "Geschwindigkeit", at(20, 140), default_size, 0, wxDefaultValidator,
                            "Gesch");
-    Besch = new wxCheckBox(this, wxID_ANY, "Beschleunigung", wxPoint(20, 160), default_size, 0, wxDefaultValidator,
+    Besch = new wxCheckBox(this, wxID_ANY, "Beschleunigung", at(20, 160), default_size, 0, wxDefaultValidator,
                            "Besch");
-    Details = new wxCheckBox(this, wxID_ANY, "", wxPoint(20, 180), default_size, 0, wxDefaultValidator, "Details");
+    Details = new wxCheckBox(this, wxID_ANY, "", at(20, 180), default_size, 0, wxDefaultValidator, "Details");
     Details->SetValue(true);
-    KML_Variant = new wxComboBox(this, wxID_ANY, "Speed_Speed", wxPoint(40, 177), wxSize(130, -1),
+    KML_Variant = new wxComboBox(this, wxID_ANY, "Speed_Speed", at(40, 177), dip(130, -1),
                                  items({"Speed_Speed", "Speed_G-Force", "Hoehe_Speed", "Hoehe_G-Force"}),
                                  wxCB_DROPDOWN, wxDefaultValidator, "KML_Variant");
     make_compact(*KML_Variant);
-    new wxStaticText(this, wxID_ANY, "GPX:", wxPoint(20, 205));
-    GPX = new wxCheckBox(this, wxID_ANY, "GPX", wxPoint(20, 225), default_size, 0, wxDefaultValidator, "GPX");
-    Berechnen_Button = new wxButton(this, wxID_ANY, "Start", wxPoint(20, 245), wxSize(130, 20), 0,
+    new wxStaticText(this, wxID_ANY, "GPX:", at(20, 205));
+    GPX = new wxCheckBox(this, wxID_ANY, "GPX", at(20, 225), default_size, 0, wxDefaultValidator, "GPX");
+    Berechnen_Button = new wxButton(this, wxID_ANY, "Start", at(20, 245), dip(130, 20), 0,
                                     wxDefaultValidator, "Berechnen_Button");
     Berechnen_Button->SetBackgroundColour(wxColour(150, 255, 150));
 
-    new wxStaticBox(this, wxID_ANY, "Additional features", wxPoint(200, 50), wxSize(150, 120));
-    new wxStaticText(this, wxID_ANY, "Compress files:", wxPoint(210, 95));
-    new wxStaticText(this, wxID_ANY, "kml->kmz / bin->zip", wxPoint(210, 110));
-    Zip_Button = new wxButton(this, wxID_ANY, "Zip", wxPoint(210, 130), wxSize(130, 20));
-    Exit_Button = new wxButton(this, wxID_ANY, "Exit", wxPoint(210, 245), wxSize(130, 20), 0, wxDefaultValidator,
+    new wxStaticBox(this, wxID_ANY, "Additional features", at(200, 50), dip(150, 120));
+    new wxStaticText(this, wxID_ANY, "Compress files:", at(210, 95));
+    new wxStaticText(this, wxID_ANY, "kml->kmz / bin->zip", at(210, 110));
+    Zip_Button = new wxButton(this, wxID_ANY, "Zip", at(210, 130), dip(130, 20));
+    Exit_Button = new wxButton(this, wxID_ANY, "Exit", at(210, 245), dip(130, 20), 0, wxDefaultValidator,
                                "Exit_Button");
     Exit_Button->SetBackgroundColour(wxColour(255, 200, 180));
 
     // In the free area right of "Additional features": how far a command is.
-    gauge = new wxGauge(this, wxID_ANY, 1, wxPoint(360, 55), wxSize(420, 20), wxGA_HORIZONTAL | wxGA_SMOOTH,
+    gauge = new wxGauge(this, wxID_ANY, 1, at(360, 55), dip(420, 20), wxGA_HORIZONTAL | wxGA_SMOOTH,
                         wxDefaultValidator, "gauge");
     host_->set_gauge(gauge);
 }

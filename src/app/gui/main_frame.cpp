@@ -10,8 +10,12 @@
 namespace plenvix {
 
 MainFrame::MainFrame(const std::string& Programm_Version, const std::string& Banner, const PanelSetup& setup)
-    : wxFrame(nullptr, wxID_ANY, to_wx(Programm_Version), wxPoint(200, 100), wxSize(800, 700),
-              wxDEFAULT_FRAME_STYLE) {
+    // 96-DPI units, as the panel's controls: scaled to the primary display.
+    : wxFrame(nullptr, wxID_ANY, to_wx(Programm_Version), FromDIP(wxPoint(200, 100), nullptr),
+              FromDIP(wxSize(800, 700), nullptr), wxDEFAULT_FRAME_STYLE) {
+#ifdef __WXMSW__
+    SetIcon(wxIcon("appicon"));  // the program file's own icon, from its resources
+#endif
     panel = new Converter_GUI(this, Banner, setup);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::on_close, this);
 }
