@@ -1,7 +1,8 @@
 # Sourced by scripts/build-windows: cross-builds the libraries the Windows
-# programs link (wxWidgets for MSW, libzip, ISA-L) from Debian's own source
-# packages into a cache outside the clone, and sets WX_PREFIX, ZIP_PREFIX
-# and ISAL_PREFIX; GoogleTest for the tests and
+# programs link (wxWidgets for MSW, libzip, ISA-L, glibc's trigonometric
+# functions) from Debian's own source
+# packages into a cache outside the clone, and sets WX_PREFIX, ZIP_PREFIX,
+# ISAL_PREFIX and GLIBC_PREFIX; GoogleTest for the tests and
 # CLI11's headers likewise (GTEST_PREFIX, CLI11_PREFIX).
 #
 # Each prefix is named after the source package version and a hash of its
@@ -72,8 +73,17 @@ win_build() {
   local tmp
   tmp=$(mktemp -d "$WIN_CACHE/.build-$name.XXXXXX")
   echo "== building $name for Windows into $prefix (log: $tmp/build.log)"
-  local started=$SECONDS
-  if ! "$fn" "$tmp" "$tmp/stage" >"$tmp/build.log" 2>&1; then
+  local started=$SECONDS status
+  # A subshell of its own with errexit: inside an `if` or `||` bash would
+  # ignore a failing step and go on.
+  set +e
+  (
+    set -e
+    "$fn" "$tmp" "$tmp/stage"
+  ) >"$tmp/build.log" 2>&1
+  status=$?
+  set -e
+  if [ $status != 0 ]; then
     tail -40 "$tmp/build.log" >&2
     echo "building $name failed; its log stays in $tmp/build.log" >&2
     exec {lock}>&-
@@ -92,7 +102,7 @@ WX_PKG=wxwidgets3.2
 WX_FLAGS=(
   --host=$WIN_HOST --build=x86_64-pc-linux-gnu --with-msw
   --disable-shared --enable-monolithic --enable-optimise --disable-debug_info --with-cxx=17
-  --disable-precomp-headers --disable-dependency-tracking --disable-tests
+  --enable-pch --disable-dependency-tracking --disable-tests
   --with-zlib=sys --without-libpng --without-libjpeg --without-libtiff --without-expat
   --without-liblzma --without-libcurl --without-opengl --without-regex --without-nanosvg
   --without-libmspack --without-winhttp
@@ -172,6 +182,49 @@ EOF
   cp "$src/LICENSE" "$out/share/licences/isa-l-LICENSE.txt"
 }
 
+# --- sin, cos, atan and acos from glibc's own sources, as the Linux build
+# computes them (the C runtime of Windows gives other last bits, which show
+# in distances and radii). The source version is the installed libc6's; only
+# the orig tarball is needed, as Debian's patches leave these files alone.
+GLIBC_PKG=glibc
+GLIBC_RECIPE=packaging/windows/glibc-math
+GLIBC_FLAGS=(-O2 -frounding-math -fno-math-errno -fmerge-all-constants -std=gnu11)
+
+win_build_glibc_math() {
+  local tmp=$1 stage=$2
+  local tarball=$WIN_CACHE/src/glibc_${GLIBC_VERSION%-*}.orig.tar.xz
+  if [ ! -f "$tarball" ]; then
+    # Any revision of the same upstream version has this tarball.
+    (cd "$WIN_CACHE/src" && { apt-get source --download-only --tar-only -qq "$GLIBC_PKG=$GLIBC_VERSION" ||
+      apt-get source --download-only --tar-only -qq "$GLIBC_PKG"; } >/dev/null 2>&1)
+  fi
+  local top=glibc-${GLIBC_VERSION%-*}
+  tar -xJf "$tarball" -C "$tmp" "$top/sysdeps/ieee754/dbl-64" "$top/COPYING.LIB"
+  local dbl=$tmp/$top/sysdeps/ieee754/dbl-64 recipe=$PWD/$GLIBC_RECIPE
+  local flags=("${GLIBC_FLAGS[@]}" -I "$recipe" -I "$dbl")
+  mkdir "$tmp/obj"
+  local v extra
+  for v in sse2 fma fma4; do
+    case $v in
+      fma) extra=(-mfma -mavx2) ;;
+      fma4) extra=(-mfma4) ;;
+      *) extra=() ;;
+    esac
+    $WIN_CC "${flags[@]}" "${extra[@]}" -D__sin=plenvix_glibc_sin_$v -D__cos=plenvix_glibc_cos_$v \
+      -c "$dbl/s_sin.c" -o "$tmp/obj/sin_$v.o"
+    $WIN_CC "${flags[@]}" "${extra[@]}" -D__atan=plenvix_glibc_atan_$v -c "$dbl/s_atan.c" -o "$tmp/obj/atan_$v.o"
+    $WIN_CC "${flags[@]}" "${extra[@]}" -D__ieee754_acos=plenvix_glibc_acos_$v -D__ieee754_asin=plenvix_glibc_asin_$v \
+      -c "$dbl/e_asin.c" -o "$tmp/obj/acos_$v.o"
+  done
+  $WIN_CC "${flags[@]}" -c "$dbl/branred.c" -o "$tmp/obj/branred.o"
+  $WIN_CC "${flags[@]}" -c "$dbl/sincostab.c" -o "$tmp/obj/sincostab.o"
+  $WIN_CC "${flags[@]}" -c "$recipe/dispatch.c" -o "$tmp/obj/dispatch.o"
+  local out=$stage$GLIBC_PREFIX
+  mkdir -p "$out/lib" "$out/share/licences"
+  $WIN_HOST-ar rcs "$out/lib/libplenvix-glibc-math.a" "$tmp/obj/"*.o
+  cp "$tmp/$top/COPYING.LIB" "$out/share/licences/glibc-COPYING.LIB.txt"
+}
+
 # --- GoogleTest, for the tests only, from the sources Debian's googletest
 # package installs.
 GTEST_SRC=/usr/src/googletest
@@ -206,6 +259,9 @@ windows_deps() {
   ISAL_PREFIX=$(win_key isal "$ISAL_VERSION" "${ISAL_FLAGS[@]}")
   GTEST_VERSION=$(dpkg-query -W -f='${Version}' googletest)
   GTEST_PREFIX=$(win_key gtest "$GTEST_VERSION" "${GTEST_FLAGS[@]}" "$(sha256sum <"$WIN_TOOLCHAIN")")
+  GLIBC_VERSION=$(dpkg-query -W -f='${source:Version}' libc6)
+  GLIBC_PREFIX=$(win_key glibc-math "$GLIBC_VERSION" "${GLIBC_FLAGS[@]}" "$(cat "$GLIBC_RECIPE"/* | sha256sum)")
+  win_build glibc-math "$GLIBC_PREFIX" win_build_glibc_math
   CLI11_PREFIX=$(win_key cli11 "$(dpkg-query -W -f='${Version}' libcli11-dev)")
   win_build cli11 "$CLI11_PREFIX" win_build_cli11
   win_build isal "$ISAL_PREFIX" win_build_isal

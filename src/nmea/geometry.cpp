@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/libm.h"
+
 namespace plenvix {
 namespace {
 
@@ -14,10 +16,10 @@ double radians(double degrees) { return degrees / 180 * pi; }
 // longitudes in radians. The cosine of a difference of exactly 0 is 1.
 std::optional<double> central_angle_km(double sin1, double cos1, double e1, double sin2, double cos2, double e2) {
     const double de = e2 - e1;
-    const double c = sin1 * sin2 + cos1 * cos2 * (de == 0 ? 1.0 : std::cos(de));
+    const double c = sin1 * sin2 + cos1 * cos2 * (de == 0 ? 1.0 : libm::cos(de));
     // Also catches a NaN from unusable coordinates.
     if (!(c >= -1.0 && c <= 1.0)) return std::nullopt;
-    return std::acos(c) * earth_radius_km;
+    return libm::acos(c) * earth_radius_km;
 }
 
 }  // namespace
@@ -25,11 +27,11 @@ std::optional<double> central_angle_km(double sin1, double cos1, double e1, doub
 std::optional<double> Entfernung(double north1, double east1, double north2, double east2) {
     const double n1 = radians(north1), e1 = radians(east1);
     const double n2 = radians(north2), e2 = radians(east2);
-    return central_angle_km(std::sin(n1), std::cos(n1), e1, std::sin(n2), std::cos(n2), e2);
+    return central_angle_km(libm::sin(n1), libm::cos(n1), e1, libm::sin(n2), libm::cos(n2), e2);
 }
 
 FixAngles::FixAngles(const Position& p)
-    : degrees(p), north(radians(p.north)), east(radians(p.east)), sin_north(std::sin(north)), cos_north(std::cos(north)) {}
+    : degrees(p), north(radians(p.north)), east(radians(p.east)), sin_north(libm::sin(north)), cos_north(libm::cos(north)) {}
 
 std::optional<double> Entfernung(const FixAngles& a, const FixAngles& b) {
     return central_angle_km(a.sin_north, a.cos_north, a.east, b.sin_north, b.cos_north, b.east);

@@ -7,6 +7,7 @@
 #include "build_settings.h"
 #include "nmea/numbers.h"
 #include "nmea/time_texts.h"
+#include "platform/libm.h"
 #include "text/number_text.h"
 #include "text/xml_text.h"
 
@@ -76,7 +77,7 @@ Lean lean_for(double KMh, double radius) {
     const double Kurvenbeschl = mps * mps / radius;
     if (Kurvenbeschl == 0) return {0.0, 1.0};
     const double Kraft_gesamt = std::sqrt(g * g + Kurvenbeschl * Kurvenbeschl) / g;
-    const double Schraeglage = 90 - std::atan(g / Kurvenbeschl) * (180.0 / pi);
+    const double Schraeglage = 90 - libm::atan(g / Kurvenbeschl) * (180.0 / pi);
     return {Schraeglage, Kraft_gesamt};
 }
 
