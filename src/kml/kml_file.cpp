@@ -24,8 +24,11 @@ void name_line(std::string& out, std::string_view tabs, std::string_view name) {
 }
 }  // namespace
 
-KML_File::KML_File(std::filesystem::path filepath, std::string_view name) : filepath_(std::move(filepath)) {
+KML_File::KML_File(std::filesystem::path filepath, std::string_view name,
+                   std::function<void(std::string_view)> copy)
+    : filepath_(std::move(filepath)) {
     file_ = std::make_unique<TextFile>(filepath_, TextFile::Mode::create);
+    file_->copy_to(std::move(copy));
     chunk_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              "<kml xmlns=\"http://earth.google.com/kml/2.2\">\n"
              "<Document>\n";
