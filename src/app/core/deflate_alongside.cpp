@@ -3,18 +3,12 @@
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
-#include <cerrno>
-#include <cstring>
 
 #include "app/core/deflate_level.h"
-#include "platform/failure.h"
-#include "platform/scratch_file.h"
 
 namespace plenvix {
 namespace {
 
-// A document's first megabytes stay in memory; most never need a scratch file.
-constexpr std::size_t memory_limit = std::size_t{8} << 20;
 constexpr std::size_t block_size = std::size_t{1} << 20;
 // Blocks on their way: enough to keep both cores busy, few enough to keep
 // memory small when the deflating side falls behind.
@@ -22,44 +16,8 @@ constexpr std::size_t blocks_in_flight = 3;
 
 }  // namespace
 
-DeflatedBytes::DeflatedBytes(std::filesystem::path scratch_folder) : folder_(std::move(scratch_folder)) {}
-
-bool DeflatedBytes::append(const std::uint8_t* data, std::size_t n) {
-    if (!scratch_ && memory_.size() + n <= memory_limit) {
-        memory_.insert(memory_.end(), data, data + n);
-        return true;
-    }
-    if (!scratch_) {
-        scratch_.reset(open_scratch_file(folder_));
-        if (!scratch_) return false;
-    }
-    return std::fwrite(data, 1, n, scratch_.get()) == n;
-}
-
-void DeflatedBytes::rewind() {
-    memory_pos_ = 0;
-    if (scratch_ && (std::fflush(scratch_.get()) != 0 || std::fseek(scratch_.get(), 0, SEEK_SET) != 0)) {
-        throw Failure(std::string("cannot read back the deflated document: ") + std::strerror(errno));
-    }
-}
-
-std::size_t DeflatedBytes::read(std::uint8_t* data, std::size_t n) {
-    if (memory_pos_ < memory_.size()) {
-        std::size_t k = std::min(n, memory_.size() - memory_pos_);
-        std::memcpy(data, memory_.data() + memory_pos_, k);
-        memory_pos_ += k;
-        return k;
-    }
-    if (!scratch_) return 0;
-    std::size_t k = std::fread(data, 1, n, scratch_.get());
-    if (k < n && std::ferror(scratch_.get())) {
-        throw Failure(std::string("cannot read back the deflated document: ") + std::strerror(errno));
-    }
-    return k;
-}
-
 DeflateAlongside::DeflateAlongside(std::filesystem::path scratch_folder)
-    : result_(Deflated{DeflatedBytes(std::move(scratch_folder))}) {
+    : result_(Deflated{Spool(std::move(scratch_folder))}) {
     filling_.reserve(block_size);
     worker_ = std::thread([this] { work(); });
 }

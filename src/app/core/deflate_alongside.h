@@ -6,39 +6,20 @@
 // as before.
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
+#include <deque>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <deque>
 #include <thread>
 #include <vector>
 
+#include "core/spool.h"
+
 namespace plenvix {
 
-// A raw deflate stream held in memory up to a few megabytes and in a scratch
-// file beyond, read back once from its start.
-class DeflatedBytes {
-public:
-    explicit DeflatedBytes(std::filesystem::path scratch_folder);
-    DeflatedBytes(DeflatedBytes&&) = default;
-    DeflatedBytes& operator=(DeflatedBytes&&) = default;
-    bool append(const std::uint8_t* data, std::size_t n);  // false when it can't keep them
-    void rewind();
-    std::size_t read(std::uint8_t* data, std::size_t n);  // 0 at the end; throws Failure on a read error
-
-private:
-    std::filesystem::path folder_;
-    std::vector<std::uint8_t> memory_;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> scratch_{nullptr, &std::fclose};
-    std::size_t memory_pos_ = 0;
-};
-
 struct Deflated {
-    DeflatedBytes bytes;
+    Spool bytes;  // the raw deflate stream
     std::uint64_t size = 0;       // of the document
     std::uint64_t comp_size = 0;  // of its deflate stream
     std::uint32_t crc = 0;        // of the document
