@@ -113,9 +113,10 @@ void DeflateAlongside::work() {
                     break;
                 }
                 std::size_t n = out.size() - stream.avail_out;
-                // All input taken and room to spare, yet no end and nothing
-                // written: it would go on so for ever.
-                if (n == 0 && stream.avail_in == 0 && stream.internal_state.state != ZSTATE_END) {
+                // A block may well give nothing yet (deflate holds on to it),
+                // but the last one, all taken and with room to spare, must
+                // end the stream: otherwise this would go on for ever.
+                if (last && n == 0 && stream.avail_in == 0 && stream.internal_state.state != ZSTATE_END) {
                     failed = true;
                     break;
                 }
