@@ -28,7 +28,7 @@ TextFile::TextFile(const std::filesystem::path& path, Mode mode) : path_(path) {
     // window's Exit) empties it too. Given by us: without a buffer of its
     // own, the C library takes the size as a hint at most (glibc writes in
     // blocks of 4 KiB then).
-    buffer_ = std::make_unique<char[]>(buffer_size);
+    buffer_.reset(new char[buffer_size]);  // not zeroed: pages are mapped as text fills them
     std::setvbuf(file_, buffer_.get(), _IOFBF, buffer_size);
 }
 
