@@ -4,6 +4,8 @@
 // program's arguments, the console and standard output and error.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,9 @@ public:
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
+    // Every byte that goes into the file from now on goes to `copy` too, in
+    // the same order, line ends converted.
+    void copy_to(std::function<void(std::string_view)> copy) { copy_ = std::move(copy); }
     void write(std::string_view text);
     void flush();  // the text written so far is in the file
     void close();
@@ -38,8 +43,11 @@ public:
 private:
     void fail(const char* what);
     std::filesystem::path path_;
+    static constexpr std::size_t buffer_size = std::size_t{1} << 20;
+    std::unique_ptr<char[]> buffer_;  // outlives file_: declared before it
     std::FILE* file_ = nullptr;
     std::string converted_;  // text with the platform's line ends, reused
+    std::function<void(std::string_view)> copy_;
 };
 
 }  // namespace plenvix

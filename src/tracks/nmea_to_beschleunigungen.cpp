@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/spool.h"
 #include "nmea/coordinates.h"
 #include "nmea/fields.h"
 #include "nmea/line_reader.h"
@@ -10,13 +11,21 @@
 namespace plenvix {
 namespace {
 
-// One curtain: reads the whole window and writes the tuples that belong to
-// this curtain straight into the open line string. Each curtain reads the
-// log on its own, so memory stays the same however long the log is.
-void write_curtain(LogWindow& window, bool accelerating, KML_File& kml, Host& host) {
-    std::string tuples;
+constexpr std::size_t piece = std::size_t{1} << 16;
+
+// Reads the whole window once and writes the tuples of the accelerating
+// curtain into the open line string. The braking curtain's tuples go to
+// `braking`, if given, to be written after it; when `braking` can't keep
+// them, it is dropped and the braking curtain is left to a reading of its own.
+void write_curtain(LogWindow& window, bool accelerating, std::unique_ptr<Spool>& braking, KML_File& kml,
+                   Host& host) {
+    std::string tuples, braking_tuples, place;
     double previous = 0.0;
     std::string_view line;
+    auto put_aside = [&] {
+        if (braking && !braking->append(braking_tuples.data(), braking_tuples.size())) braking.reset();
+        braking_tuples.clear();
+    };
     while (window.next(line)) {
         host.pump();
         if (!is_rmc(line)) continue;
@@ -32,17 +41,32 @@ void write_curtain(LogWindow& window, bool accelerating, KML_File& kml, Host& ho
         if (step == 0 || step != step) continue;  // neither curtain gets a tuple
         auto pos = f.position(rmc::latitude);
         if (!pos) continue;
-        if (accelerating) {
-            append_tuple(tuples, pos->east, pos->north, step > 0 ? step : 0.0);
-        } else {
-            append_tuple(tuples, pos->east, pos->north, step < 0 ? -step : 0.0);
-        }
-        if (tuples.size() >= (1u << 16)) {
+        // Both curtains stand on the same point: its text is made once.
+        place.clear();
+        append_tuple_place(place, pos->east, pos->north);
+        tuples += place;
+        append_tuple_height(tuples, accelerating ? (step > 0 ? step : 0.0) : (step < 0 ? -step : 0.0));
+        if (tuples.size() >= piece) {
             kml.line_write(tuples);
             tuples.clear();
         }
+        if (braking) {
+            braking_tuples += place;
+            append_tuple_height(braking_tuples, step < 0 ? -step : 0.0);
+            if (braking_tuples.size() >= piece) put_aside();
+        }
     }
     kml.line_write(tuples);
+    put_aside();
+}
+
+void copy_spool(Spool& spool, KML_File& kml, Host& host) {
+    spool.rewind();
+    std::string block(piece, '\0');
+    while (std::size_t n = spool.read(block.data(), block.size())) {
+        host.pump();
+        kml.line_write(std::string_view(block.data(), n));
+    }
 }
 
 }  // namespace
@@ -50,18 +74,25 @@ void write_curtain(LogWindow& window, bool accelerating, KML_File& kml, Host& ho
 void NMEA_to_Beschleunigungen(const std::filesystem::path& log, std::string_view, KML_File& kml, Host& host) {
     // Both readers are opened first: an unreadable log fails before either curtain.
     LogWindow accel(log), decel(log);
+    std::filesystem::path folder = kml.filepath().parent_path();
+    auto braking = std::make_unique<Spool>(folder.empty() ? std::filesystem::path(".") : folder);
     LineArgs args;
     args.color_1 = "99ffaaaa";
     args.width = "3.5";
     args.name = "Beschleunigung";
     args.color = "ff0000ff";
     kml.line_open(args);
-    write_curtain(accel, true, kml, host);
+    write_curtain(accel, true, braking, kml, host);
     kml.line_close();
     args.name = "Verzoegerung";
     args.color = "ffff0000";
     kml.line_open(args);
-    write_curtain(decel, false, kml, host);
+    if (braking) {
+        copy_spool(*braking, kml, host);
+    } else {
+        std::unique_ptr<Spool> none;
+        write_curtain(decel, false, none, kml, host);
+    }
     kml.line_close();
 }
 
