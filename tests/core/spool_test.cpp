@@ -35,16 +35,21 @@ TEST_F(SpoolTest, GivesBackWhatWasPutAside) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Spool spool(dir_, c.memory_limit);
-        std::string want;
-        for (std::size_t k = 0; k < c.pieces; ++k) {
-            std::string piece = std::to_string(k * 7919) + ",";
-            ASSERT_TRUE(spool.append(piece.data(), piece.size()));
-            want += piece;
+        {
+            Spool spool(dir_, c.memory_limit);
+            std::string want;
+            for (std::size_t k = 0; k < c.pieces; ++k) {
+                std::string piece = std::to_string(k * 7919) + ",";
+                ASSERT_TRUE(spool.append(piece.data(), piece.size()));
+                want += piece;
+            }
+#ifndef _WIN32  // Windows shows an open file by its name
+            EXPECT_TRUE(fs::is_empty(dir_));
+#endif
+            EXPECT_EQ(read_back(spool, 5), want);
+            EXPECT_EQ(read_back(spool, 4096), want) << "a second reading";
         }
-        EXPECT_TRUE(fs::is_empty(dir_));
-        EXPECT_EQ(read_back(spool, 5), want);
-        EXPECT_EQ(read_back(spool, 4096), want) << "a second reading";
+        EXPECT_TRUE(fs::is_empty(dir_)) << "the scratch file outlived the spool";
     }
 }
 
