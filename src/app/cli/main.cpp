@@ -16,6 +16,7 @@
 #include "app/core/run.h"
 #include "platform/arguments.h"
 #include "platform/console.h"
+#include "platform/local_time.h"
 
 namespace fs = std::filesystem;
 using namespace plenvix;
@@ -26,7 +27,7 @@ const char* const kDescription =
     "Converts NMEA-0183 logs (GGA and RMC sentences) into KML for Google Earth or into GPX 1.1,\n"
     "exactly as the window's Start button does. Every output is written beside its log; a KML\n"
     "document of 501 KiB or more is packed into a KMZ archive. The log text goes to standard\n"
-    "output, error reports to standard error. Local times follow the TZ environment variable.\n";
+    "output, error reports to standard error. Local times follow ";
 
 const char* const kFooter =
     "\nCalculations (joined by ':' in CHOICE; empty pieces are ignored):\n"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args = program_arguments(argc, argv);
     std::vector<char*> arg_pointers;
     for (std::string& a : args) arg_pointers.push_back(a.data());
-    CLI::App app(kDescription, "plenvix-cli");
+    CLI::App app(std::string(kDescription) + local_zone_source + ".\n", "plenvix-cli");
     app.footer(kFooter);
 
     std::string choice;
