@@ -106,22 +106,13 @@ WX_FLAGS=(
   --with-zlib=sys --without-libpng --without-libjpeg --without-libtiff --without-expat
   --without-liblzma --without-libcurl --without-opengl --without-regex --without-nanosvg
   --without-libmspack --without-winhttp
+  # Whole libraries the window doesn't use. (Smaller features are left on:
+  # their sources are compiled all the same, and some need each other.)
   --disable-webview --disable-mediactrl --disable-stc --disable-richtext --disable-propgrid
-  --disable-ribbon --disable-aui --disable-xrc --disable-html --disable-htmlhelp --disable-help
-  --disable-mshtmlhelp --disable-sockets --disable-ipc --disable-protocols --disable-url
-  --disable-fs_inet --disable-fs_zip --disable-webrequest --disable-dialupman --disable-sound
-  --disable-joystick --disable-grid --disable-dataviewctrl --disable-treelist --disable-calendar
-  --disable-datepick --disable-timepick --disable-svg --disable-postscript --disable-printarch
-  --disable-docview --disable-mdi --disable-mdidoc --disable-wizarddlg --disable-debugreport
-  --disable-secretstore --disable-spellcheck --disable-notifmsg --disable-taskbaricon
-  --disable-taskbarbutton --disable-fswatcher --disable-richtooltip --disable-splash
-  --disable-tipdlg --disable-addremovectrl --disable-animatectrl --disable-bannerwindow
-  --disable-commandlinkbutton --disable-prefseditor --disable-rearrangectrl --disable-infobar
-  --disable-treebook --disable-toolbook --disable-listbook --disable-choicebook
-  --disable-graphics-d2d --disable-privatefonts --disable-creddlg
-  --disable-actindicator --disable-filehistory --disable-fontpicker
-  --disable-colourpicker --disable-dirpicker --disable-filepicker --disable-filectrl
-  --disable-searchctrl --disable-editablebox --disable-collpane --disable-sash
+  --disable-ribbon --disable-aui --disable-xrc --disable-html --disable-htmlhelp
+  --disable-sockets --disable-ipc --disable-protocols --disable-url --disable-fs_inet
+  --disable-webrequest --disable-debugreport --disable-sound --disable-joystick
+  --disable-dialupman --disable-secretstore --disable-spellcheck
 )
 WX_ENV=(CC=$WIN_CC CXX=$WIN_CXX CFLAGS=-O2 CXXFLAGS=-O2)
 

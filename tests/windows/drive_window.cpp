@@ -83,7 +83,9 @@ HWND find(const std::vector<Control>& cs, const wchar_t* cls, const std::wstring
     for (const Control& c : cs) {
         if (_wcsicmp(c.cls.c_str(), cls) == 0 && c.text == text) return c.hwnd;
     }
-    fail("no " + utf8(cls) + " \"" + utf8(text) + "\" in the window");
+    std::string seen;
+    for (const Control& c : cs) seen += "\n  " + utf8(c.cls) + " \"" + utf8(c.text) + "\"";
+    fail("no " + utf8(cls) + " \"" + utf8(text) + "\" in the window; it has:" + seen);
 }
 
 // What the control sends its parent when clicked; the toolkit's handler runs.
