@@ -113,6 +113,7 @@ WX_FLAGS=(
   --disable-sockets --disable-ipc --disable-protocols --disable-url --disable-fs_inet
   --disable-webrequest --disable-debugreport --disable-sound --disable-joystick
   --disable-dialupman --disable-secretstore --disable-spellcheck
+  --disable-svg  # needs libpng
 )
 WX_ENV=(CC=$WIN_CC CXX=$WIN_CXX CFLAGS=-O2 CXXFLAGS=-O2)
 
