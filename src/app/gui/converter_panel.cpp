@@ -2,8 +2,9 @@
 // so resizing the frame moves nothing.
 #include "app/gui/converter_panel.h"
 
+#include <cmath>
+
 #include <wx/font.h>
-#include <wx/math.h>
 #include <wx/generic/hyperlink.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -22,7 +23,8 @@ const wxSize default_size = wxDefaultSize;
 // moving back and forth between displays never lets a control drift.
 int rescaled(int v, int from_dpi, int to_dpi) {
     if (v == wxDefaultCoord) return v;
-    return wxMulDivInt32(wxMulDivInt32(v, 96, from_dpi), to_dpi, 96);
+    const long dip = std::lround(v * 96.0 / from_dpi);
+    return static_cast<int>(std::lround(dip * to_dpi / 96.0));
 }
 
 wxArrayString items(std::initializer_list<const char*> texts) {

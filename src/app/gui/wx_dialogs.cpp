@@ -17,8 +17,13 @@ wxString to_wx(const std::string& text) {
 }
 
 std::string from_wx_path(const wxString& path) {
+#ifdef __WXMSW__
+    // Windows' names are wide text: in UTF-8 they are whole.
+    return path.utf8_string();
+#else
     wxCharBuffer bytes = path.fn_str();
     return bytes.data() ? std::string(bytes.data(), bytes.length()) : path.utf8_string();
+#endif
 }
 
 std::string promptYesNo(const std::string& message) {
