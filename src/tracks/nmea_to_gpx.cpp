@@ -3,6 +3,7 @@
 #include "core/paths.h"
 #include "build_settings.h"
 #include "text/xml_text.h"
+#include "nmea/all_talkers.h"
 #include "nmea/fields.h"
 #include "nmea/line_reader.h"
 #include "nmea/sentences.h"
@@ -58,7 +59,7 @@ void refuse_to_overwrite_input(const fs::path& output, const fs::path& log) {
 
 }  // namespace
 
-std::string NMEA_to_GPX(const fs::path& log, std::string_view, Host& host) {
+std::string NMEA_to_GPX(const fs::path& log, std::string_view, Host& host, const Reading& reading) {
     const std::string log_name = log.filename().u8string();
     const fs::path output = log.parent_path() / fs::u8path(gpx_name(log_name));
     refuse_to_overwrite_input(output, log);
@@ -86,49 +87,65 @@ std::string NMEA_to_GPX(const fs::path& log, std::string_view, Host& host) {
     std::string date, time;
     bool stamped = false;  // Time_GPX and Error_ follow from date and time as they stand
     chunk.clear();
-    std::string_view line;
-    while (window.next(line)) {
-        host.pump();
-        if (is_rmc(line)) {
-            Fields f(line, rmc::date);
-            auto date_field = f.text(rmc::date);
-            auto time_field = f.text(rmc::time);
-            if (date_field && time_field) {
-                std::string new_date = date_text(*date_field);  // short: no allocation
-                std::string new_time = time_text(*time_field, 2);
-                if (new_date != date || new_time != time) {
-                    date.swap(new_date);
-                    time.swap(new_time);
-                    stamped = false;
-                }
+    auto rmc_sentence = [&](std::string_view rmc_text) {
+        Fields f(rmc_text, rmc::date);
+        auto date_field = f.text(rmc::date);
+        auto time_field = f.text(rmc::time);
+        if (date_field && time_field) {
+            std::string new_date = date_text(*date_field);  // short: no allocation
+            std::string new_time = time_text(*time_field, 2);
+            if (new_date != date || new_time != time) {
+                date.swap(new_date);
+                time.swap(new_time);
+                stamped = false;
             }
-            // The same texts give the same timestamp: at several fixes a
-            // second most RMC sentences share it.
-            if (stamped) continue;
-            stamped = true;
-            if (gpx_timestamp(date, time, Time_GPX)) {
-                Error_ = false;
+        }
+        // The same texts give the same timestamp: at several fixes a
+        // second most RMC sentences share it.
+        if (stamped) return;
+        stamped = true;
+        if (gpx_timestamp(date, time, Time_GPX)) {
+            Error_ = false;
+        } else {
+            Time_GPX = gpx_fallback_time;
+        }
+    };
+    auto gga_sentence = [&](std::string_view gga_text) {
+        if (Error_) return;
+        Fields f(gga_text, gga::altitude);
+        auto pos = f.position(gga::latitude);
+        auto ele = f.number(gga::altitude);
+        if (!pos || !ele) return;
+        chunk += "<trkpt lat=\"";
+        append_plain_decimal(chunk, pos->north);
+        chunk += "\" lon=\"";
+        append_plain_decimal(chunk, pos->east);
+        chunk += "\">\n<ele>";
+        append_plain_decimal(chunk, *ele);
+        chunk += "</ele>\n<time>";
+        chunk += Time_GPX;
+        chunk += "</time>\n</trkpt>\n";
+        if (chunk.size() >= (1u << 16)) {
+            gpx.write(chunk);
+            chunk.clear();
+        }
+    };
+    if (reading.all_talkers) {
+        for_each_sentence(window, [&] { host.pump(); }, reading.report, [&](const Sentence& s) {
+            if (s.kind == SentenceKind::rmc) {
+                rmc_sentence(s.text);
             } else {
-                Time_GPX = gpx_fallback_time;
+                gga_sentence(s.text);
             }
-        } else if (is_gga(line)) {
-            if (Error_) continue;
-            Fields f(line, gga::altitude);
-            auto pos = f.position(gga::latitude);
-            auto ele = f.number(gga::altitude);
-            if (!pos || !ele) continue;
-            chunk += "<trkpt lat=\"";
-            append_plain_decimal(chunk, pos->north);
-            chunk += "\" lon=\"";
-            append_plain_decimal(chunk, pos->east);
-            chunk += "\">\n<ele>";
-            append_plain_decimal(chunk, *ele);
-            chunk += "</ele>\n<time>";
-            chunk += Time_GPX;
-            chunk += "</time>\n</trkpt>\n";
-            if (chunk.size() >= (1u << 16)) {
-                gpx.write(chunk);
-                chunk.clear();
+        });
+    } else {
+        std::string_view line;
+        while (window.next(line)) {
+            host.pump();
+            if (is_rmc(line)) {
+                rmc_sentence(line);
+            } else if (is_gga(line)) {
+                gga_sentence(line);
             }
         }
     }

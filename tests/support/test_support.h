@@ -60,6 +60,8 @@ std::string gga(const std::string& time, double lat, double lon, int quality, do
 std::string rmc(const std::string& time, const std::string& date, double lat, double lon, double knots);
 // "$<body>*HH"
 std::string with_checksum(const std::string& body);
+// A "$..*HH" sentence under another talker ("GN"), its checksum made anew.
+std::string as_talker(const std::string& sentence, const std::string& talker);
 
 // A log with `fixes` GGA sentences of quality 1 and their RMC sentences.
 std::string nmea_log(int fixes = 30);
