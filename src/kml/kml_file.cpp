@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "platform/text_file.h"
+#include "text/append_pieces.h"
 #include "text/xml_text.h"
 
 namespace plenvix {
@@ -24,8 +25,11 @@ void name_line(std::string& out, std::string_view tabs, std::string_view name) {
 }
 }  // namespace
 
-KML_File::KML_File(std::filesystem::path filepath, std::string_view name) : filepath_(std::move(filepath)) {
+KML_File::KML_File(std::filesystem::path filepath, std::string_view name,
+                   std::function<void(std::string_view)> copy)
+    : filepath_(std::move(filepath)) {
     file_ = std::make_unique<TextFile>(filepath_, TextFile::Mode::create);
+    file_->copy_to(std::move(copy));
     chunk_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              "<kml xmlns=\"http://earth.google.com/kml/2.2\">\n"
              "<Document>\n";
@@ -85,31 +89,25 @@ void KML_File::add_placemarker_Quorz(const PlacemarkArgs& a) {
     chunk_.clear();
     chunk_ += "\t\t<Placemark>\n";
     if (!a.name.empty()) name_line(chunk_, "\t\t\t", a.name);
-    chunk_.append("\t\t\t<description> ").append(a.description).append(" </description>\n");
-    chunk_ += "\t\t\t<Style>\n\t\t\t\t<IconStyle>\n";
-    chunk_.append("\t\t\t\t\t<color>").append(a.color).append("</color>\n");
-    chunk_.append("\t\t\t\t\t<scale>").append(a.scale).append("</scale>\n");
-    chunk_ += "\t\t\t\t\t<Icon>\n";
-    chunk_ += "\t\t\t\t\t\t<href>";
-    chunk_ += a.icon.empty() ? std::string_view(target_icon()) : a.icon;
-    chunk_ += "</href>\n\t\t\t\t\t</Icon>\n\t\t\t\t</IconStyle>\n";
+    append_pieces(chunk_, {"\t\t\t<description> ", a.description, " </description>\n"
+                           "\t\t\t<Style>\n\t\t\t\t<IconStyle>\n"
+                           "\t\t\t\t\t<color>", a.color, "</color>\n"
+                           "\t\t\t\t\t<scale>", a.scale, "</scale>\n"
+                           "\t\t\t\t\t<Icon>\n"
+                           "\t\t\t\t\t\t<href>", a.icon.empty() ? std::string_view(target_icon()) : a.icon,
+                           "</href>\n\t\t\t\t\t</Icon>\n\t\t\t\t</IconStyle>\n"});
     if (!a.LabelColor.empty() && !a.LabelScale.empty()) {
-        chunk_ += "\t\t\t\t<LabelStyle>\n";
-        chunk_.append("\t\t\t\t\t<color>").append(a.LabelColor).append("</color>\n");
-        chunk_.append("\t\t\t\t\t<scale>").append(a.LabelScale).append("</scale>\n");
-        chunk_ += "\t\t\t\t</LabelStyle>\n";
+        append_pieces(chunk_, {"\t\t\t\t<LabelStyle>\n"
+                               "\t\t\t\t\t<color>", a.LabelColor, "</color>\n"
+                               "\t\t\t\t\t<scale>", a.LabelScale, "</scale>\n"
+                               "\t\t\t\t</LabelStyle>\n"});
     }
-    chunk_ += "\t\t\t</Style>\n\t\t\t<Point>\n";
-    chunk_.append("\t\t\t\t<extrude>").append(a.bis_zum_Boden).append("</extrude>\n");
-    chunk_.append("\t\t\t\t<altitudeMode>").append(a.altitudeMode).append("</altitudeMode>\n");
-    chunk_.append("\t\t\t\t<coordinates>")
-        .append(a.longitude)
-        .append(",")
-        .append(a.latitude)
-        .append(",")
-        .append(a.altitude)
-        .append("</coordinates>\n");
-    chunk_ += "\t\t\t</Point>\n\t\t</Placemark>\n";
+    append_pieces(chunk_, {"\t\t\t</Style>\n\t\t\t<Point>\n"
+                           "\t\t\t\t<extrude>", a.bis_zum_Boden, "</extrude>\n"
+                           "\t\t\t\t<altitudeMode>", a.altitudeMode, "</altitudeMode>\n"
+                           "\t\t\t\t<coordinates>", a.longitude, ",", a.latitude, ",", a.altitude,
+                           "</coordinates>\n"
+                           "\t\t\t</Point>\n\t\t</Placemark>\n"});
     append(chunk_);
 }
 

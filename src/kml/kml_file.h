@@ -5,6 +5,7 @@
 // through Exit. Value arguments are inserted as given; only names are escaped
 // for XML.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,7 +45,9 @@ struct LineArgs {
 class KML_File {
 public:
     // Creates the file (replacing one of that name) and writes the head.
-    explicit KML_File(std::filesystem::path filepath, std::string_view name = "");
+    // `copy`, if given, receives every byte of the file as it is written.
+    explicit KML_File(std::filesystem::path filepath, std::string_view name = "",
+                      std::function<void(std::string_view)> copy = {});
     ~KML_File();
     KML_File(const KML_File&) = delete;
     KML_File& operator=(const KML_File&) = delete;

@@ -24,13 +24,13 @@ public:
     size_t size() const { return count_; }
     std::optional<std::string_view> text(size_t i) const {
         if (i >= count_) return std::nullopt;
-        return fields_[i];
+        return view(i);
     }
     std::optional<double> number(size_t i) const {
-        return i < count_ ? read_number(fields_[i]) : std::nullopt;
+        return i < count_ ? read_number(view(i)) : std::nullopt;
     }
     std::optional<long long> integer(size_t i) const {
-        return i < count_ ? read_integer(fields_[i]) : std::nullopt;
+        return i < count_ ? read_integer(view(i)) : std::nullopt;
     }
     // Latitude at `i`, its hemisphere at i+1, longitude at i+2 and its
     // hemisphere at i+3, converted to decimal degrees.
@@ -39,7 +39,16 @@ public:
     static constexpr size_t max_fields = 16;
 
 private:
-    std::array<std::string_view, max_fields> fields_;
+    // Plain pointer and length, left uninitialised past count_: a Fields is
+    // made for every sentence read, and zeroing sixteen views costs as much
+    // as splitting the line.
+    struct Piece {
+        const char* data;
+        size_t size;
+    };
+    std::string_view view(size_t i) const { return std::string_view(fields_[i].data, fields_[i].size); }
+    void put(const char* from, const char* to) { fields_[count_++] = Piece{from, static_cast<size_t>(to - from)}; }
+    std::array<Piece, max_fields> fields_;
     size_t count_ = 0;
 };
 

@@ -51,6 +51,7 @@ void TextFile::write(std::string_view text) {
         text = converted_;
     }
     if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) fail("cannot write");
+    if (copy_) copy_(text);
 }
 
 void TextFile::flush() {

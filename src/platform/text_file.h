@@ -3,6 +3,7 @@
 // the line end of text files, opening files by path, and local time.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ public:
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
+    // Every byte that goes into the file from now on goes to `copy` too, in
+    // the same order, line ends converted.
+    void copy_to(std::function<void(std::string_view)> copy) { copy_ = std::move(copy); }
     void write(std::string_view text);
     void flush();  // the text written so far is in the file
     void close();
@@ -39,6 +43,7 @@ private:
     std::filesystem::path path_;
     std::FILE* file_ = nullptr;
     std::string converted_;  // text with the platform's line ends, reused
+    std::function<void(std::string_view)> copy_;
 };
 
 }  // namespace plenvix

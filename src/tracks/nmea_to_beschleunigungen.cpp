@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/spool.h"
 #include "nmea/all_talkers.h"
 #include "nmea/coordinates.h"
 #include "nmea/fields.h"
@@ -11,12 +12,20 @@
 namespace plenvix {
 namespace {
 
-// One curtain: reads the whole window and writes the tuples that belong to
-// this curtain straight into the open line string. Each curtain reads the
-// log on its own, so memory stays the same however long the log is.
-void write_curtain(LogWindow& window, bool accelerating, KML_File& kml, Host& host, const Reading& reading) {
-    std::string tuples;
+constexpr std::size_t piece = std::size_t{1} << 16;
+
+// Reads the whole window once and writes the tuples of the accelerating
+// curtain into the open line string. The braking curtain's tuples go to
+// `braking`, if given, to be written after it; when `braking` can't keep
+// them, it is dropped and the braking curtain is left to a reading of its own.
+void write_curtain(LogWindow& window, bool accelerating, std::unique_ptr<Spool>& braking, KML_File& kml,
+                   Host& host, const Reading& reading) {
+    std::string tuples, braking_tuples;
     double previous = 0.0;
+    auto put_aside = [&] {
+        if (braking && !braking->append(braking_tuples.data(), braking_tuples.size())) braking.reset();
+        braking_tuples.clear();
+    };
     auto rmc_sentence = [&](std::string_view rmc_text) {
         Fields f(rmc_text, rmc::speed);
         double step = 0.0;
@@ -35,9 +44,13 @@ void write_curtain(LogWindow& window, bool accelerating, KML_File& kml, Host& ho
         } else {
             append_tuple(tuples, pos->east, pos->north, step < 0 ? -step : 0.0);
         }
-        if (tuples.size() >= (1u << 16)) {
+        if (tuples.size() >= piece) {
             kml.line_write(tuples);
             tuples.clear();
+        }
+        if (braking) {
+            append_tuple(braking_tuples, pos->east, pos->north, step < 0 ? -step : 0.0);
+            if (braking_tuples.size() >= piece) put_aside();
         }
     };
     if (reading.all_talkers) {
@@ -52,6 +65,16 @@ void write_curtain(LogWindow& window, bool accelerating, KML_File& kml, Host& ho
         }
     }
     kml.line_write(tuples);
+    put_aside();
+}
+
+void copy_spool(Spool& spool, KML_File& kml, Host& host) {
+    spool.rewind();
+    std::string block(piece, '\0');
+    while (std::size_t n = spool.read(block.data(), block.size())) {
+        host.pump();
+        kml.line_write(std::string_view(block.data(), n));
+    }
 }
 
 }  // namespace
@@ -60,18 +83,25 @@ void NMEA_to_Beschleunigungen(const std::filesystem::path& log, std::string_view
                               const Reading& reading) {
     // Both readers are opened first: an unreadable log fails before either curtain.
     LogWindow accel(log), decel(log);
+    std::filesystem::path folder = kml.filepath().parent_path();
+    auto braking = std::make_unique<Spool>(folder.empty() ? std::filesystem::path(".") : folder);
     LineArgs args;
     args.color_1 = "99ffaaaa";
     args.width = "3.5";
     args.name = "Beschleunigung";
     args.color = "ff0000ff";
     kml.line_open(args);
-    write_curtain(accel, true, kml, host, reading);
+    write_curtain(accel, true, braking, kml, host, reading);
     kml.line_close();
     args.name = "Verzoegerung";
     args.color = "ffff0000";
     kml.line_open(args);
-    write_curtain(decel, false, kml, host, reading);
+    if (braking) {
+        copy_spool(*braking, kml, host);
+    } else {
+        std::unique_ptr<Spool> none;
+        write_curtain(decel, false, none, kml, host, reading);
+    }
     kml.line_close();
 }
 

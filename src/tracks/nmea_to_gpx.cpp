@@ -85,6 +85,8 @@ std::string NMEA_to_GPX(const fs::path& log, std::string_view, Host& host, const
     std::string Time_GPX(gpx_fallback_time);
     bool Error_ = true;  // no RMC time has converted yet: no track points
     std::string date, time;
+    std::string last_date_key, last_time_key;  // the fields date and time were made from
+    bool keyed = false;
     bool stamped = false;  // Time_GPX and Error_ follow from date and time as they stand
     chunk.clear();
     auto rmc_sentence = [&](std::string_view rmc_text) {
@@ -92,12 +94,20 @@ std::string NMEA_to_GPX(const fs::path& log, std::string_view, Host& host, const
         auto date_field = f.text(rmc::date);
         auto time_field = f.text(rmc::time);
         if (date_field && time_field) {
-            std::string new_date = date_text(*date_field);  // short: no allocation
-            std::string new_time = time_text(*time_field, 2);
-            if (new_date != date || new_time != time) {
-                date.swap(new_date);
-                time.swap(new_time);
-                stamped = false;
+            // The texts are made of the fields' first six characters
+            // alone: the same characters, the same texts.
+            std::string_view date_key = date_field->substr(0, 6), time_key = time_field->substr(0, 6);
+            if (!keyed || date_key != last_date_key || time_key != last_time_key) {
+                keyed = true;
+                last_date_key.assign(date_key);
+                last_time_key.assign(time_key);
+                std::string new_date = date_text(date_key);  // short: no allocation
+                std::string new_time = time_text(time_key, 2);
+                if (new_date != date || new_time != time) {
+                    date.swap(new_date);
+                    time.swap(new_time);
+                    stamped = false;
+                }
             }
         }
         // The same texts give the same timestamp: at several fixes a

@@ -2,12 +2,16 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/core/archive.h"
+#include "app/core/deflate_alongside.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +61,18 @@ testing::AssertionResult inflates_to(const std::string& raw, const std::string& 
 
 class Archive : public test::ScratchDir {};
 
+// The document written in pieces of varying size, as a writer hands them over.
+std::optional<Deflated> deflate_alongside(const std::string& content, const fs::path& scratch_folder) {
+    DeflateAlongside alongside(scratch_folder);
+    std::mt19937 random(3);
+    for (std::size_t at = 0; at < content.size();) {
+        std::size_t n = std::min<std::size_t>(content.size() - at, random() % 5000);
+        alongside.add(std::string_view(content).substr(at, n));
+        at += n;
+    }
+    return alongside.finish();
+}
+
 TEST_F(Archive, TheMemberIsTheKmlDeflatedOnceWithItsCrc) {
     struct Case {
         const char* what;
@@ -68,46 +84,72 @@ TEST_F(Archive, TheMemberIsTheKmlDeflatedOnceWithItsCrc) {
         {"exactly one MiB", placemarks(1 << 20)},
         {"a multi-megabyte document", placemarks(5 * 1000 * 1000 + 17)},
         {"bytes deflate cannot shrink", noise(1 << 20)},
+        {"more deflated bytes than are kept in memory", noise(9 << 20)},
     };
     const bool have_unzip = std::system("command -v unzip >/dev/null 2>&1") == 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        write_file(path("t.kml"), c.content);
-        kml2kmz(path("t.kml"), path("t.kmz"));
-        EXPECT_FALSE(fs::exists(path("t.kmz.part")));
+        for (bool alongside : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (alongside ? ", deflated while written" : ", deflated from the file"));
+            write_file(path("t.kml"), c.content);
+            if (alongside) {
+                std::optional<Deflated> deflated = deflate_alongside(c.content, dir_);
+                ASSERT_TRUE(deflated);
+                kml2kmz(path("t.kml"), std::move(*deflated), path("t.kmz"));
+            } else {
+                kml2kmz(path("t.kml"), path("t.kmz"));
+            }
+            // No scratch or temporary file is left, nor seen while it lives.
+            std::vector<std::string> names;
+            for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"t.kml", "t.kmz"}));
 
-        int err = 0;
-        zip_t* za = zip_open(path("t.kmz").string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
-        ASSERT_NE(za, nullptr) << "libzip error " << err;
-        ASSERT_EQ(zip_get_num_entries(za, 0), 1);
-        zip_stat_t st;
-        ASSERT_EQ(zip_stat_index(za, 0, 0, &st), 0);
-        EXPECT_STREQ(st.name, "t.kml");
-        EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
-        EXPECT_EQ(st.size, c.content.size());
-        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(c.content.data()), static_cast<uInt>(c.content.size()));
-        EXPECT_EQ(st.crc, crc);
+            int err = 0;
+            zip_t* za = zip_open(path("t.kmz").string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+            ASSERT_NE(za, nullptr) << "libzip error " << err;
+            ASSERT_EQ(zip_get_num_entries(za, 0), 1);
+            zip_stat_t st;
+            ASSERT_EQ(zip_stat_index(za, 0, 0, &st), 0);
+            EXPECT_STREQ(st.name, "t.kml");
+            EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+            EXPECT_EQ(st.size, c.content.size());
+            const uLong crc =
+                crc32(0, reinterpret_cast<const Bytef*>(c.content.data()), static_cast<uInt>(c.content.size()));
+            EXPECT_EQ(st.crc, crc);
 
-        std::string raw(st.comp_size, '\0');
-        zip_file_t* f = zip_fopen_index(za, 0, ZIP_FL_COMPRESSED);
-        ASSERT_NE(f, nullptr);
-        EXPECT_EQ(zip_fread(f, raw.data(), raw.size()), static_cast<zip_int64_t>(raw.size()));
-        zip_fclose(f);
-        EXPECT_TRUE(inflates_to(raw, c.content));
+            std::string raw(st.comp_size, '\0');
+            zip_file_t* f = zip_fopen_index(za, 0, ZIP_FL_COMPRESSED);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(zip_fread(f, raw.data(), raw.size()), static_cast<zip_int64_t>(raw.size()));
+            zip_fclose(f);
+            EXPECT_TRUE(inflates_to(raw, c.content));
 
-        std::string content(c.content.size() + 1, '\0');  // room for one byte too many
-        f = zip_fopen_index(za, 0, 0);
-        ASSERT_NE(f, nullptr);
-        EXPECT_EQ(zip_fread(f, content.data(), content.size()), static_cast<zip_int64_t>(c.content.size()));
-        zip_fclose(f);
-        content.resize(c.content.size());
-        EXPECT_TRUE(content == c.content);
-        zip_close(za);
+            std::string content(c.content.size() + 1, '\0');  // room for one byte too many
+            f = zip_fopen_index(za, 0, 0);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(zip_fread(f, content.data(), content.size()), static_cast<zip_int64_t>(c.content.size()));
+            zip_fclose(f);
+            content.resize(c.content.size());
+            EXPECT_TRUE(content == c.content);
+            zip_close(za);
 
-        if (have_unzip) {
-            EXPECT_EQ(std::system(("unzip -tqq '" + path("t.kmz").string() + "'").c_str()), 0);
+            if (have_unzip) {
+                EXPECT_EQ(std::system(("unzip -tqq '" + path("t.kmz").string() + "'").c_str()), 0);
+            }
         }
     }
+}
+
+// Deflating alongside is a shortcut only: where its scratch file can't be
+// made it gives up, and a stream left unfinished ends with its writer.
+TEST_F(Archive, DeflatingAlongsideGivesUpQuietly) {
+    EXPECT_FALSE(deflate_alongside(noise(9 << 20), path("no such folder")));
+    EXPECT_TRUE(deflate_alongside(placemarks(1 << 20), path("no such folder")));  // small: memory alone
+    {
+        DeflateAlongside unfinished(dir_);
+        unfinished.add(noise(3 << 20));
+    }
+    EXPECT_TRUE(fs::is_empty(dir_));
 }
 
 // A large document takes a while to pack: the window must get its events

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/core/deflate_alongside.h"
 #include "app/core/deflate_source.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
@@ -78,22 +79,17 @@ bool utf8_to_cp437(std::string_view s, std::string& out) {
     return true;
 }
 
-void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path& FileOutput,
-             std::function<void()> pump) {
+namespace {
+
+// Builds the archive `FileOutput` with the one member that `make_source`
+// gives for `FileInput`.
+void pack(const std::filesystem::path& FileInput, const std::filesystem::path& FileOutput,
+          const std::function<zip_source_t*(zip_t*, std::filesystem::perms)>& make_source) {
     std::error_code ec;
-    if (std::filesystem::is_directory(FileInput, ec)) {
-        throw Failure("cannot read '" + FileInput.u8string() + "': it is a directory");
-    }
-    // Opened here rather than by libzip at the end: an unreadable input is
-    // reported as such, before any archive exists.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(open_file(FileInput, "rb"), &std::fclose);
-    if (!in) throw Failure("cannot read '" + FileInput.u8string() + "': " + std::strerror(errno));
     if (std::filesystem::is_directory(FileOutput, ec)) {
         throw Failure("cannot write '" + FileOutput.u8string() + "': it is a directory");
     }
     std::time_t mtime = modification_time(FileInput);
-    std::uintmax_t size = std::filesystem::file_size(FileInput, ec);
-    if (ec) throw Failure("cannot read '" + FileInput.u8string() + "': " + ec.message());
     std::filesystem::perms perms = std::filesystem::status(FileInput).permissions();
     // Build the archive under a temporary name: a failure must not leave
     // half an archive under the real one, nor destroy an older one.
@@ -114,7 +110,7 @@ void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path
         std::filesystem::remove(temp, ec);
         throw Failure(msg);
     };
-    zip_source_t* src = deflating_source(za, in.release(), size, perms, std::move(pump));
+    zip_source_t* src = make_source(za, perms);
     if (!src) abandon("cannot read '" + FileInput.u8string() + "'");
     std::string member = FileInput.filename().u8string();
     std::string cp437;
@@ -140,6 +136,32 @@ void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path
         std::filesystem::remove(temp, ec);
         throw Failure("cannot write '" + FileOutput.u8string() + "': " + why);
     }
+}
+
+}  // namespace
+
+void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path& FileOutput,
+             std::function<void()> pump) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(FileInput, ec)) {
+        throw Failure("cannot read '" + FileInput.u8string() + "': it is a directory");
+    }
+    // Opened here rather than by libzip at the end: an unreadable input is
+    // reported as such, before any archive exists.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(open_file(FileInput, "rb"), &std::fclose);
+    if (!in) throw Failure("cannot read '" + FileInput.u8string() + "': " + std::strerror(errno));
+    std::uintmax_t size = std::filesystem::file_size(FileInput, ec);
+    if (ec) throw Failure("cannot read '" + FileInput.u8string() + "': " + ec.message());
+    pack(FileInput, FileOutput, [&](zip_t* za, std::filesystem::perms perms) {
+        return deflating_source(za, in.release(), size, perms, std::move(pump));
+    });
+}
+
+void kml2kmz(const std::filesystem::path& FileInput, Deflated deflated, const std::filesystem::path& FileOutput,
+             std::function<void()> pump) {
+    pack(FileInput, FileOutput, [&](zip_t* za, std::filesystem::perms perms) {
+        return deflated_source(za, std::move(deflated), perms, std::move(pump));
+    });
 }
 
 }  // namespace plenvix

@@ -1,5 +1,9 @@
 #include "app/core/deflate_source.h"
 
+#include "app/core/deflate_level.h"
+#include "app/core/deflate_alongside.h"
+#include "platform/failure.h"
+
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
@@ -12,15 +16,58 @@
 namespace plenvix {
 namespace {
 
-// ISA-L's level 1: on a detail KML about eighteen times as fast as zlib's
-// level 6, for an archive a fifth larger; level 3 makes it a tenth smaller
-// in four times the time, level 2 gains next to nothing.
-constexpr std::uint32_t level = 1;
-constexpr std::uint32_t level_buffer = ISAL_DEF_LVL1_DEFAULT;
-// libzip's deflate marks its low levels the same way ("fast").
-constexpr zip_uint16_t level_flags = 2 << 1;
-
 constexpr std::size_t block = 256 * 1024;
+
+// What libzip's own file source gives: Unix attributes with the file's
+// mode, the DOS read-only bit for a file its owner cannot write.
+zip_int64_t member_attributes(std::filesystem::perms p, zip_error_t& error, zip_file_attributes_t* a,
+                              zip_uint64_t len) {
+    if (len < sizeof(*a)) {
+        zip_error_set(&error, ZIP_ER_INVAL, 0);
+        return -1;
+    }
+    using std::filesystem::perms;
+    constexpr zip_uint32_t regular_file = 0100000;
+    a->valid |= ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES |
+                ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+    a->host_system = ZIP_OPSYS_UNIX;
+    zip_uint32_t mode = regular_file | static_cast<zip_uint32_t>(p & perms::mask);
+    a->external_file_attributes = (mode << 16) | ((p & perms::owner_write) == perms::none ? 1u : 0u);
+    a->general_purpose_bit_flags = deflate_level_flags;
+    a->general_purpose_bit_mask = 3 << 1;
+    return sizeof(*a);
+}
+
+// libzip's calls into a source object of type T.
+template <class T>
+zip_int64_t source_call(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* self = static_cast<T*>(state);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+        return self->open();
+    case ZIP_SOURCE_READ:
+        return self->read(static_cast<std::uint8_t*>(data), len);
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT:
+        return self->stat(static_cast<zip_stat_t*>(data), len);
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES:
+        return self->attributes(static_cast<zip_file_attributes_t*>(data), len);
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&self->error_, data, len);
+    case ZIP_SOURCE_FREE:
+        delete self;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_GET_FILE_ATTRIBUTES, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              ZIP_SOURCE_SUPPORTS, -1);
+    default:
+        zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
 
 class DeflatingSource {
 public:
@@ -29,7 +76,7 @@ public:
           size_(size),
           perms_(perms),
           pump_(std::move(pump)),
-          level_buf_(level_buffer),
+          level_buf_(deflate_level_buffer),
           in_buf_(block),
           out_buf_(block) {
         zip_error_init(&error_);
@@ -38,33 +85,7 @@ public:
     DeflatingSource(const DeflatingSource&) = delete;
     DeflatingSource& operator=(const DeflatingSource&) = delete;
 
-    static zip_int64_t call(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
-        auto* self = static_cast<DeflatingSource*>(state);
-        switch (cmd) {
-        case ZIP_SOURCE_OPEN:
-            return self->open();
-        case ZIP_SOURCE_READ:
-            return self->read(static_cast<std::uint8_t*>(data), len);
-        case ZIP_SOURCE_CLOSE:
-            return 0;
-        case ZIP_SOURCE_STAT:
-            return self->stat(static_cast<zip_stat_t*>(data), len);
-        case ZIP_SOURCE_GET_FILE_ATTRIBUTES:
-            return self->attributes(static_cast<zip_file_attributes_t*>(data), len);
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&self->error_, data, len);
-        case ZIP_SOURCE_FREE:
-            delete self;
-            return 0;
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_GET_FILE_ATTRIBUTES, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
-                                                  ZIP_SOURCE_SUPPORTS, -1);
-        default:
-            zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
-        }
-    }
+    friend zip_int64_t source_call<DeflatingSource>(void*, void*, zip_uint64_t, zip_source_cmd_t);
 
 private:
     // The file is read once: a second opening would find it at its end.
@@ -75,7 +96,7 @@ private:
         }
         opened_ = true;
         isal_deflate_init(&stream_);
-        stream_.level = level;
+        stream_.level = deflate_level;
         stream_.level_buf = level_buf_.data();
         stream_.level_buf_size = static_cast<std::uint32_t>(level_buf_.size());
         stream_.gzip_flag = IGZIP_DEFLATE;
@@ -154,23 +175,8 @@ private:
         return sizeof(*st);
     }
 
-    // What libzip's own file source gives: Unix attributes with the file's
-    // mode, the DOS read-only bit for a file its owner cannot write.
     zip_int64_t attributes(zip_file_attributes_t* a, zip_uint64_t len) {
-        if (len < sizeof(*a)) {
-            zip_error_set(&error_, ZIP_ER_INVAL, 0);
-            return -1;
-        }
-        using std::filesystem::perms;
-        constexpr zip_uint32_t regular_file = 0100000;
-        a->valid |= ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES |
-                    ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
-        a->host_system = ZIP_OPSYS_UNIX;
-        zip_uint32_t mode = regular_file | static_cast<zip_uint32_t>(perms_ & perms::mask);
-        a->external_file_attributes = (mode << 16) | ((perms_ & perms::owner_write) == perms::none ? 1u : 0u);
-        a->general_purpose_bit_flags = level_flags;
-        a->general_purpose_bit_mask = 3 << 1;
-        return sizeof(*a);
+        return member_attributes(perms_, error_, a, len);
     }
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in_;
@@ -186,13 +192,82 @@ private:
     zip_error_t error_;
 };
 
+// Hands over a document deflated beforehand, with everything libzip must
+// know in its stat from the start, so that it copies the bytes as they are.
+class DeflatedSource {
+public:
+    DeflatedSource(Deflated deflated, std::filesystem::perms perms, std::function<void()> pump)
+        : deflated_(std::move(deflated)), perms_(perms), pump_(std::move(pump)) {
+        zip_error_init(&error_);
+    }
+    ~DeflatedSource() { zip_error_fini(&error_); }
+    DeflatedSource(const DeflatedSource&) = delete;
+    DeflatedSource& operator=(const DeflatedSource&) = delete;
+
+    friend zip_int64_t source_call<DeflatedSource>(void*, void*, zip_uint64_t, zip_source_cmd_t);
+
+private:
+    zip_int64_t open() {
+        try {
+            deflated_.bytes.rewind();
+        } catch (const Failure&) {
+            zip_error_set(&error_, ZIP_ER_READ, errno);
+            return -1;
+        }
+        return 0;
+    }
+
+    zip_int64_t read(std::uint8_t* data, zip_uint64_t len) {
+        if (pump_) pump_();
+        try {
+            return static_cast<zip_int64_t>(
+                deflated_.bytes.read(data, static_cast<std::size_t>(std::min<zip_uint64_t>(len, block))));
+        } catch (const Failure&) {
+            zip_error_set(&error_, ZIP_ER_READ, errno);
+            return -1;
+        }
+    }
+
+    zip_int64_t stat(zip_stat_t* st, zip_uint64_t len) {
+        if (len < sizeof(*st)) {
+            zip_error_set(&error_, ZIP_ER_INVAL, 0);
+            return -1;
+        }
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
+                     ZIP_STAT_ENCRYPTION_METHOD;
+        st->size = deflated_.size;
+        st->comp_size = deflated_.comp_size;
+        st->crc = deflated_.crc;
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->encryption_method = ZIP_EM_NONE;
+        return sizeof(*st);
+    }
+
+    zip_int64_t attributes(zip_file_attributes_t* a, zip_uint64_t len) {
+        return member_attributes(perms_, error_, a, len);
+    }
+
+    Deflated deflated_;
+    const std::filesystem::perms perms_;
+    const std::function<void()> pump_;
+    zip_error_t error_;
+};
+
 }  // namespace
 
 zip_source_t* deflating_source(zip_t* za, std::FILE* in, std::uint64_t size, std::filesystem::perms perms,
                                std::function<void()> pump) {
     auto state = std::make_unique<DeflatingSource>(in, size, perms, std::move(pump));
-    zip_source_t* src = zip_source_function(za, &DeflatingSource::call, state.get());
+    zip_source_t* src = zip_source_function(za, &source_call<DeflatingSource>, state.get());
     if (src) state.release();  // libzip frees it with ZIP_SOURCE_FREE
+    return src;
+}
+
+zip_source_t* deflated_source(zip_t* za, Deflated deflated, std::filesystem::perms perms,
+                              std::function<void()> pump) {
+    auto state = std::make_unique<DeflatedSource>(std::move(deflated), perms, std::move(pump));
+    zip_source_t* src = zip_source_function(za, &source_call<DeflatedSource>, state.get());
+    if (src) state.release();
     return src;
 }
 

@@ -12,6 +12,8 @@
 
 namespace plenvix {
 
+struct Deflated;
+
 // Reads `in` from where it stands to its end in blocks, so neither the file
 // nor its deflated form is ever held whole. `size` is the file's size as
 // found now: libzip decides by it whether the member needs ZIP64. `perms` go
@@ -20,5 +22,10 @@ namespace plenvix {
 // it returns null (libzip's error is then in `za`).
 zip_source_t* deflating_source(zip_t* za, std::FILE* in, std::uint64_t size, std::filesystem::perms perms,
                                std::function<void()> pump);
+
+// Hands libzip a document that was deflated while it was written; the same
+// member as deflating_source makes of the document's file.
+zip_source_t* deflated_source(zip_t* za, Deflated deflated, std::filesystem::perms perms,
+                              std::function<void()> pump);
 
 }  // namespace plenvix

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "app/core/archive.h"
+#include "app/core/deflate_alongside.h"
 #include "app/core/reading_report.h"
 #include "kml/kml_file.h"
 #include "nmea/all_talkers.h"
@@ -135,7 +137,8 @@ std::string output_name(const std::string& base, const std::vector<std::string>&
     return without_extension(base) + suffix_for(Berechnungen) + ".kml";
 }
 
-std::string apply_size_rule(const std::string& FileOutput, const fs::path& input, std::function<void()> pump) {
+std::string apply_size_rule(const std::string& FileOutput, const fs::path& input, std::function<void()> pump,
+                            DeflateAlongside* alongside) {
     // Only KML documents are packed, never a GPX document.
     fs::path out = fs::u8path(FileOutput);
     if (out.extension() != ".kml") return FileOutput;
@@ -146,7 +149,14 @@ std::string apply_size_rule(const std::string& FileOutput, const fs::path& input
     fs::path kmz = out;
     kmz.replace_extension(".kmz");
     refuse_to_replace(kmz, input);
-    kml2kmz(out, kmz, std::move(pump));  // complete and closed before the KML goes
+    std::optional<Deflated> deflated;
+    if (alongside) deflated = alongside->finish();
+    // Either way complete and closed before the KML goes.
+    if (deflated && deflated->size == size) {
+        kml2kmz(out, std::move(*deflated), kmz, std::move(pump));
+    } else {
+        kml2kmz(out, kmz, std::move(pump));
+    }
     delete_file(out);
     return kmz.u8string();
 }
@@ -213,6 +223,7 @@ void convert_file(const std::string& path, const std::vector<std::string>& calcs
     reading.report = settings.all_talkers ? &report : nullptr;  // every builder reads the log alike
     bool gpx_only = !calcs.empty() && std::all_of(calcs.begin(), calcs.end(), [](const std::string& c) { return c == "GPX"; });
     std::string FileOutput;
+    std::optional<DeflateAlongside> alongside;  // deflates the KML as it is written
     if (!calcs.empty()) {
         if (gpx_only) {
             for (size_t k = 0; k < calcs.size(); ++k) FileOutput = NMEA_to_GPX(input, calcs[k], host, reading);
@@ -220,7 +231,9 @@ void convert_file(const std::string& path, const std::vector<std::string>& calcs
             std::string kml_name = output_name(base, calcs);
             FileOutput = kml_name;
             refuse_to_replace(fs::u8path(kml_name), input);
-            KML_File kml(fs::u8path(kml_name), kml_name);
+            fs::path kml_path = fs::u8path(kml_name);
+            alongside.emplace(kml_path.parent_path().empty() ? fs::path(".") : kml_path.parent_path());
+            KML_File kml(kml_path, kml_name, [&alongside](std::string_view bytes) { alongside->add(bytes); });
             for (const std::string& calc : calcs) {
                 kml.folder_open(calc, "0", "1");
                 if (starts_with(calc, "Details")) {
@@ -238,7 +251,8 @@ void convert_file(const std::string& path, const std::vector<std::string>& calcs
             kml.close();
         }
         host.sleep_ms(200);
-        FileOutput = apply_size_rule(FileOutput, input, [&host] { host.pump(); });
+        FileOutput = apply_size_rule(FileOutput, input, [&host] { host.pump(); },
+                                     alongside ? &*alongside : nullptr);
     }
     log.line({" - beendet"});
     if (settings.all_talkers) {

@@ -36,8 +36,10 @@ FixTestResult Test_nmea_File(const std::filesystem::path& file, const Reading& r
 // A KML output of this size or more (its size in KiB, rounded down, above
 // 500) is packed into a KMZ archive, which then is the output.
 inline constexpr unsigned long long kmz_threshold = 501 * 1024;
+// `alongside`, if given, has deflated the KML as it was written.
+class DeflateAlongside;
 std::string apply_size_rule(const std::string& FileOutput, const std::filesystem::path& input,
-                            std::function<void()> pump = {});
+                            std::function<void()> pump = {}, DeflateAlongside* alongside = nullptr);
 
 // Runs every chosen calculation over every file of `files`; a deleted log
 // leaves `files`. True when the closing line was written, false when a
