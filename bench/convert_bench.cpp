@@ -25,9 +25,9 @@
 #include "app/core/run.h"
 #include "app/gui/pump_throttle.h"
 #include "kml/kml_file.h"
-#include "nmea/all_talkers.h"
 #include "nmea/fields.h"
 #include "nmea/line_reader.h"
+#include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
 #include "platform/failure.h"
 #include "synth_log.h"
@@ -274,13 +274,19 @@ void read_fields(benchmark::State& state, bool all_talkers) {
         FieldReads reads;
         if (all_talkers) {
             LogWindow window(log.path);
-            for_each_sentence(window, [] {}, nullptr, [&](const Sentence& s) {
-                if (s.kind == SentenceKind::gga) {
-                    reads.gga_fields(s.text);
+            NullHost host;
+            Reading reading;
+            reading.all_talkers = true;
+            SentenceReader sentences(window, host, reading, Wanted::gga_then_rmc);
+            SentenceKind kind;
+            std::string_view text;
+            while (sentences.next(kind, text)) {
+                if (kind == SentenceKind::gga) {
+                    reads.gga_fields(text);
                 } else {
-                    reads.rmc_fields(s.text);
+                    reads.rmc_fields(text);
                 }
-            });
+            }
         } else {
             for_each_window_line(log.path, [&](std::string_view line) {
                 if (is_gga(line)) {

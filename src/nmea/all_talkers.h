@@ -81,22 +81,4 @@ private:
     size_t ready_count_ = 0, taken_ = 0;
 };
 
-// Feeds every line of `lines` to a reader, calls after_line() after each
-// one (the window's pump) and f(sentence) for every sentence to use; the
-// report, if asked for, tells what was read.
-template <class Lines, class AfterLine, class F>
-void for_each_sentence(Lines& lines, AfterLine&& after_line, ReadingReport* report, F&& f) {
-    AllTalkers reader;
-    Sentence s;
-    std::string_view line;
-    while (lines.next(line)) {
-        after_line();
-        reader.feed(line);
-        while (reader.take(s)) f(s);
-    }
-    reader.finish();
-    while (reader.take(s)) f(s);
-    if (report) *report = reader.report();
-}
-
 }  // namespace plenvix

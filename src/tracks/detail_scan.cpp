@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "nmea/all_talkers.h"
 #include "nmea/coordinates.h"
 #include "nmea/geometry.h"
+#include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
 #include "nmea/time_texts.h"
 #include "text/number_text.h"
@@ -198,27 +198,18 @@ DetailScan scan_details(LogWindow& window, const DetailStyles& styles, KML_File&
     kml.line_open(line);
     DetailScanner scanner(styles.altitude_line(), reading.all_talkers);
     std::string tuples;
-    auto flush_block = [&] {
+    SentenceReader sentences(window, host, reading, Wanted::gga_then_rmc);
+    SentenceKind kind;
+    std::string_view text;
+    while (sentences.next(kind, text)) {
+        if (kind == SentenceKind::gga) {
+            scanner.gga_line(text);
+        } else {
+            scanner.rmc_line(text, tuples);
+        }
         if (tuples.size() >= (1u << 16)) {
             kml.line_write(tuples);
             tuples.clear();
-        }
-    };
-    if (reading.all_talkers) {
-        for_each_sentence(window, [&] { host.pump(); }, reading.report, [&](const Sentence& s) {
-            if (s.kind == SentenceKind::gga) {
-                scanner.gga_line(s.text);
-            } else {
-                scanner.rmc_line(s.text, tuples);
-            }
-            flush_block();
-        });
-    } else {
-        std::string_view text;
-        while (window.next(text)) {
-            host.pump();
-            scanner.feed(text, tuples);
-            flush_block();
         }
     }
     kml.line_write(tuples);

@@ -1,10 +1,10 @@
 #include <string>
 
 #include "core/spool.h"
-#include "nmea/all_talkers.h"
 #include "nmea/coordinates.h"
 #include "nmea/fields.h"
 #include "nmea/line_reader.h"
+#include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
 #include "tracks/builders.h"
 #include "tracks/tuple.h"
@@ -22,12 +22,15 @@ void write_curtain(LogWindow& window, bool accelerating, std::unique_ptr<Spool>&
                    Host& host, const Reading& reading) {
     std::string tuples, braking_tuples;
     double previous = 0.0;
+    SentenceReader sentences(window, host, reading, Wanted::rmc);
+    SentenceKind kind;
+    std::string_view line;
     auto put_aside = [&] {
         if (braking && !braking->append(braking_tuples.data(), braking_tuples.size())) braking.reset();
         braking_tuples.clear();
     };
-    auto rmc_sentence = [&](std::string_view rmc_text) {
-        Fields f(rmc_text, rmc::speed);
+    while (sentences.next(kind, line)) {
+        Fields f(line, rmc::speed);
         double step = 0.0;
         if (auto knots = f.number(rmc::speed)) {
             double cur = knots_to_kmh(*knots) * 5;
@@ -36,9 +39,9 @@ void write_curtain(LogWindow& window, bool accelerating, std::unique_ptr<Spool>&
         } else {
             previous = 0.0;
         }
-        if (step == 0 || step != step) return;  // neither curtain gets a tuple
+        if (step == 0 || step != step) continue;  // neither curtain gets a tuple
         auto pos = f.position(rmc::latitude);
-        if (!pos) return;
+        if (!pos) continue;
         if (accelerating) {
             append_tuple(tuples, pos->east, pos->north, step > 0 ? step : 0.0);
         } else {
@@ -51,17 +54,6 @@ void write_curtain(LogWindow& window, bool accelerating, std::unique_ptr<Spool>&
         if (braking) {
             append_tuple(braking_tuples, pos->east, pos->north, step < 0 ? -step : 0.0);
             if (braking_tuples.size() >= piece) put_aside();
-        }
-    };
-    if (reading.all_talkers) {
-        for_each_sentence(window, [&] { host.pump(); }, reading.report, [&](const Sentence& s) {
-            if (s.kind == SentenceKind::rmc) rmc_sentence(s.text);
-        });
-    } else {
-        std::string_view line;
-        while (window.next(line)) {
-            host.pump();
-            if (is_rmc(line)) rmc_sentence(line);
         }
     }
     kml.line_write(tuples);

@@ -3,9 +3,9 @@
 #include "core/paths.h"
 #include "build_settings.h"
 #include "text/xml_text.h"
-#include "nmea/all_talkers.h"
 #include "nmea/fields.h"
 #include "nmea/line_reader.h"
+#include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
 #include "nmea/time_texts.h"
 #include "platform/failure.h"
@@ -89,73 +89,58 @@ std::string NMEA_to_GPX(const fs::path& log, std::string_view, Host& host, const
     bool keyed = false;
     bool stamped = false;  // Time_GPX and Error_ follow from date and time as they stand
     chunk.clear();
-    auto rmc_sentence = [&](std::string_view rmc_text) {
-        Fields f(rmc_text, rmc::date);
-        auto date_field = f.text(rmc::date);
-        auto time_field = f.text(rmc::time);
-        if (date_field && time_field) {
-            // The texts are made of the fields' first six characters
-            // alone: the same characters, the same texts.
-            std::string_view date_key = date_field->substr(0, 6), time_key = time_field->substr(0, 6);
-            if (!keyed || date_key != last_date_key || time_key != last_time_key) {
-                keyed = true;
-                last_date_key.assign(date_key);
-                last_time_key.assign(time_key);
-                std::string new_date = date_text(date_key);  // short: no allocation
-                std::string new_time = time_text(time_key, 2);
-                if (new_date != date || new_time != time) {
-                    date.swap(new_date);
-                    time.swap(new_time);
-                    stamped = false;
+    SentenceReader sentences(window, host, reading, Wanted::rmc_then_gga);
+    SentenceKind kind;
+    std::string_view line;
+    while (sentences.next(kind, line)) {
+        if (kind == SentenceKind::rmc) {
+            Fields f(line, rmc::date);
+            auto date_field = f.text(rmc::date);
+            auto time_field = f.text(rmc::time);
+            if (date_field && time_field) {
+                // The texts are made of the fields' first six characters
+                // alone: the same characters, the same texts.
+                std::string_view date_key = date_field->substr(0, 6), time_key = time_field->substr(0, 6);
+                if (!keyed || date_key != last_date_key || time_key != last_time_key) {
+                    keyed = true;
+                    last_date_key.assign(date_key);
+                    last_time_key.assign(time_key);
+                    std::string new_date = date_text(date_key);  // short: no allocation
+                    std::string new_time = time_text(time_key, 2);
+                    if (new_date != date || new_time != time) {
+                        date.swap(new_date);
+                        time.swap(new_time);
+                        stamped = false;
+                    }
                 }
             }
-        }
-        // The same texts give the same timestamp: at several fixes a
-        // second most RMC sentences share it.
-        if (stamped) return;
-        stamped = true;
-        if (gpx_timestamp(date, time, Time_GPX)) {
-            Error_ = false;
-        } else {
-            Time_GPX = gpx_fallback_time;
-        }
-    };
-    auto gga_sentence = [&](std::string_view gga_text) {
-        if (Error_) return;
-        Fields f(gga_text, gga::altitude);
-        auto pos = f.position(gga::latitude);
-        auto ele = f.number(gga::altitude);
-        if (!pos || !ele) return;
-        chunk += "<trkpt lat=\"";
-        append_plain_decimal(chunk, pos->north);
-        chunk += "\" lon=\"";
-        append_plain_decimal(chunk, pos->east);
-        chunk += "\">\n<ele>";
-        append_plain_decimal(chunk, *ele);
-        chunk += "</ele>\n<time>";
-        chunk += Time_GPX;
-        chunk += "</time>\n</trkpt>\n";
-        if (chunk.size() >= (1u << 16)) {
-            gpx.write(chunk);
-            chunk.clear();
-        }
-    };
-    if (reading.all_talkers) {
-        for_each_sentence(window, [&] { host.pump(); }, reading.report, [&](const Sentence& s) {
-            if (s.kind == SentenceKind::rmc) {
-                rmc_sentence(s.text);
+            // The same texts give the same timestamp: at several fixes a
+            // second most RMC sentences share it.
+            if (stamped) continue;
+            stamped = true;
+            if (gpx_timestamp(date, time, Time_GPX)) {
+                Error_ = false;
             } else {
-                gga_sentence(s.text);
+                Time_GPX = gpx_fallback_time;
             }
-        });
-    } else {
-        std::string_view line;
-        while (window.next(line)) {
-            host.pump();
-            if (is_rmc(line)) {
-                rmc_sentence(line);
-            } else if (is_gga(line)) {
-                gga_sentence(line);
+        } else {
+            if (Error_) continue;
+            Fields f(line, gga::altitude);
+            auto pos = f.position(gga::latitude);
+            auto ele = f.number(gga::altitude);
+            if (!pos || !ele) continue;
+            chunk += "<trkpt lat=\"";
+            append_plain_decimal(chunk, pos->north);
+            chunk += "\" lon=\"";
+            append_plain_decimal(chunk, pos->east);
+            chunk += "\">\n<ele>";
+            append_plain_decimal(chunk, *ele);
+            chunk += "</ele>\n<time>";
+            chunk += Time_GPX;
+            chunk += "</time>\n</trkpt>\n";
+            if (chunk.size() >= (1u << 16)) {
+                gpx.write(chunk);
+                chunk.clear();
             }
         }
     }

@@ -1,9 +1,9 @@
 #include <string>
 
-#include "nmea/all_talkers.h"
 #include "nmea/coordinates.h"
 #include "nmea/fields.h"
 #include "nmea/line_reader.h"
+#include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
 #include "text/number_text.h"
 #include "tracks/builders.h"
@@ -52,46 +52,26 @@ void NMEA_to_Line(const std::filesystem::path& log, std::string_view calc, KML_F
     const bool altitude = contains(calc, "Hoehe");
     const bool speed = !altitude && contains(calc, "Speed");
     std::string tuples;  // written in blocks, not one call per tuple
-    auto altitude_tuple = [&](std::string_view gga_text) {
-        Fields f(gga_text, gga::altitude);
-        auto pos = f.position(gga::latitude);
-        auto alt = f.number(gga::altitude);
-        if (pos && alt) append_tuple(tuples, pos->east, pos->north, *alt);
-    };
-    auto speed_tuple = [&](std::string_view rmc_text) {
-        Fields f(rmc_text, rmc::speed);
-        double kmh = knots_to_kmh(f.number(rmc::speed).value_or(0.0));
-        if (auto pos = f.position(rmc::latitude)) append_tuple(tuples, pos->east, pos->north, kmh * 3);
-    };
-    auto flush_block = [&] {
+    SentenceReader sentences(window, host, reading, altitude ? Wanted::gga : speed ? Wanted::rmc : Wanted::none);
+    SentenceKind kind;
+    std::string_view line;
+    while (sentences.next(kind, line)) {
+        if (altitude) {
+            Fields f(line, gga::altitude);
+            auto pos = f.position(gga::latitude);
+            auto alt = f.number(gga::altitude);
+            if (!pos || !alt) continue;
+            append_tuple(tuples, pos->east, pos->north, *alt);
+        } else {
+            Fields f(line, rmc::speed);
+            double kmh = knots_to_kmh(f.number(rmc::speed).value_or(0.0));
+            auto pos = f.position(rmc::latitude);
+            if (!pos) continue;
+            append_tuple(tuples, pos->east, pos->north, kmh * 3);
+        }
         if (tuples.size() >= (1u << 16)) {
             kml.line_write(tuples);
             tuples.clear();
-        }
-    };
-    if (reading.all_talkers) {
-        for_each_sentence(window, [&] { host.pump(); }, reading.report, [&](const Sentence& s) {
-            if (altitude && s.kind == SentenceKind::gga) {
-                altitude_tuple(s.text);
-            } else if (speed && s.kind == SentenceKind::rmc) {
-                speed_tuple(s.text);
-            }
-            flush_block();
-        });
-    } else {
-        std::string_view line;
-        while (window.next(line)) {
-            host.pump();
-            if (altitude) {
-                if (!is_gga(line)) continue;
-                altitude_tuple(line);
-            } else if (speed) {
-                if (!is_rmc(line)) continue;
-                speed_tuple(line);
-            } else {
-                continue;
-            }
-            flush_block();
         }
     }
     kml.line_write(tuples);

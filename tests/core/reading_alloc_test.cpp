@@ -8,9 +8,9 @@
 #include <new>
 #include <string>
 
-#include "nmea/all_talkers.h"
 #include "nmea/fields.h"
 #include "nmea/line_reader.h"
+#include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
 #include "support/test_support.h"
 
@@ -139,17 +139,23 @@ TEST_F(ReadingAllocation, EveryTalkerReadingAllocatesOnlyWhileItsTextsGrow) {
     test::write_file(path("gn.nmea"), log);
 
     LogWindow window(path("gn.nmea"));
+    test::RecordingHost host;
+    Reading reading;
+    reading.all_talkers = true;
+    SentenceReader sentences(window, host, reading, Wanted::gga_then_rmc);
     long gn = 0, others = 0;
     {
         AllocationCount count;
-        for_each_sentence(window, [] {}, nullptr, [&](const Sentence& s) {
-            if (s.talker() == "GN" && Fields(s.text).position(s.kind == SentenceKind::gga ? gga::latitude
-                                                                                          : rmc::latitude)) {
+        SentenceKind kind;
+        std::string_view text;
+        while (sentences.next(kind, text)) {
+            const bool read = Fields(text).position(kind == SentenceKind::gga ? gga::latitude : rmc::latitude).has_value();
+            if (read && text.substr(1, 2) == "GN") {
                 ++gn;
             } else {
                 ++others;
             }
-        });
+        }
         EXPECT_LT(count.so_far(), 40);
     }
     EXPECT_EQ(gn, 2 * fixes - 1);  // the window leaves out the first GGA and the last GN RMC

@@ -11,6 +11,7 @@
 #include "nmea/all_talkers.h"
 #include "nmea/fields.h"
 #include "nmea/line_reader.h"
+#include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
 #include "platform/failure.h"
 #include "tracks/builders.h"
@@ -71,18 +72,40 @@ void refuse_to_replace(const fs::path& output, const fs::path& input) {
     }
 }
 
-bool fix_quality(long long q) { return q == 1 || q == 2 || q == 4 || q == 5; }
+// Hands f every GGA sentence that the reading of every talker takes from
+// all lines of the file, until f says it has seen enough.
+template <class F>
+void each_gga_of_every_talker(const fs::path& file, F&& enough) {
+    LineReader reader(file);
+    AllTalkers talkers;
+    Sentence s;
+    auto drain = [&] {
+        while (talkers.take(s)) {
+            if (s.kind == SentenceKind::gga && enough(s)) return true;
+        }
+        return false;
+    };
+    std::string_view line;
+    while (reader.next(line)) {
+        talkers.feed(line);
+        if (drain()) return;
+    }
+    talkers.finish();
+    drain();
+}
+
+long long quality_of(const Sentence& gga_sentence) {
+    return Fields(gga_sentence.text, gga::quality).integer(gga::quality).value_or(0);
+}
 
 // The GGA fixes of other talkers than GP that the reading of every talker
 // would take: what the question tells the user about.
 long long other_talker_fixes(const fs::path& file) {
-    LineReader reader(file);
     long long n = 0;
-    for_each_sentence(reader, [] {}, nullptr, [&](const Sentence& s) {
-        if (s.kind == SentenceKind::gga && s.talker() != "GP" &&
-            fix_quality(Fields(s.text, gga::quality).integer(gga::quality).value_or(0))) {
-            ++n;
-        }
+    each_gga_of_every_talker(file, [&](const Sentence& s) {
+        const long long q = quality_of(s);
+        if (s.talker() != "GP" && (q == 1 || q == 2 || q == 4 || q == 5)) ++n;
+        return false;
     });
     return n;
 }
@@ -90,29 +113,14 @@ long long other_talker_fixes(const fs::path& file) {
 // The fix test of the reading of every talker: one GGA per UTC time, and
 // the RTK qualities 4 and 5 count like 1.
 FixTestResult fix_test_all_talkers(const fs::path& file) {
-    LineReader reader(file);
-    AllTalkers talkers;
     long long good = 0, uncounted = 0;
-    auto count = [&] {
-        Sentence s;
-        while (talkers.take(s)) {
-            if (s.kind != SentenceKind::gga) continue;
-            auto quality = Fields(s.text, gga::quality).integer(gga::quality);
-            if (quality == 1 || quality == 4 || quality == 5) {
-                if (++good > 20) return true;
-            } else if (quality == 2) {
-                ++uncounted;
-            }
-        }
+    each_gga_of_every_talker(file, [&](const Sentence& s) {
+        const long long q = quality_of(s);
+        if (q == 1 || q == 4 || q == 5) return ++good > 20;
+        if (q == 2) ++uncounted;
         return false;
-    };
-    std::string_view line;
-    while (reader.next(line)) {
-        talkers.feed(line);
-        if (count()) return {true, 0};
-    }
-    talkers.finish();
-    if (count()) return {true, 0};
+    });
+    if (good > 20) return {true, 0};
     return {false, uncounted};
 }
 
@@ -120,7 +128,15 @@ FixTestResult fix_test_all_talkers(const fs::path& file) {
 ReadingReport read_all_talkers(const fs::path& file, Host& host) {
     LogWindow window(file);
     ReadingReport report;
-    for_each_sentence(window, [&] { host.pump(); }, &report, [](const Sentence&) {});
+    Reading reading;
+    reading.all_talkers = true;
+    reading.report = &report;
+    SentenceReader sentences(window, host, reading, Wanted::none);
+    SentenceKind kind;
+    std::string_view text;
+    while (sentences.next(kind, text)) {
+        // Nothing is wanted: the reading goes to the end for its report.
+    }
     return report;
 }
 

@@ -1,0 +1,77 @@
+#pragma once
+// The GGA and RMC sentences a builder takes from a log's window: by default
+// the lines that hold "$GPGGA" or "$GPRMC", tested in the builder's order;
+// with the reading of every talker the sentences that reading uses. The
+// host's pump runs after every line either way.
+#include <cstdint>
+#include <string_view>
+
+#include "core/host.h"
+#include "nmea/all_talkers.h"
+#include "nmea/line_reader.h"
+#include "nmea/reading.h"
+#include "nmea/sentences.h"
+
+namespace plenvix {
+
+// Which sentences a builder reads, and for a line that holds both tags,
+// which one it is taken for.
+enum class Wanted : std::uint8_t { gga, rmc, gga_then_rmc, rmc_then_gga, none };
+
+class SentenceReader {
+public:
+    SentenceReader(LogWindow& window, Host& host, const Reading& reading, Wanted wanted)
+        : window_(window), host_(host), report_(reading.report), wanted_(wanted), all_talkers_(reading.all_talkers) {}
+
+    // The next sentence: its kind and its text, by default the whole line.
+    bool next(SentenceKind& kind, std::string_view& text) {
+        if (all_talkers_) return next_of_every_talker(kind, text);
+        while (window_.next(text)) {
+            host_.pump();
+            switch (wanted_) {
+            case Wanted::gga:
+                if (!is_gga(text)) continue;
+                kind = SentenceKind::gga;
+                return true;
+            case Wanted::rmc:
+                if (!is_rmc(text)) continue;
+                kind = SentenceKind::rmc;
+                return true;
+            case Wanted::gga_then_rmc:
+                if (is_gga(text)) {
+                    kind = SentenceKind::gga;
+                } else if (is_rmc(text)) {
+                    kind = SentenceKind::rmc;
+                } else {
+                    continue;
+                }
+                return true;
+            case Wanted::rmc_then_gga:
+                if (is_rmc(text)) {
+                    kind = SentenceKind::rmc;
+                } else if (is_gga(text)) {
+                    kind = SentenceKind::gga;
+                } else {
+                    continue;
+                }
+                return true;
+            case Wanted::none:
+                continue;
+            }
+        }
+        return false;
+    }
+
+private:
+    bool next_of_every_talker(SentenceKind& kind, std::string_view& text);
+
+    LogWindow& window_;
+    Host& host_;
+    ReadingReport* report_;
+    Wanted wanted_;
+    bool all_talkers_;
+    bool finished_ = false;
+    AllTalkers talkers_;
+};
+
+}  // namespace plenvix
