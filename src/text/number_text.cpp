@@ -77,6 +77,10 @@ constexpr double pow10_from_minus5[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 
 // in that range or lies too close to a rounding boundary.
 bool fast_float_text(std::string& out, double v) {
     const double a = std::fabs(v);
+    if (a == 0.0) {  // frequent: heights and speeds of nought
+        out += std::signbit(v) ? std::string_view("-0.0") : std::string_view("0.0");
+        return true;
+    }
     if (!(a >= 1e-4 && a < 1e11)) return false;
     // The binary exponent times log10(2), rounded down, is the decimal
     // exponent or one below it.
