@@ -277,10 +277,10 @@ void read_fields(benchmark::State& state, bool all_talkers) {
             NullHost host;
             Reading reading;
             reading.all_talkers = true;
-            SentenceReader sentences(window, host, reading, Wanted::gga_then_rmc);
+            SentenceReader sentences(window, host, reading);
             SentenceKind kind;
             std::string_view text;
-            while (sentences.next(kind, text)) {
+            while (sentences.next<Wanted::gga_then_rmc>(kind, text)) {
                 if (kind == SentenceKind::gga) {
                     reads.gga_fields(text);
                 } else {

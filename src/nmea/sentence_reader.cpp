@@ -20,14 +20,10 @@ bool is_wanted(Wanted wanted, SentenceKind kind) {
 
 }  // namespace
 
-bool SentenceReader::next_of_every_talker(SentenceKind& kind, std::string_view& text) {
-    Sentence s;
+bool SentenceReader::next_of_every_talker(Wanted wanted) {
     for (;;) {
-        while (talkers_.take(s)) {
-            if (!is_wanted(wanted_, s.kind)) continue;
-            kind = s.kind;
-            text = s.text;
-            return true;
+        while (talkers_.take(taken_)) {
+            if (is_wanted(wanted, taken_.kind)) return true;
         }
         if (finished_) return false;
         std::string_view line;

@@ -20,24 +20,31 @@ enum class Wanted : std::uint8_t { gga, rmc, gga_then_rmc, rmc_then_gga, none };
 
 class SentenceReader {
 public:
-    SentenceReader(LogWindow& window, Host& host, const Reading& reading, Wanted wanted)
-        : window_(window), host_(host), report_(reading.report), wanted_(wanted), all_talkers_(reading.all_talkers) {}
+    SentenceReader(LogWindow& window, Host& host, const Reading& reading)
+        : window_(window), host_(host), report_(reading.report), all_talkers_(reading.all_talkers) {}
 
     // The next sentence: its kind and its text, by default the whole line.
+    // What is wanted is fixed at compile time: the default path is the
+    // builders' own loop of old, with no choice made per line.
+    template <Wanted wanted>
     bool next(SentenceKind& kind, std::string_view& text) {
-        if (all_talkers_) return next_of_every_talker(kind, text);
+        if (all_talkers_) {
+            if (!next_of_every_talker(wanted)) return false;
+            kind = taken_.kind;
+            text = taken_.text;
+            return true;
+        }
         while (window_.next(text)) {
             host_.pump();
-            switch (wanted_) {
-            case Wanted::gga:
+            if constexpr (wanted == Wanted::gga) {
                 if (!is_gga(text)) continue;
                 kind = SentenceKind::gga;
                 return true;
-            case Wanted::rmc:
+            } else if constexpr (wanted == Wanted::rmc) {
                 if (!is_rmc(text)) continue;
                 kind = SentenceKind::rmc;
                 return true;
-            case Wanted::gga_then_rmc:
+            } else if constexpr (wanted == Wanted::gga_then_rmc) {
                 if (is_gga(text)) {
                     kind = SentenceKind::gga;
                 } else if (is_rmc(text)) {
@@ -46,7 +53,7 @@ public:
                     continue;
                 }
                 return true;
-            case Wanted::rmc_then_gga:
+            } else if constexpr (wanted == Wanted::rmc_then_gga) {
                 if (is_rmc(text)) {
                     kind = SentenceKind::rmc;
                 } else if (is_gga(text)) {
@@ -55,23 +62,22 @@ public:
                     continue;
                 }
                 return true;
-            case Wanted::none:
-                continue;
             }
         }
         return false;
     }
 
 private:
-    bool next_of_every_talker(SentenceKind& kind, std::string_view& text);
+    // Leaves the sentence in taken_: the caller's variables stay its own.
+    bool next_of_every_talker(Wanted wanted);
 
     LogWindow& window_;
     Host& host_;
     ReadingReport* report_;
-    Wanted wanted_;
     bool all_talkers_;
     bool finished_ = false;
     AllTalkers talkers_;
+    Sentence taken_{};
 };
 
 }  // namespace plenvix

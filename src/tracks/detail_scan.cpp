@@ -198,10 +198,10 @@ DetailScan scan_details(LogWindow& window, const DetailStyles& styles, KML_File&
     kml.line_open(line);
     DetailScanner scanner(styles.altitude_line(), reading.all_talkers);
     std::string tuples;
-    SentenceReader sentences(window, host, reading, Wanted::gga_then_rmc);
+    SentenceReader sentences(window, host, reading);
     SentenceKind kind;
     std::string_view text;
-    while (sentences.next(kind, text)) {
+    while (sentences.next<Wanted::gga_then_rmc>(kind, text)) {
         if (kind == SentenceKind::gga) {
             scanner.gga_line(text);
         } else {

@@ -22,14 +22,14 @@ void write_curtain(LogWindow& window, bool accelerating, std::unique_ptr<Spool>&
                    Host& host, const Reading& reading) {
     std::string tuples, braking_tuples, place;
     double previous = 0.0;
-    SentenceReader sentences(window, host, reading, Wanted::rmc);
+    SentenceReader sentences(window, host, reading);
     SentenceKind kind;
     std::string_view line;
     auto put_aside = [&] {
         if (braking && !braking->append(braking_tuples.data(), braking_tuples.size())) braking.reset();
         braking_tuples.clear();
     };
-    while (sentences.next(kind, line)) {
+    while (sentences.next<Wanted::rmc>(kind, line)) {
         Fields f(line, rmc::speed);
         double step = 0.0;
         if (auto knots = f.number(rmc::speed)) {

@@ -89,10 +89,10 @@ std::string NMEA_to_GPX(const fs::path& log, std::string_view, Host& host, const
     bool keyed = false;
     bool stamped = false;  // Time_GPX and Error_ follow from date and time as they stand
     chunk.clear();
-    SentenceReader sentences(window, host, reading, Wanted::rmc_then_gga);
+    SentenceReader sentences(window, host, reading);
     SentenceKind kind;
     std::string_view line;
-    while (sentences.next(kind, line)) {
+    while (sentences.next<Wanted::rmc_then_gga>(kind, line)) {
         if (kind == SentenceKind::rmc) {
             Fields f(line, rmc::date);
             auto date_field = f.text(rmc::date);

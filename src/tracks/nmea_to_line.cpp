@@ -60,10 +60,15 @@ void NMEA_to_Line(const std::filesystem::path& log, std::string_view calc, KML_F
     const bool altitude = contains(calc, "Hoehe");
     const bool speed = !altitude && contains(calc, "Speed");
     std::string tuples;  // written in blocks, not one call per tuple
-    SentenceReader sentences(window, host, reading, altitude ? Wanted::gga : speed ? Wanted::rmc : Wanted::none);
+    SentenceReader sentences(window, host, reading);
     SentenceKind kind;
     std::string_view line;
-    while (sentences.next(kind, line)) {
+    auto next = [&] {
+        if (altitude) return sentences.next<Wanted::gga>(kind, line);
+        if (speed) return sentences.next<Wanted::rmc>(kind, line);
+        return sentences.next<Wanted::none>(kind, line);
+    };
+    while (next()) {
         if (altitude) {
             Fields f(line, gga::altitude);
             auto pos = f.position(gga::latitude);

@@ -142,13 +142,13 @@ TEST_F(ReadingAllocation, EveryTalkerReadingAllocatesOnlyWhileItsTextsGrow) {
     test::RecordingHost host;
     Reading reading;
     reading.all_talkers = true;
-    SentenceReader sentences(window, host, reading, Wanted::gga_then_rmc);
+    SentenceReader sentences(window, host, reading);
     long gn = 0, others = 0;
     {
         AllocationCount count;
         SentenceKind kind;
         std::string_view text;
-        while (sentences.next(kind, text)) {
+        while (sentences.next<Wanted::gga_then_rmc>(kind, text)) {
             const bool read = Fields(text).position(kind == SentenceKind::gga ? gga::latitude : rmc::latitude).has_value();
             if (read && text.substr(1, 2) == "GN") {
                 ++gn;

@@ -131,10 +131,10 @@ ReadingReport read_all_talkers(const fs::path& file, Host& host) {
     Reading reading;
     reading.all_talkers = true;
     reading.report = &report;
-    SentenceReader sentences(window, host, reading, Wanted::none);
+    SentenceReader sentences(window, host, reading);
     SentenceKind kind;
     std::string_view text;
-    while (sentences.next(kind, text)) {
+    while (sentences.next<Wanted::none>(kind, text)) {
         // Nothing is wanted: the reading goes to the end for its report.
     }
     return report;
