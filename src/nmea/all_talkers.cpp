@@ -16,11 +16,12 @@ int hex_value(char c) {
 
 constexpr size_t tag_size = 7;  // "$GNGGA,"
 
-// The UTC time field: between the tag's comma and the next comma.
+// The UTC time field: between the tag's comma and the next comma. A plain
+// loop, as find_first_of calls memchr once per byte for a set of characters.
 std::string_view sentence_time(std::string_view text) {
-    std::string_view rest = text.substr(tag_size);
-    size_t end = rest.find_first_of(",*");
-    return rest.substr(0, end);
+    size_t end = tag_size;
+    while (end < text.size() && text[end] != ',' && text[end] != '*') ++end;
+    return text.substr(tag_size, end - tag_size);
 }
 
 size_t index_of(SentenceKind k) { return k == SentenceKind::gga ? 0 : 1; }
@@ -41,12 +42,10 @@ std::optional<Sentence> find_sentence(std::string_view line, size_t from) {
         } else {
             continue;
         }
-        size_t end = line.find_first_of("*$", p + tag_size);
-        if (end == std::string_view::npos) {
-            end = line.size();
-        } else if (line[end] == '*') {
-            end = std::min(end + 3, line.size());
-        }
+        // Two searches of the whole rest beat a loop over its bytes.
+        const size_t star = line.find('*', p + tag_size);
+        const size_t after_checksum = star == std::string_view::npos ? star : star + 3;
+        const size_t end = std::min({line.find('$', p + tag_size), after_checksum, line.size()});
         return Sentence{kind, line.substr(p, end - p)};
     }
     return std::nullopt;

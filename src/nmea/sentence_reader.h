@@ -24,8 +24,8 @@ public:
         : window_(window), host_(host), report_(reading.report), all_talkers_(reading.all_talkers) {}
 
     // The next sentence: its kind and its text, by default the whole line.
-    // What is wanted is fixed at compile time: the default path is the
-    // builders' own loop of old, with no choice made per line.
+    // What is wanted is fixed at compile time, so that by default no choice
+    // is made per line and the loop costs what the builder's own loop did.
     template <Wanted wanted>
     bool next(SentenceKind& kind, std::string_view& text) {
         if (all_talkers_) {

@@ -258,7 +258,9 @@ TEST_F(AllTalkersRun, TheReadingConvertsWhatTheDefaultCannotAndReportsEachFile) 
               "   Output: gn_Details_Sp_Sp.kml\n\n\n  ---  All Files are processed ---\n\n");
     const std::string kml = read_file(path("gn_Details_Sp_Sp.kml"));
     size_t placemarks = 0;  // one per fix after the first GGA, and the three extremes
-    for (size_t p = kml.find("<description>"); p != std::string::npos; p = kml.find("<description>", p + 1)) ++placemarks;
+    for (size_t p = kml.find("<description>"); p != std::string::npos; p = kml.find("<description>", p + 1)) {
+        ++placemarks;
+    }
     EXPECT_EQ(placemarks, 24u + 3u);
     EXPECT_NE(kml.find("16.3,48.0001,170.0 16.3,48.0002,170.0 "), std::string::npos);  // the altitude track
     EXPECT_NE(kml.find("16.3,48.0001,111.12 "), std::string::npos);                    // 20 knots, times 3

@@ -17,7 +17,9 @@ constexpr auto RMC = SentenceKind::rmc;
 
 // A sentence of `talker` and `kind` at `time`, with a correct checksum.
 std::string sentence(const std::string& talker, SentenceKind kind, const std::string& time) {
-    if (kind == GGA) return test::with_checksum(talker + "GGA," + time + ",4812.8221,N,01622.4750,E,1,08,1.0,170.0,M,43.4,M,,");
+    if (kind == GGA) {
+        return test::with_checksum(talker + "GGA," + time + ",4812.8221,N,01622.4750,E,1,08,1.0,170.0,M,43.4,M,,");
+    }
     return test::with_checksum(talker + "RMC," + time + ",A,4812.8221,N,01622.4750,E,10.0,90.0,140626,,,A");
 }
 
@@ -67,6 +69,7 @@ TEST(AllTalkers, FindsGgaAndRmcOfAnyTalkerAnywhereInALine) {
         {"NMEA,$GPGGA,1,2*63,1699400577561", {"$GPGGA,1,2*63"}},
         {"$GPGGA,1*1E$GPRMC,2*3F", {"$GPGGA,1*1E", "$GPRMC,2*3F"}},
         {"$GNGGA,1,2*5", {"$GNGGA,1,2*5"}},  // cut inside its checksum
+        {"$GPGGA,1*$GPRMC,2*3F", {"$GPGGA,1*", "$GPRMC,2*3F"}},
         {"$$GNRMC,1", {"$GNRMC,1"}},
         {"$GNRMC,1$", {"$GNRMC,1"}},
     };

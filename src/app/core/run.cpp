@@ -213,7 +213,8 @@ void convert_file(const std::string& path, const std::vector<std::string>& calcs
         if (test.other_talkers > 0) {
             // Said before the question: the log may well be worth keeping.
             const std::string n = std::to_string(test.other_talkers);
-            log.open({"(" + n + " GGA fixes of other talkers: tick \"" + all_talkers_label + "\" or use --all-talkers)"});
+            log.open({"(" + n + " GGA fixes of other talkers: tick \"" + all_talkers_label +
+                      "\" or use --all-talkers)"});
             message += "The log holds " + n + " GGA sentences with a fix of other talkers (GN, GL, GA, BD, ...).\n"
                        "Ticking \"" + all_talkers_label + "\" (plenvix-cli: --all-talkers) reads them.\n";
         }

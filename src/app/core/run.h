@@ -43,8 +43,8 @@ std::string apply_size_rule(const std::string& FileOutput, const std::filesystem
 
 // Runs every chosen calculation over every file of `files`; a deleted log
 // leaves `files`. True when the closing line was written, false when a
-// failure ended the run (its report is in the log).
-// With reading.all_talkers each file's log ends with a line of what was read.
+// failure ended the run (its report is in the log). With
+// reading.all_talkers the log says for each file what was read.
 bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Reading& reading = {});
 
 }  // namespace plenvix
