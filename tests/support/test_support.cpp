@@ -60,8 +60,9 @@ std::string read_file(const fs::path& p) {
     return s.str();
 }
 
-std::string read_document(const fs::path& p) {
-    std::string text = read_file(p);
+std::string read_document(const fs::path& p) { return lf_text(read_file(p)); }
+
+std::string lf_text(std::string text) {
     if (line_end == "\n") return text;
     std::string out;
     out.reserve(text.size());
@@ -172,6 +173,12 @@ std::string with_checksum(const std::string& body) {
     char buf[4];
     std::snprintf(buf, sizeof buf, "%02X", sum);
     return "$" + body + "*" + buf;
+}
+
+std::string as_talker(const std::string& sentence, const std::string& talker) {
+    std::string body = sentence.substr(1, sentence.rfind('*') - 1);
+    body.replace(0, 2, talker);
+    return with_checksum(body);
 }
 
 namespace {

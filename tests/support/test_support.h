@@ -27,8 +27,9 @@ private:
 void write_file(const std::filesystem::path& p, std::string_view content);
 std::string read_file(const std::filesystem::path& p);
 // A document the program wrote, its line ends (CR LF on Windows) as "\n":
-// the expectations are written with "\n".
+// the expectations are written with "\n". lf_text does it to text in hand.
 std::string read_document(const std::filesystem::path& p);
+std::string lf_text(std::string text);
 
 struct RecordingHost : Host {
     std::string text;    // log text and error reports, in order
@@ -64,6 +65,8 @@ std::string gga(const std::string& time, double lat, double lon, int quality, do
 std::string rmc(const std::string& time, const std::string& date, double lat, double lon, double knots);
 // "$<body>*HH"
 std::string with_checksum(const std::string& body);
+// A "$..*HH" sentence under another talker ("GN"), its checksum made anew.
+std::string as_talker(const std::string& sentence, const std::string& talker);
 
 // A log with `fixes` GGA sentences of quality 1 and their RMC sentences.
 std::string nmea_log(int fixes = 30);

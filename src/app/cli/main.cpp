@@ -39,11 +39,17 @@ const char* const kFooter =
     "  GPX                                         GPX 1.1 track (alone)\n"
     "Without --choice and without the flags below, the choice is \":Details_Speed_Speed\".\n"
     "A log without GPS fix is kept and converted unless --delete-without-fix is given.\n"
+    "\nBy default only the GPS talker's sentences count ($GPGGA, $GPRMC). --all-talkers reads the\n"
+    "GGA and RMC sentences of every talker (GN, GL, GA, BD, ...) as the window's check box\n"
+    "\"Alle Empf\xC3\xA4nger\" does: one GGA and one RMC per UTC time (GN first, else the first read),\n"
+    "sentences with a wrong checksum dropped, RTK fixes (quality 4 and 5) counted as fixes; the\n"
+    "log then says for each file what was read (\"Read: ...\").\n"
     "\nExit status: 0 run completed, 1 run ended by a failure, 2 bad usage.\n"
     "\nExamples:\n"
     "  plenvix-cli --choice \"Hoehe_Boden:Speed_relativ:Details_Speed_Speed\" track.log\n"
     "  plenvix-cli --altitude absolut --accel --details Hoehe_G-Force day1.nmea day2.nmea\n"
     "  plenvix-cli --gpx track.log\n"
+    "  plenvix-cli --all-talkers --gpx ublox-m8n.nmea\n"
     "  plenvix-cli --zip track.kml log.bin\n";
 
 // A run whose log was lost did not end as reported: that is a failure too.
@@ -67,7 +73,7 @@ int main(int argc, char** argv) {
 
     std::string choice;
     std::string altitude;
-    bool speed = false, accel = false, gpx = false, zip = false, delete_without_fix = false;
+    bool speed = false, accel = false, gpx = false, zip = false, delete_without_fix = false, all_talkers = false;
     std::string details;
     std::vector<std::string> inputs;
 
@@ -84,10 +90,12 @@ int main(int argc, char** argv) {
     auto* zip_opt = app.add_flag("--zip", zip, "Pack the files instead: .kml into .kmz, anything else into .zip");
     app.add_flag("--delete-without-fix", delete_without_fix,
                  "Answer Yes when asked whether to delete a log without GPS fix");
+    auto* talkers_opt = app.add_flag("--all-talkers", all_talkers,
+                                     "Read GGA and RMC sentences of every talker (GN, GL, GA, BD, ...), not only GP");
     app.add_option("FILE", inputs, "Input files");
 
     for (auto* o : {alt_opt, speed_opt, accel_opt, details_opt, gpx_opt}) o->excludes(choice_opt);
-    for (auto* o : {choice_opt, alt_opt, speed_opt, accel_opt, details_opt, gpx_opt}) zip_opt->excludes(o);
+    for (auto* o : {choice_opt, alt_opt, speed_opt, accel_opt, details_opt, gpx_opt, talkers_opt}) zip_opt->excludes(o);
 
     try {
         app.parse(static_cast<int>(arg_pointers.size()), arg_pointers.data());
@@ -118,5 +126,7 @@ int main(int argc, char** argv) {
 
     FileList files;
     if (!paths.empty()) Files_uebernehmen(files, paths, log);
-    return exit_status(KML_Erstellen(choice, files, log), host);
+    Reading reading;
+    reading.all_talkers = all_talkers;
+    return exit_status(KML_Erstellen(choice, files, log, reading), host);
 }

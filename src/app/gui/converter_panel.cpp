@@ -9,6 +9,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "app/core/run.h"
 #include "app/gui/compact_combo.h"
 #include "app/gui/file_drop.h"
 #include "app/gui/wx_dialogs.h"
@@ -122,6 +123,10 @@ void Converter_GUI::create_controls(const std::string& Banner) {
     gauge = new wxGauge(this, wxID_ANY, 1, at(360, 55), dip(420, 20), wxGA_HORIZONTAL | wxGA_SMOOTH,
                         wxDefaultValidator, "gauge");
     host_->set_gauge(gauge);
+
+    // In the free area between "Additional features" and Exit.
+    Alle_Empfaenger = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8(all_talkers_label), at(210, 185),
+                                     default_size, 0, wxDefaultValidator, "Alle_Empfaenger");
 }
 
 }  // namespace plenvix

@@ -62,6 +62,8 @@ public:
     wxButton* Zip_Button;
     wxButton* Exit_Button;
     wxGauge* gauge;
+    // The reading of every talker (GN, GL, ...) for the next run; off at start.
+    wxCheckBox* Alle_Empfaenger;
 
 private:
     void create_controls(const std::string& Banner);
