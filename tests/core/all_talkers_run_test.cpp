@@ -222,7 +222,7 @@ TEST_F(AllTalkersRun, WithoutTheReadingTheQuestionTellsOfOtherTalkersFixesFirst)
               "Ticking " + box + " (plenvix-cli: --all-talkers) reads them.\n"
               "Should the file be deleted?\ngn.log");
     // Without the reading the GN sentences give no tuples.
-    EXPECT_NE(read_file(path("gn_Speed.kml")).find("<coordinates>\n\n"), std::string::npos);
+    EXPECT_NE(test::read_document(path("gn_Speed.kml")).find("<coordinates>\n\n"), std::string::npos);
 
     // Deleting stays possible once the user has been told.
     host = test::RecordingHost{};
