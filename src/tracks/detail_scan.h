@@ -40,6 +40,9 @@ public:
     // Appends the line tuple of an accepted fix to `tuples`.
     void feed(std::string_view line, std::string& tuples);
     DetailScan& result() { return scan_; }
+    // How many records from the front no later line can change: a curve
+    // step reaches back over the newest few records only.
+    size_t settled() const;
 
 private:
     void gga_line(std::string_view line);
