@@ -96,6 +96,13 @@ void Converter_GUI::create_controls(const std::string& Banner) {
     gauge = new wxGauge(this, wxID_ANY, 1, wxPoint(360, 55), wxSize(420, 20), wxGA_HORIZONTAL | wxGA_SMOOTH,
                         wxDefaultValidator, "gauge");
     host_->set_gauge(gauge);
+
+    // Below the gauge at the height of the KML options, clear of the area
+    // under "Additional features".
+    Statistik = new wxCheckBox(this, wxID_ANY, "Statistik", wxPoint(360, 100), default_size, 0, wxDefaultValidator,
+                               "Statistik");
+    Profil = new wxCheckBox(this, wxID_ANY, "Profil", wxPoint(360, 125), default_size, 0, wxDefaultValidator,
+                            "Profil");
 }
 
 }  // namespace plenvix
