@@ -44,25 +44,34 @@ LineReader::LineReader(const std::filesystem::path& path) : path_(path) {
     }
     file_ = open_file(path, "rb");
     if (!file_) fail(path, "cannot read", errno);
-    buf_.resize(block);
+    grow(block);
 }
 
 LineReader::~LineReader() {
     if (file_) std::fclose(file_);
 }
 
+// Not zeroed: fread fills what is used, and a page nobody touches is never
+// mapped (a short log costs a page, not a megabyte).
+void LineReader::grow(size_t capacity) {
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (end_ > 0) std::memcpy(bigger.get(), buf_.get(), end_);
+    buf_ = std::move(bigger);
+    cap_ = capacity;
+}
+
 bool LineReader::refill() {
     if (eof_) return false;
     if (last_start_ > 0) {  // drop what no caller can still see
         size_t shift = last_start_;
-        std::memmove(buf_.data(), buf_.data() + shift, end_ - shift);
+        std::memmove(buf_.get(), buf_.get() + shift, end_ - shift);
         pos_ -= shift;
         scan_ -= shift;
         end_ -= shift;
         last_start_ = 0;
     }
-    if (buf_.size() - end_ < block / 2) buf_.resize(buf_.size() + block);
-    size_t n = std::fread(buf_.data() + end_, 1, buf_.size() - end_, file_);
+    if (cap_ - end_ < block / 2) grow(cap_ + block);
+    size_t n = std::fread(buf_.get() + end_, 1, cap_ - end_, file_);
     end_ += n;
     if (n == 0) {
         if (std::ferror(file_)) fail(path_, "cannot read", errno);
@@ -74,13 +83,13 @@ bool LineReader::refill() {
 
 bool LineReader::next(std::string_view& line) {
     for (;;) {
-        const char* data = buf_.data();
+        const char* data = buf_.get();
         size_t i = find_line_end(data, scan_, end_);
         scan_ = i;
         size_t stop, after;
         if (i < end_) {
             if (data[i] == '\r' && i + 1 == end_ && refill()) continue;  // is a LF coming?
-            data = buf_.data();
+            data = buf_.get();
             stop = scan_;
             after = stop + 1;
             if (data[stop] == '\r' && after < end_ && data[after] == '\n') ++after;
@@ -95,7 +104,7 @@ bool LineReader::next(std::string_view& line) {
         prev_len_ = last_len_;
         last_start_ = pos_;
         last_len_ = stop - pos_;
-        line = std::string_view(buf_.data() + last_start_, last_len_);
+        line = std::string_view(buf_.get() + last_start_, last_len_);
         pos_ = scan_ = after;
         return true;
     }

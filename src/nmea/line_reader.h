@@ -4,8 +4,8 @@
 // views into the block buffer, so nothing is copied per line.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace plenvix {
 
@@ -27,13 +27,15 @@ public:
     // Moves to the next line; false at the end of the file.
     bool next(std::string_view& line);
     // The line before the one `next` gave last (its bytes may have moved).
-    std::string_view previous() const { return {buf_.data() + prev_start_, prev_len_}; }
+    std::string_view previous() const { return {buf_.get() + prev_start_, prev_len_}; }
 
 private:
     bool refill();  // false when nothing more can be read
+    void grow(size_t capacity);
     std::filesystem::path path_;
     std::FILE* file_ = nullptr;
-    std::vector<char> buf_;
+    std::unique_ptr<char[]> buf_;
+    size_t cap_ = 0;
     size_t last_start_ = 0, last_len_ = 0;  // the line returned last: kept on refill
     size_t prev_start_ = 0, prev_len_ = 0;
     size_t pos_ = 0;    // start of the next line

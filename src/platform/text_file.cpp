@@ -24,9 +24,12 @@ TextFile::TextFile(const std::filesystem::path& path, Mode mode) : path_(path) {
     }
     file_ = open_file(path, mode == Mode::create ? "wb" : "ab");
     if (!file_) fail("cannot write");
-    // The C stream's own buffer: a flush of all streams (the window's Exit)
-    // empties it too.
-    std::setvbuf(file_, nullptr, _IOFBF, std::size_t{1} << 20);
+    // The C stream's own buffer, so that a flush of all streams (the
+    // window's Exit) empties it too. Given by us: without a buffer of its
+    // own, the C library takes the size as a hint at most (glibc writes in
+    // blocks of 4 KiB then).
+    buffer_.reset(new char[buffer_size]);  // not zeroed: pages are mapped as text fills them
+    std::setvbuf(file_, buffer_.get(), _IOFBF, buffer_size);
 }
 
 TextFile::~TextFile() {

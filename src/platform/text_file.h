@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,8 @@ public:
 private:
     void fail(const char* what);
     std::filesystem::path path_;
+    static constexpr std::size_t buffer_size = std::size_t{1} << 20;
+    std::unique_ptr<char[]> buffer_;  // outlives file_: declared before it
     std::FILE* file_ = nullptr;
     std::string converted_;  // text with the platform's line ends, reused
     std::function<void(std::string_view)> copy_;

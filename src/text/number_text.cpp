@@ -77,6 +77,10 @@ constexpr double pow10_from_minus5[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 
 // in that range or lies too close to a rounding boundary.
 bool fast_float_text(std::string& out, double v) {
     const double a = std::fabs(v);
+    if (a == 0.0) {  // frequent: heights and speeds of nought
+        out += std::signbit(v) ? std::string_view("-0.0") : std::string_view("0.0");
+        return true;
+    }
     if (!(a >= 1e-4 && a < 1e11)) return false;
     // The binary exponent times log10(2), rounded down, is the decimal
     // exponent or one below it.
@@ -93,27 +97,29 @@ bool fast_float_text(std::string& out, double v) {
     std::uint64_t digits;
     if (!round_scaled(scaled, digits) || digits >= pow10_int[12]) return false;
 
-    char d[12];
+    // Copies of fixed sizes only (no calls), reading past the twelve digits
+    // into zeros and writing past the text into spare room.
+    char d[24] = {};
     twelve_digits(d, digits);
     int last = 11;  // the last digit written: trailing zeros go
     while (last > 0 && d[last] == '0') --last;
-    char buf[32];
+    char buf[40];
     char* p = buf;
     if (std::signbit(v)) *p++ = '-';
     if (e >= 0) {
-        std::memcpy(p, d, static_cast<size_t>(e + 1));
-        p += e + 1;
-        *p++ = '.';
+        std::memcpy(p, d, 12);
         if (last <= e) {
-            *p++ = '0';  // a whole number gets ".0"
+            std::memcpy(p + e + 1, ".0", 2);  // a whole number gets ".0"
+            p += e + 3;
         } else {
-            std::memcpy(p, d + e + 1, static_cast<size_t>(last - e));
-            p += last - e;
+            std::memcpy(p + e + 2, d + e + 1, 11);
+            p[e + 1] = '.';
+            p += last + 2;
         }
     } else {
-        std::memcpy(p, "0.0000", static_cast<size_t>(1 - e));  // "0." and -e-1 zeros
+        std::memcpy(p, "0.0000", 6);  // "0." and -e-1 zeros
         p += 1 - e;
-        std::memcpy(p, d, static_cast<size_t>(last + 1));
+        std::memcpy(p, d, 12);
         p += last + 1;
     }
     out.append(buf, static_cast<size_t>(p - buf));

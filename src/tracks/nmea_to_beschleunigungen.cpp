@@ -19,7 +19,7 @@ constexpr std::size_t piece = std::size_t{1} << 16;
 // them, it is dropped and the braking curtain is left to a reading of its own.
 void write_curtain(LogWindow& window, bool accelerating, std::unique_ptr<Spool>& braking, KML_File& kml,
                    Host& host) {
-    std::string tuples, braking_tuples;
+    std::string tuples, braking_tuples, place;
     double previous = 0.0;
     std::string_view line;
     auto put_aside = [&] {
@@ -41,17 +41,18 @@ void write_curtain(LogWindow& window, bool accelerating, std::unique_ptr<Spool>&
         if (step == 0 || step != step) continue;  // neither curtain gets a tuple
         auto pos = f.position(rmc::latitude);
         if (!pos) continue;
-        if (accelerating) {
-            append_tuple(tuples, pos->east, pos->north, step > 0 ? step : 0.0);
-        } else {
-            append_tuple(tuples, pos->east, pos->north, step < 0 ? -step : 0.0);
-        }
+        // Both curtains stand on the same point: its text is made once.
+        place.clear();
+        append_tuple_place(place, pos->east, pos->north);
+        tuples += place;
+        append_tuple_height(tuples, accelerating ? (step > 0 ? step : 0.0) : (step < 0 ? -step : 0.0));
         if (tuples.size() >= piece) {
             kml.line_write(tuples);
             tuples.clear();
         }
         if (braking) {
-            append_tuple(braking_tuples, pos->east, pos->north, step < 0 ? -step : 0.0);
+            braking_tuples += place;
+            append_tuple_height(braking_tuples, step < 0 ? -step : 0.0);
             if (braking_tuples.size() >= piece) put_aside();
         }
     }

@@ -29,13 +29,21 @@ std::string_view altitude_mode(std::string_view calc) {
 
 }  // namespace
 
-void append_tuple(std::string& out, double east, double north, double height) {
+void append_tuple_place(std::string& out, double east, double north) {
     append_float_text(out, east);
     out += ',';
     append_float_text(out, north);
     out += ',';
+}
+
+void append_tuple_height(std::string& out, double height) {
     append_float_text(out, height);
     out += ' ';
+}
+
+void append_tuple(std::string& out, double east, double north, double height) {
+    append_tuple_place(out, east, north);
+    append_tuple_height(out, height);
 }
 
 void NMEA_to_Line(const std::filesystem::path& log, std::string_view calc, KML_File& kml, Host& host) {

@@ -84,6 +84,7 @@ TEST_F(Archive, TheMemberIsTheKmlDeflatedOnceWithItsCrc) {
         {"exactly one MiB", placemarks(1 << 20)},
         {"a multi-megabyte document", placemarks(5 * 1000 * 1000 + 17)},
         {"bytes deflate cannot shrink", noise(1 << 20)},
+        {"megabytes that deflate to next to nothing", std::string(3 << 20, 'a')},
         {"more deflated bytes than are kept in memory", noise(9 << 20)},
     };
     const bool have_unzip = std::system("command -v unzip >/dev/null 2>&1") == 0;

@@ -3,6 +3,8 @@
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
+#include <memory>
+
 
 #include "app/core/deflate_level.h"
 
@@ -78,12 +80,15 @@ std::optional<Deflated> DeflateAlongside::finish() {
 // bytes it can't keep, and from then on only empties blocks so that the
 // writer never waits for it.
 void DeflateAlongside::work() {
-    std::vector<std::uint8_t> level_buf(deflate_level_buffer), out(block_size);
+    // Not zeroed: deflate sets up what it reads of them, and untouched pages
+    // of a short document are never mapped.
+    std::unique_ptr<std::uint8_t[]> level_buf(new std::uint8_t[deflate_level_buffer]);
+    std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[block_size]);
     isal_zstream stream;
     isal_deflate_init(&stream);
     stream.level = deflate_level;
-    stream.level_buf = level_buf.data();
-    stream.level_buf_size = static_cast<std::uint32_t>(level_buf.size());
+    stream.level_buf = level_buf.get();
+    stream.level_buf_size = static_cast<std::uint32_t>(deflate_level_buffer);
     stream.gzip_flag = IGZIP_DEFLATE;
     bool failed = false;
     for (;;) {
@@ -106,21 +111,22 @@ void DeflateAlongside::work() {
             stream.avail_in = static_cast<std::uint32_t>(in.size());
             stream.end_of_stream = last ? 1 : 0;
             do {
-                stream.next_out = out.data();
-                stream.avail_out = static_cast<std::uint32_t>(out.size());
+                stream.next_out = out.get();
+                stream.avail_out = static_cast<std::uint32_t>(block_size);
                 if (isal_deflate(&stream) != COMP_OK) {
                     failed = true;
                     break;
                 }
-                std::size_t n = out.size() - stream.avail_out;
-                // All input taken and room to spare, yet no end and nothing
-                // written: it would go on so for ever.
-                if (n == 0 && stream.avail_in == 0 && stream.internal_state.state != ZSTATE_END) {
+                std::size_t n = block_size - stream.avail_out;
+                // A block may well give nothing yet (deflate holds on to it),
+                // but the last one, all taken and with room to spare, must
+                // end the stream: otherwise this would go on for ever.
+                if (last && n == 0 && stream.avail_in == 0 && stream.internal_state.state != ZSTATE_END) {
                     failed = true;
                     break;
                 }
                 d.comp_size += n;
-                if (!d.bytes.append(out.data(), n)) {
+                if (!d.bytes.append(out.get(), n)) {
                     failed = true;
                     break;
                 }
