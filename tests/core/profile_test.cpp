@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -55,8 +54,10 @@ bool valid_kml(const fs::path& kml, const fs::path& scratch, std::string& errors
     std::string text = test::read_file(kml);
     const std::string ns = "xmlns=\"http://earth.google.com/kml/2.2\"";
     text.replace(text.find(ns), ns.size(), "xmlns=\"http://www.opengis.net/kml/2.2\"");
-    text = std::regex_replace(text, std::regex("(\t\t<open>[01]</open>\n)(\t\t<visibility>[01]</visibility>\n)"),
-                              "$2$1");
+    const std::string open = "\t\t<open>0</open>\n", visible = "\t\t<visibility>1</visibility>\n";
+    for (size_t p = text.find(open + visible); p != std::string::npos; p = text.find(open + visible, p)) {
+        text.replace(p, open.size() + visible.size(), visible + open);
+    }
     test::write_file(scratch, text);
     int status = 0;
     errors = shell("xmllint --noout --nonet --huge --schema '" +
