@@ -25,11 +25,13 @@ Lean lean_for(double KMh, double radius) {
 
 const DerivedFix& FixDeriver::next(const Detail& d) {
     DerivedFix& o = out_;
+    // Looked up for every record: while the log is still being read, the
+    // pool grows and may move the texts that an earlier lookup pointed at.
+    o.texts = pool_.get(d.texts);
     o.new_texts = first_ || d.texts != texts_index_;
     if (o.new_texts) {
         first_ = false;
         texts_index_ = d.texts;
-        o.texts = pool_.get(d.texts);
         day_ = day_start(o.texts.Datum);
     }
 

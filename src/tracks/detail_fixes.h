@@ -39,8 +39,8 @@ struct DerivedFix {
     Lean lean;
 };
 
-// Works out the values record after record, in log order; the views point
-// into the record and the pool and last as long as they do.
+// Works out the values record after record, in log order. The views point
+// into the record and the pool: they last until either changes.
 class FixDeriver {
 public:
     explicit FixDeriver(const TextPool& pool) : pool_(pool) {}

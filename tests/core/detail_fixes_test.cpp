@@ -81,6 +81,27 @@ TEST_F(DetailFixes, FixesAreTheScansRecordsWithTheirRadii) {
     }
 }
 
+// The texts of a fix (satellites, HDOP, ...) come from a pool that grows
+// while the log is read, also while fixes that share a text set are handed
+// on: each fix must see its own.
+TEST_F(DetailFixes, EachFixSeesItsOwnTexts) {
+    std::string log = test::ride_log(circle(60, 1, 300));
+    size_t k = 0;
+    for (size_t at = log.find(",08,1.0,"); at != std::string::npos; at = log.find(",08,1.0,", at + 1)) {
+        log.replace(at, 8, ",08," + std::to_string(k / 30 + 1) + "." + std::to_string(k / 3 % 10) + ",");
+        ++k;
+    }
+    test::write_file(path("t.log"), log);
+    test::RecordingHost host;
+    size_t n = 0;
+    for_each_fix(path("t.log"), host, [&](const Detail&, const DerivedFix& f) {
+        EXPECT_EQ(f.texts.HDOP, std::to_string(n / 30 + 1) + "." + std::to_string(n / 3 % 10)) << n;
+        EXPECT_EQ(f.texts.Datum, "14.06.26");
+        ++n;
+    });
+    EXPECT_EQ(n, 301u);
+}
+
 TEST_F(DetailFixes, LocalTimeAndInstantOnlyWhereTheTimeConverts) {
     // 10:00:00 UTC is 12:00:00 in Vienna in June; a fix whose date doesn't
     // read keeps the instant before it for the pauses.
