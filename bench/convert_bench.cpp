@@ -27,6 +27,7 @@
 #include "kml/kml_file.h"
 #include "nmea/fields.h"
 #include "nmea/line_reader.h"
+#include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
 #include "platform/failure.h"
 #include "synth_log.h"
@@ -114,7 +115,7 @@ void report(benchmark::State& state, const BenchLog& log, const fs::path& output
 
 // One calculation's folder in a KML document, through the builder the run
 // would call for it.
-void convert_kml(benchmark::State& state, int rate_hz, const std::string& calc) {
+void convert_kml(benchmark::State& state, int rate_hz, const std::string& calc, const Reading& reading = {}) {
     const BenchLog& log = bench_log(rate_hz);
     NullHost host;
     const fs::path out = scratch_dir() / "out.kml";
@@ -122,11 +123,11 @@ void convert_kml(benchmark::State& state, int rate_hz, const std::string& calc) 
         KML_File kml(out, "bench");
         kml.folder_open(calc);
         if (calc == "Beschleunigung") {
-            NMEA_to_Beschleunigungen(log.path, calc, kml, host);
+            NMEA_to_Beschleunigungen(log.path, calc, kml, host, reading);
         } else if (calc.rfind("Details_", 0) == 0) {
-            NMEA_to_Detail(log.path, calc, kml, host);
+            NMEA_to_Detail(log.path, calc, kml, host, reading);
         } else {
-            NMEA_to_Line(log.path, calc, kml, host);
+            NMEA_to_Line(log.path, calc, kml, host, reading);
         }
         kml.folder_close();
         kml.close();
@@ -134,13 +135,13 @@ void convert_kml(benchmark::State& state, int rate_hz, const std::string& calc) 
     report(state, log, out);
 }
 
-void convert_gpx(benchmark::State& state, int rate_hz) {
+void convert_gpx(benchmark::State& state, int rate_hz, const Reading& reading = {}) {
     const BenchLog& log = bench_log(rate_hz);
     NullHost host;
     fs::path out;
     for (auto _ : state) {
         try {
-            out = log.path.parent_path() / NMEA_to_GPX(log.path, "GPX", host);
+            out = log.path.parent_path() / NMEA_to_GPX(log.path, "GPX", host, reading);
         } catch (const Failure& e) {
             state.SkipWithError(e.what());
             break;
@@ -246,27 +247,57 @@ void read_lines(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * log.summary.fixes));
 }
 
-// Lines, recognition, splitting and the number reads the builders make.
-void read_fields(benchmark::State& state) {
+// The number reads the builders make of a GGA or an RMC sentence.
+struct FieldReads {
+    double sum = 0;
+    long long sats = 0;
+    void gga_fields(std::string_view text) {
+        Fields f(text, gga::altitude);
+        if (auto pos = f.position(gga::latitude)) sum += pos->north + pos->east;
+        sum += f.number(gga::altitude).value_or(0.0) + f.number(gga::hdop).value_or(0.0);
+        sats += f.integer(gga::quality).value_or(0) + f.integer(gga::satellites).value_or(0);
+    }
+    void rmc_fields(std::string_view text) {
+        Fields f(text, rmc::date);
+        if (auto pos = f.position(rmc::latitude)) sum += pos->north + pos->east;
+        sum += f.number(rmc::speed).value_or(0.0);
+        benchmark::DoNotOptimize(f.text(rmc::date));
+    }
+};
+
+// Lines, recognition, splitting and the number reads the builders make;
+// with all_talkers through the reading of every talker: its recognition,
+// checksum test and choice of one sentence per kind and UTC time.
+void read_fields(benchmark::State& state, bool all_talkers) {
     const BenchLog& log = bench_log(1);
     for (auto _ : state) {
-        double sum = 0;
-        long long sats = 0;
-        for_each_window_line(log.path, [&](std::string_view line) {
-            if (is_gga(line)) {
-                Fields f(line, gga::altitude);
-                if (auto pos = f.position(gga::latitude)) sum += pos->north + pos->east;
-                sum += f.number(gga::altitude).value_or(0.0) + f.number(gga::hdop).value_or(0.0);
-                sats += f.integer(gga::quality).value_or(0) + f.integer(gga::satellites).value_or(0);
-            } else if (is_rmc(line)) {
-                Fields f(line, rmc::date);
-                if (auto pos = f.position(rmc::latitude)) sum += pos->north + pos->east;
-                sum += f.number(rmc::speed).value_or(0.0);
-                benchmark::DoNotOptimize(f.text(rmc::date));
+        FieldReads reads;
+        if (all_talkers) {
+            LogWindow window(log.path);
+            NullHost host;
+            Reading reading;
+            reading.all_talkers = true;
+            SentenceReader sentences(window, host, reading);
+            SentenceKind kind;
+            std::string_view text;
+            while (sentences.next<Wanted::gga_then_rmc>(kind, text)) {
+                if (kind == SentenceKind::gga) {
+                    reads.gga_fields(text);
+                } else {
+                    reads.rmc_fields(text);
+                }
             }
-        });
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(sats);
+        } else {
+            for_each_window_line(log.path, [&](std::string_view line) {
+                if (is_gga(line)) {
+                    reads.gga_fields(line);
+                } else if (is_rmc(line)) {
+                    reads.rmc_fields(line);
+                }
+            });
+        }
+        benchmark::DoNotOptimize(reads.sum);
+        benchmark::DoNotOptimize(reads.sats);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * log.summary.bytes));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * log.summary.fixes));
@@ -305,7 +336,7 @@ int main(int argc, char** argv) {
     auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); };
 
     ms(benchmark::RegisterBenchmark("Read/lines/1Hz", read_lines));
-    ms(benchmark::RegisterBenchmark("Read/fields/1Hz", read_fields));
+    ms(benchmark::RegisterBenchmark("Read/fields/1Hz", [](benchmark::State& s) { read_fields(s, false); }));
     for (const char* calc : tracks) {
         ms(benchmark::RegisterBenchmark(("Convert/1Hz/" + std::string(calc)).c_str(),
                                         [c = std::string(calc)](benchmark::State& s) { convert_kml(s, 1, c); }));
@@ -318,6 +349,18 @@ int main(int argc, char** argv) {
         }
     }
     ms(benchmark::RegisterBenchmark("Convert/1Hz/GPX", [](benchmark::State& s) { convert_gpx(s, 1); }));
+    // What the reading of every talker costs, next to the default above.
+    Reading all_talkers;
+    all_talkers.all_talkers = true;
+    ms(benchmark::RegisterBenchmark("AllTalkers/Read/fields/1Hz", [](benchmark::State& s) { read_fields(s, true); }));
+    ms(benchmark::RegisterBenchmark("AllTalkers/Convert/1Hz/Speed_relativ", [all_talkers](benchmark::State& s) {
+        convert_kml(s, 1, "Speed_relativ", all_talkers);
+    }));
+    ms(benchmark::RegisterBenchmark("AllTalkers/Convert/1Hz/Details_Speed_Speed", [all_talkers](benchmark::State& s) {
+        convert_kml(s, 1, "Details_Speed_Speed", all_talkers);
+    }));
+    ms(benchmark::RegisterBenchmark("AllTalkers/Convert/1Hz/GPX",
+                                    [all_talkers](benchmark::State& s) { convert_gpx(s, 1, all_talkers); }));
     ms(benchmark::RegisterBenchmark("Run/1Hz/all_tracks", [](benchmark::State& s) {
         whole_run<NullHost>(s, 1, "Hoehe_Boden:Hoehe_relativ:Hoehe_absolut:Speed_relativ:Beschleunigung");
     }));

@@ -1,9 +1,11 @@
 // Converts arbitrary bytes as a log with the conversion run, as the window
 // and the command-line tool do.
 //
-// Input: one byte that picks the choice, then the log. The run must end with
-// its closing line, keep a log without fixes (the host says no to deleting
-// it) and leave a finished document under the name it logs.
+// Input: one byte that picks the choice (its low seven bits) and the reading
+// of every talker (its high bit), then the log. The run must end with its
+// closing line, keep a log without fixes (the host says no to deleting it),
+// leave a finished document under the name it logs and, with the reading of
+// every talker, say what it read.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -76,7 +78,9 @@ std::string file_text(const fs::path& p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const std::string_view choice = choices[data[0] % std::size(choices)];
+    const std::string_view choice = choices[(data[0] & 0x7f) % std::size(choices)];
+    Reading reading;
+    reading.all_talkers = (data[0] & 0x80) != 0;
     const std::string_view log_bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
     const fs::path dir = fuzz::scratch_folder() / "run";
@@ -89,13 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QuietHost host;
     Log log(host);
     FileList files{input.string()};
-    const bool done = KML_Erstellen(choice, files, log);
+    const bool done = KML_Erstellen(choice, files, log, reading);
     fs::current_path(fuzz::scratch_folder());  // the run moved into the log's folder
     const std::string& said = host.text;
     FUZZ_CHECK(done, said);
     FUZZ_CHECK(said.find("All Files are processed") != std::string::npos, said);
     FUZZ_CHECK(files.size() == 1 && fs::exists(input), said);
-    FUZZ_CHECK(host.questions == (Test_nmea_File(input).ok ? 0 : 1), said);
+    FUZZ_CHECK(host.questions == (Test_nmea_File(input, reading).ok ? 0 : 1), said);
+    FUZZ_CHECK((said.find(" - beendet\n   Read: ") != std::string::npos) == reading.all_talkers, said);
 
     const std::string_view tag = "   Output: ";
     const size_t at = said.find(tag);

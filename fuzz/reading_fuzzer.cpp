@@ -1,6 +1,8 @@
 // Reads arbitrary bytes as a log: every line through LineReader and
 // LogWindow, compared with a plain split of the bytes, and every field of
-// every line through the number, coordinate and time readers.
+// every line through the number, coordinate and time readers; then the
+// lines through the reading of every talker, whose sentences and counts are
+// checked against a plain search.
 //
 // Input: one control byte, then the log. An odd control byte puts the log
 // just before the end of the reader's first block (the byte's upper bits say
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "nmea/all_talkers.h"
 #include "nmea/coordinates.h"
 #include "nmea/fields.h"
 #include "nmea/line_reader.h"
@@ -77,6 +80,58 @@ void read_line(std::string_view line) {
     (void)knots_to_kmh(f.number(rmc::speed).value_or(0.0));
 }
 
+std::string_view time_of(std::string_view sentence) {
+    std::string_view rest = sentence.substr(7);
+    return rest.substr(0, rest.find_first_of(",*"));
+}
+
+void read_all_talkers(const std::vector<std::string_view>& lines) {
+    long long found = 0, bad = 0;
+    for (std::string_view line : lines) {
+        for (size_t from = 0; auto s = find_sentence(line, from);) {
+            FUZZ_CHECK(s->text.size() >= 7 && s->text[0] == '$', s->text);
+            from = static_cast<size_t>(s->text.data() - line.data()) + s->text.size();
+            ++found;
+            if (!checksum_matches(s->text)) ++bad;
+        }
+    }
+    AllTalkers reader;
+    Sentence s;
+    long long used = 0;
+    // Within one run of sentences that share a UTC time, one per kind.
+    std::string epoch;
+    bool seen[2] = {false, false};
+    auto check = [&](const Sentence& t) {
+        ++used;
+        auto again = find_sentence(t.text);
+        FUZZ_CHECK(again && again->text == t.text && again->kind == t.kind, t.text);
+        FUZZ_CHECK(checksum_matches(t.text), t.text);
+        read_line(t.text);
+        std::string_view time = time_of(t.text);
+        if (time.empty() || time != epoch) {
+            epoch.assign(time);
+            seen[0] = seen[1] = false;
+        }
+        bool& kind_seen = seen[t.kind == SentenceKind::gga ? 0 : 1];
+        FUZZ_CHECK(time.empty() || !kind_seen, t.text);
+        kind_seen = true;
+    };
+    for (std::string_view line : lines) {
+        reader.feed(line);
+        while (reader.take(s)) check(s);
+    }
+    reader.finish();
+    while (reader.take(s)) check(s);
+    const ReadingReport& r = reader.report();
+    long long counted = 0;
+    for (const auto& t : r.talkers) counted += t.gga + t.rmc;
+    FUZZ_CHECK(r.lines == static_cast<long long>(lines.size()), "lines");
+    FUZZ_CHECK(counted == used, "used");
+    FUZZ_CHECK(r.bad_checksum == bad, "bad checksums");
+    FUZZ_CHECK(used + r.duplicates + r.bad_checksum == found, "found");
+    FUZZ_CHECK(r.first_time.empty() == r.last_time.empty(), "times");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -106,5 +161,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(k == (expected.size() >= 2 ? expected.size() - 1 : 1), "window line count");
     }
     read_texts(content);
+    read_all_talkers(expected);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "nmea/line_reader.h"
+#include "nmea/sentence_reader.h"
 #include "tracks/detail_scan.h"
 
 namespace plenvix {
@@ -69,9 +70,9 @@ const DerivedFix& FixDeriver::next(const Detail& d) {
     return o;
 }
 
-void for_each_fix(const std::filesystem::path& log, Host& host, const FixVisitor& visit) {
+void for_each_fix(const std::filesystem::path& log, Host& host, const FixVisitor& visit, const Reading& reading) {
     LogWindow window(log);
-    DetailScanner scanner(false);
+    DetailScanner scanner(false, reading.all_talkers);
     DetailScan& scan = scanner.result();
     FixDeriver derive(scan.texts);
     std::string tuples;  // the detail line's, which nobody draws here
@@ -83,11 +84,16 @@ void for_each_fix(const std::filesystem::path& log, Host& host, const FixVisitor
         }
         scan.Details.release_below(next);
     };
+    SentenceReader sentences(window, host, reading);
+    SentenceKind kind;
     std::string_view text;
-    while (window.next(text)) {
-        host.pump();
-        scanner.feed(text, tuples);
-        tuples.clear();
+    while (sentences.next<Wanted::gga_then_rmc>(kind, text)) {
+        if (kind == SentenceKind::gga) {
+            scanner.gga_line(text);
+        } else {
+            scanner.rmc_line(text, tuples);
+            tuples.clear();
+        }
         hand_on(scanner.settled());
     }
     hand_on(scan.Details.size());

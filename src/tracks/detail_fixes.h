@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/host.h"
+#include "nmea/reading.h"
 #include "nmea/time_texts.h"
 #include "tracks/detail_records.h"
 
@@ -59,10 +60,12 @@ private:
     DerivedFix out_{};
 };
 
-// Reads the log as the detail scan does and calls `visit` for every accepted
-// fix in order, as soon as nothing later in the log can change it. Only the
-// newest records are kept meanwhile. Calls the pump after every line.
+// Reads the log as the detail scan does (with `reading`) and calls `visit`
+// for every accepted fix in order, as soon as nothing later in the log can
+// change it. Only the newest records are kept meanwhile. Calls the pump
+// after every line.
 using FixVisitor = std::function<void(const Detail&, const DerivedFix&)>;
-void for_each_fix(const std::filesystem::path& log, Host& host, const FixVisitor& visit);
+void for_each_fix(const std::filesystem::path& log, Host& host, const FixVisitor& visit,
+                  const Reading& reading = {});
 
 }  // namespace plenvix

@@ -5,6 +5,7 @@
 
 #include "nmea/coordinates.h"
 #include "nmea/geometry.h"
+#include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
 #include "nmea/time_texts.h"
 #include "text/number_text.h"
@@ -60,6 +61,7 @@ void DetailScanner::gga_line(std::string_view line) {
     Fields f(line, gga::geoid);
     auto read_quality = f.integer(gga::quality);
     long long quality = read_quality.value_or(0);
+    if (rtk_fixes_ && (quality == 4 || quality == 5)) quality = 1;  // RTK: the best fixes there are
     if ((quality == 1 || quality == 2) && f.size() <= gga::geoid) {
         // Cut off before its geoid separation: the last field it has may be
         // cut too, so nothing of it is trusted.
@@ -191,7 +193,8 @@ void DetailScanner::curve_step(const FixAngles& here, std::string_view time) {
     copy_text(time, last1_time_, last1_time_len_, sizeof last1_time_);
 }
 
-DetailScan scan_details(LogWindow& window, const DetailStyles& styles, KML_File& kml, Host& host) {
+DetailScan scan_details(LogWindow& window, const DetailStyles& styles, KML_File& kml, Host& host,
+                        const Reading& reading) {
     LineArgs line;
     if (styles.altitude_line()) {
         line.name = "Höhe";
@@ -200,12 +203,17 @@ DetailScan scan_details(LogWindow& window, const DetailStyles& styles, KML_File&
         line.name = "Speed";
     }
     kml.line_open(line);
-    DetailScanner scanner(styles.altitude_line());
+    DetailScanner scanner(styles.altitude_line(), reading.all_talkers);
     std::string tuples;
+    SentenceReader sentences(window, host, reading);
+    SentenceKind kind;
     std::string_view text;
-    while (window.next(text)) {
-        host.pump();
-        scanner.feed(text, tuples);
+    while (sentences.next<Wanted::gga_then_rmc>(kind, text)) {
+        if (kind == SentenceKind::gga) {
+            scanner.gga_line(text);
+        } else {
+            scanner.rmc_line(text, tuples);
+        }
         if (tuples.size() >= (1u << 16)) {
             kml.line_write(tuples);
             tuples.clear();

@@ -11,6 +11,7 @@
 #include "kml/kml_file.h"
 #include "nmea/geometry.h"
 #include "nmea/line_reader.h"
+#include "nmea/reading.h"
 #include "tracks/detail_records.h"
 
 namespace plenvix {
@@ -36,20 +37,25 @@ struct DetailScan {
 // The scan state, fed one line at a time.
 class DetailScanner {
 public:
-    explicit DetailScanner(bool altitude_line) : altitude_line_(altitude_line) {}
+    // With rtk_fixes, GGA qualities 4 and 5 (RTK fixed and float) set the
+    // fix data as 1 and 2 do.
+    explicit DetailScanner(bool altitude_line, bool rtk_fixes = false)
+        : altitude_line_(altitude_line), rtk_fixes_(rtk_fixes) {}
     // Appends the line tuple of an accepted fix to `tuples`.
     void feed(std::string_view line, std::string& tuples);
+    // A line (or sentence) already known to be a GGA or an RMC one.
+    void gga_line(std::string_view line);
+    void rmc_line(std::string_view line, std::string& tuples);
     DetailScan& result() { return scan_; }
     // How many records from the front no later line can change: a curve
     // step reaches back over the newest few records only.
     size_t settled() const;
 
 private:
-    void gga_line(std::string_view line);
-    void rmc_line(std::string_view line, std::string& tuples);
     void curve_step(const FixAngles& here, std::string_view time);
 
     bool altitude_line_;
+    bool rtk_fixes_;
     DetailScan scan_;
     bool fix_valid_ = false;  // Error_ lowered
     // The values of the latest GGA sentence that set them.
@@ -69,6 +75,7 @@ private:
 };
 
 // Opens the detail line, reads the whole window into it and closes it.
-DetailScan scan_details(LogWindow& window, const DetailStyles& styles, KML_File& kml, Host& host);
+DetailScan scan_details(LogWindow& window, const DetailStyles& styles, KML_File& kml, Host& host,
+                        const Reading& reading = {});
 
 }  // namespace plenvix

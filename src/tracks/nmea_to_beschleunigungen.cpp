@@ -4,6 +4,7 @@
 #include "nmea/coordinates.h"
 #include "nmea/fields.h"
 #include "nmea/line_reader.h"
+#include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
 #include "tracks/builders.h"
 #include "tracks/tuple.h"
@@ -18,17 +19,17 @@ constexpr std::size_t piece = std::size_t{1} << 16;
 // `braking`, if given, to be written after it; when `braking` can't keep
 // them, it is dropped and the braking curtain is left to a reading of its own.
 void write_curtain(LogWindow& window, bool accelerating, std::unique_ptr<Spool>& braking, KML_File& kml,
-                   Host& host) {
+                   Host& host, const Reading& reading) {
     std::string tuples, braking_tuples, place;
     double previous = 0.0;
+    SentenceReader sentences(window, host, reading);
+    SentenceKind kind;
     std::string_view line;
     auto put_aside = [&] {
         if (braking && !braking->append(braking_tuples.data(), braking_tuples.size())) braking.reset();
         braking_tuples.clear();
     };
-    while (window.next(line)) {
-        host.pump();
-        if (!is_rmc(line)) continue;
+    while (sentences.next<Wanted::rmc>(kind, line)) {
         Fields f(line, rmc::speed);
         double step = 0.0;
         if (auto knots = f.number(rmc::speed)) {
@@ -71,7 +72,8 @@ void copy_spool(Spool& spool, KML_File& kml, Host& host) {
 
 }  // namespace
 
-void NMEA_to_Beschleunigungen(const std::filesystem::path& log, std::string_view, KML_File& kml, Host& host) {
+void NMEA_to_Beschleunigungen(const std::filesystem::path& log, std::string_view, KML_File& kml, Host& host,
+                              const Reading& reading) {
     // Both readers are opened first: an unreadable log fails before either curtain.
     LogWindow accel(log), decel(log);
     std::filesystem::path folder = kml.filepath().parent_path();
@@ -82,7 +84,7 @@ void NMEA_to_Beschleunigungen(const std::filesystem::path& log, std::string_view
     args.name = "Beschleunigung";
     args.color = "ff0000ff";
     kml.line_open(args);
-    write_curtain(accel, true, braking, kml, host);
+    write_curtain(accel, true, braking, kml, host, reading);
     kml.line_close();
     args.name = "Verzoegerung";
     args.color = "ffff0000";
@@ -91,7 +93,7 @@ void NMEA_to_Beschleunigungen(const std::filesystem::path& log, std::string_view
         copy_spool(*braking, kml, host);
     } else {
         std::unique_ptr<Spool> none;
-        write_curtain(decel, false, none, kml, host);
+        write_curtain(decel, false, none, kml, host, reading);
     }
     kml.line_close();
 }

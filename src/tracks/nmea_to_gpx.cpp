@@ -5,6 +5,7 @@
 #include "text/xml_text.h"
 #include "nmea/fields.h"
 #include "nmea/line_reader.h"
+#include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
 #include "nmea/time_texts.h"
 #include "platform/failure.h"
@@ -58,7 +59,7 @@ void refuse_to_overwrite_input(const fs::path& output, const fs::path& log) {
 
 }  // namespace
 
-std::string NMEA_to_GPX(const fs::path& log, std::string_view, Host& host) {
+std::string NMEA_to_GPX(const fs::path& log, std::string_view, Host& host, const Reading& reading) {
     const std::string log_name = log.filename().u8string();
     const fs::path output = log.parent_path() / fs::u8path(gpx_name(log_name));
     refuse_to_overwrite_input(output, log);
@@ -88,10 +89,11 @@ std::string NMEA_to_GPX(const fs::path& log, std::string_view, Host& host) {
     bool keyed = false;
     bool stamped = false;  // Time_GPX and Error_ follow from date and time as they stand
     chunk.clear();
+    SentenceReader sentences(window, host, reading);
+    SentenceKind kind;
     std::string_view line;
-    while (window.next(line)) {
-        host.pump();
-        if (is_rmc(line)) {
+    while (sentences.next<Wanted::rmc_then_gga>(kind, line)) {
+        if (kind == SentenceKind::rmc) {
             Fields f(line, rmc::date);
             auto date_field = f.text(rmc::date);
             auto time_field = f.text(rmc::time);
@@ -121,7 +123,7 @@ std::string NMEA_to_GPX(const fs::path& log, std::string_view, Host& host) {
             } else {
                 Time_GPX = gpx_fallback_time;
             }
-        } else if (is_gga(line)) {
+        } else {
             if (Error_) continue;
             Fields f(line, gga::altitude);
             auto pos = f.position(gga::latitude);

@@ -3,6 +3,7 @@
 #include "nmea/coordinates.h"
 #include "nmea/fields.h"
 #include "nmea/line_reader.h"
+#include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
 #include "text/number_text.h"
 #include "tracks/builders.h"
@@ -46,7 +47,8 @@ void append_tuple(std::string& out, double east, double north, double height) {
     append_tuple_height(out, height);
 }
 
-void NMEA_to_Line(const std::filesystem::path& log, std::string_view calc, KML_File& kml, Host& host) {
+void NMEA_to_Line(const std::filesystem::path& log, std::string_view calc, KML_File& kml, Host& host,
+                  const Reading& reading) {
     LogWindow window(log);  // opened first: an unreadable log fails before the line string
     LineArgs args;
     args.name = calc;
@@ -58,25 +60,27 @@ void NMEA_to_Line(const std::filesystem::path& log, std::string_view calc, KML_F
     const bool altitude = contains(calc, "Hoehe");
     const bool speed = !altitude && contains(calc, "Speed");
     std::string tuples;  // written in blocks, not one call per tuple
+    SentenceReader sentences(window, host, reading);
+    SentenceKind kind;
     std::string_view line;
-    while (window.next(line)) {
-        host.pump();
+    auto next = [&] {
+        if (altitude) return sentences.next<Wanted::gga>(kind, line);
+        if (speed) return sentences.next<Wanted::rmc>(kind, line);
+        return sentences.next<Wanted::none>(kind, line);
+    };
+    while (next()) {
         if (altitude) {
-            if (!is_gga(line)) continue;
             Fields f(line, gga::altitude);
             auto pos = f.position(gga::latitude);
             auto alt = f.number(gga::altitude);
             if (!pos || !alt) continue;
             append_tuple(tuples, pos->east, pos->north, *alt);
-        } else if (speed) {
-            if (!is_rmc(line)) continue;
+        } else {
             Fields f(line, rmc::speed);
             double kmh = knots_to_kmh(f.number(rmc::speed).value_or(0.0));
             auto pos = f.position(rmc::latitude);
             if (!pos) continue;
             append_tuple(tuples, pos->east, pos->north, kmh * 3);
-        } else {
-            continue;
         }
         if (tuples.size() >= (1u << 16)) {
             kml.line_write(tuples);

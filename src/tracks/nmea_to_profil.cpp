@@ -42,7 +42,8 @@ bool in_profile(const DerivedFix& f, std::string& when) {
 // One reading of the log: `put` appends the element of each fix of the
 // profile, which reaches the document in blocks. Returns how many there were.
 template <class Put>
-std::uint64_t reading(const std::filesystem::path& log, KML_File& kml, Host& host, Put put) {
+std::uint64_t read_part(const std::filesystem::path& log, KML_File& kml, Host& host, const Reading& reading,
+                        Put put) {
     std::string block, when;
     std::uint64_t n = 0;
     for_each_fix(log, host, [&](const Detail& d, const DerivedFix& f) {
@@ -53,7 +54,7 @@ std::uint64_t reading(const std::filesystem::path& log, KML_File& kml, Host& hos
             kml.track_write(block);
             block.clear();
         }
-    });
+    }, reading);
     kml.track_write(block);
     return n;
 }
@@ -78,12 +79,12 @@ DocumentHead profile_head() {
     return head;
 }
 
-void NMEA_to_Profil(const std::filesystem::path& log, std::string_view, KML_File& kml, Host& host) {
+void NMEA_to_Profil(const std::filesystem::path& log, std::string_view, KML_File& kml, Host& host,
+                    const Reading& reading) {
     // The placemark is opened at the first fix: a log without any leaves
     // the folder empty, and no further reading is needed.
     bool opened = false;
-    const std::uint64_t fixes = reading(log, kml, host, [&](std::string& out, const Detail&, const DerivedFix&,
-                                                            const std::string& when) {
+    auto open_and_time = [&](std::string& out, const Detail&, const DerivedFix&, const std::string& when) {
         if (!opened) {
             opened = true;
             TrackArgs t;
@@ -93,10 +94,10 @@ void NMEA_to_Profil(const std::filesystem::path& log, std::string_view, KML_File
             kml.track_open(t);
         }
         out.append("\t\t\t\t<when>").append(when).append("</when>\n");
-    });
-    if (fixes == 0) return;
+    };
+    if (read_part(log, kml, host, reading, open_and_time) == 0) return;
 
-    reading(log, kml, host, [](std::string& out, const Detail& d, const DerivedFix&, const std::string&) {
+    read_part(log, kml, host, reading, [](std::string& out, const Detail& d, const DerivedFix&, const std::string&) {
         out += "\t\t\t\t<gx:coord>";
         append_float_text(out, d.East);
         out += ' ';
@@ -108,11 +109,12 @@ void NMEA_to_Profil(const std::filesystem::path& log, std::string_view, KML_File
     const std::string url = "#" + std::string(schema_id);
     for (const Quantity& q : quantities) {
         kml.track_array_open(url, q.name);
-        reading(log, kml, host, [&q](std::string& out, const Detail& d, const DerivedFix& f, const std::string&) {
-            out += "\t\t\t\t\t\t\t<gx:value>";
-            q.append(out, d, f);
-            out += "</gx:value>\n";
-        });
+        read_part(log, kml, host, reading,
+                  [&q](std::string& out, const Detail& d, const DerivedFix& f, const std::string&) {
+                      out += "\t\t\t\t\t\t\t<gx:value>";
+                      q.append(out, d, f);
+                      out += "</gx:value>\n";
+                  });
         kml.track_array_close();
     }
     kml.track_close();

@@ -7,8 +7,9 @@
 
 namespace plenvix {
 
-TripSummary NMEA_to_Statistik(const std::filesystem::path& log, std::string_view, KML_File& kml, Host& host) {
-    TripSummary s = summarize(log, host);
+TripSummary NMEA_to_Statistik(const std::filesystem::path& log, std::string_view, KML_File& kml, Host& host,
+                              const Reading& reading) {
+    TripSummary s = summarize(log, host, reading);
     // Without a fix there is no place to put it: the log and the CSV row
     // say that the log holds none.
     if (!s.start_position) return s;

@@ -183,9 +183,9 @@ TripSummary SummaryBuilder::finish() {
     return s;
 }
 
-TripSummary summarize(const std::filesystem::path& log, Host& host) {
+TripSummary summarize(const std::filesystem::path& log, Host& host, const Reading& reading) {
     SummaryBuilder b;
-    for_each_fix(log, host, [&b](const Detail& d, const DerivedFix& fix) { b.add(d, fix); });
+    for_each_fix(log, host, [&b](const Detail& d, const DerivedFix& fix) { b.add(d, fix); }, reading);
     return b.finish();
 }
 

@@ -83,7 +83,7 @@ private:
 };
 
 // Reads the log once.
-TripSummary summarize(const std::filesystem::path& log, Host& host);
+TripSummary summarize(const std::filesystem::path& log, Host& host, const Reading& reading = {});
 
 // The table, row by row; none for a log without fixes (say no_fixes_text).
 struct SummaryRow {

@@ -73,11 +73,11 @@ class ProfileTest : public test::ScratchDir {
 protected:
     // Runs `choice` over `name` and returns the KML document's text (from
     // inside its archive when it was packed).
-    std::string convert(const std::string& name, const std::string& choice) {
+    std::string convert(const std::string& name, const std::string& choice, const Reading& reading = {}) {
         test::RecordingHost host;
         Log log(host);
         FileList files{path(name).string()};
-        EXPECT_TRUE(KML_Erstellen(choice, files, log)) << host.errors;
+        EXPECT_TRUE(KML_Erstellen(choice, files, log, reading)) << host.errors;
         size_t at = host.text.find("   Output: ");
         if (at == std::string::npos) return "";
         output = host.text.substr(at + 11, host.text.find('\n', at) - at - 11);
@@ -228,9 +228,10 @@ TEST_F(ProfileTest, LogWithoutFixesLeavesTheFolderEmpty) {
     EXPECT_TRUE(valid_kml(path(output), path("checked.kml"), errors)) << errors;
 }
 
-// Every real log: the document validates against the KML and the Google
-// extension schemas, the track has a time, a coordinate and four values
-// per fix, and GDAL's LIBKML driver reads it as a line with a point each.
+// Every real log, read by default and with the reading of every talker: the
+// document validates against the KML and the Google extension schemas, the
+// track has a time, a coordinate and four values per fix, and GDAL's LIBKML
+// driver reads it as a line with a point each.
 TEST_F(ProfileTest, CorpusLogsValidateAndCountAlike) {
     const bool gdal = gdal_reads_kml();
     std::vector<fs::path> logs;
@@ -239,37 +240,43 @@ TEST_F(ProfileTest, CorpusLogsValidateAndCountAlike) {
     }
     logs.push_back(fs::path(PLENVIX_SOURCE_DIR) / "samples" / "ride.nmea");
     ASSERT_GE(logs.size(), 20u);
-    size_t tracks = 0;
-    for (const auto& log : logs) {
-        SCOPED_TRACE(log.string());
-        const std::string name = log.parent_path().filename().string() + "-" + log.filename().string();
-        fs::copy_file(log, path(name));
-        const std::string doc = convert(name, "Statistik:Profil");
-        ASSERT_FALSE(doc.empty());
-        test::write_file(path("doc.kml"), doc);
-        std::string errors;
-        EXPECT_TRUE(valid_kml(path("doc.kml"), path("checked.kml"), errors)) << errors.substr(0, 2000);
+    size_t tracks[2] = {0, 0};
+    for (const bool all_talkers : {false, true}) {
+        Reading reading;
+        reading.all_talkers = all_talkers;
+        for (const auto& log : logs) {
+            SCOPED_TRACE(log.string() + (all_talkers ? " (every talker)" : ""));
+            const std::string name = log.parent_path().filename().string() + "-" + log.filename().string();
+            fs::copy_file(log, path(name));
+            const std::string doc = convert(name, "Statistik:Profil", reading);
+            ASSERT_FALSE(doc.empty());
+            test::write_file(path("doc.kml"), doc);
+            std::string errors;
+            EXPECT_TRUE(valid_kml(path("doc.kml"), path("checked.kml"), errors)) << errors.substr(0, 2000);
 
-        const size_t whens = count(doc, "<when>");
-        EXPECT_EQ(count(doc, "<gx:coord>"), whens);
-        auto a = arrays(doc);
-        EXPECT_EQ(a.size(), whens ? 4u : 0u);
-        for (const auto& [array, n] : a) EXPECT_EQ(n, whens) << array;
-        // Every accepted fix has a time and an altitude, but in a log whose
-        // receiver simulates (quality 8): its fixes carry no fix data.
-        EXPECT_EQ(whens, log.filename() == "garmin-geko201.log" ? 0 : summary_fixes);
-        if (whens > 0) {
-            ++tracks;
-            if (gdal) {
-                std::string info = shell("ogrinfo -ro -al -geom=SUMMARY '" + path("doc.kml").string() + "' Profil 2>&1");
-                EXPECT_NE(info.find("using driver `LIBKML'"), std::string::npos) << info;
-                EXPECT_NE(info.find("LINESTRING : " + std::to_string(whens) + " points"), std::string::npos)
-                    << info.substr(0, 2000);
+            const size_t whens = count(doc, "<when>");
+            EXPECT_EQ(count(doc, "<gx:coord>"), whens);
+            auto a = arrays(doc);
+            EXPECT_EQ(a.size(), whens ? 4u : 0u);
+            for (const auto& [array, n] : a) EXPECT_EQ(n, whens) << array;
+            // Every accepted fix has a time and an altitude, but in a log whose
+            // receiver simulates (quality 8): its fixes carry no fix data.
+            EXPECT_EQ(whens, log.filename() == "garmin-geko201.log" ? 0 : summary_fixes);
+            if (whens > 0) {
+                ++tracks[all_talkers];
+                if (gdal) {
+                    const std::string info =
+                        shell("ogrinfo -ro -al -geom=SUMMARY '" + path("doc.kml").string() + "' Profil 2>&1");
+                    EXPECT_NE(info.find("using driver `LIBKML'"), std::string::npos) << info;
+                    EXPECT_NE(info.find("LINESTRING : " + std::to_string(whens) + " points"), std::string::npos)
+                        << info.substr(0, 2000);
+                }
             }
+            fs::remove(path(name));
+            fs::remove(path(output));
         }
-        fs::remove(path(name));
-        fs::remove(path(output));
     }
-    EXPECT_GE(tracks, 10u);
+    EXPECT_GE(tracks[0], 10u);
+    EXPECT_GT(tracks[1], tracks[0]);  // the modern receivers' logs too
     if (!gdal) GTEST_SKIP() << "GDAL with its LIBKML driver (gdal-bin) is not installed: the tracks were not read back";
 }

@@ -10,6 +10,7 @@
 
 #include "nmea/fields.h"
 #include "nmea/line_reader.h"
+#include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
 #include "support/test_support.h"
 
@@ -120,6 +121,45 @@ TEST_F(ReadingAllocation, LinesFieldsAndNumbersAllocateNothing) {
     EXPECT_EQ(rmc_read, fixes - 1);
     EXPECT_LT(west_sum, 0.0);
     EXPECT_GT(speed_sum, 20.0 * (fixes - 1));
+}
+
+TEST_F(ReadingAllocation, EveryTalkerReadingAllocatesOnlyWhileItsTextsGrow) {
+    // GP and GN sentences of every second: the reader copies each sentence it
+    // holds; its strings are reused, so the count stays flat however long the log.
+    std::string log;
+    const int fixes = 16000;
+    auto two = [](int v) { return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)}; };
+    for (int i = 0; i < fixes; ++i) {
+        const std::string time = two(10 + i / 3600) + two(i / 60 % 60) + two(i % 60) + ".000";
+        const std::string gga = test::gga(time, 48.2 + i * 1e-5, 16.3, 1, 170.0);
+        const std::string rmc = test::rmc(time, "140626", 48.2 + i * 1e-5, 16.3, 20.0);
+        log += gga + "\n" + test::as_talker(gga, "GN") + "\n" + rmc + "\n" + test::as_talker(rmc, "GN") + "\n";
+    }
+    ASSERT_GT(log.size(), 2u << 20);
+    test::write_file(path("gn.nmea"), log);
+
+    LogWindow window(path("gn.nmea"));
+    test::RecordingHost host;
+    Reading reading;
+    reading.all_talkers = true;
+    SentenceReader sentences(window, host, reading);
+    long gn = 0, others = 0;
+    {
+        AllocationCount count;
+        SentenceKind kind;
+        std::string_view text;
+        while (sentences.next<Wanted::gga_then_rmc>(kind, text)) {
+            const bool read = Fields(text).position(kind == SentenceKind::gga ? gga::latitude : rmc::latitude).has_value();
+            if (read && text.substr(1, 2) == "GN") {
+                ++gn;
+            } else {
+                ++others;
+            }
+        }
+        EXPECT_LT(count.so_far(), 40);
+    }
+    EXPECT_EQ(gn, 2 * fixes - 1);  // the window leaves out the first GGA and the last GN RMC
+    EXPECT_EQ(others, 1);          // the last second's GP RMC stands in for it
 }
 
 }  // namespace

@@ -102,3 +102,24 @@ TEST_F(SummaryCli, ACsvThatCannotBeWrittenEndsTheRun) {
     EXPECT_NE(r.err.find("s.csv"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("All Files are processed"), std::string::npos);
 }
+
+TEST_F(SummaryCli, TheReadingOfEveryTalkerFeedsTheSummaryAndTheProfile) {
+    std::string log = "$GPTXT,start\n";
+    for (int k = 0; k < 25; ++k) {
+        char t[16];
+        std::snprintf(t, sizeof t, "1000%02d.000", k);
+        log += test::as_talker(test::gga(t, 48.2 + k * 1e-4, 16.3, 1, 170.0), "GN") + "\n" +
+               test::as_talker(test::rmc(t, "140626", 48.2 + k * 1e-4, 16.3, 20.0), "GN") + "\n";
+    }
+    write_file(path("gn.log"), log + "$GPTXT,end\n");
+    auto r = run_cli({"--all-talkers", "--summary", "--profile", "gn.log"}, dir_);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("   Statistik:\n      Fixes:                 25\n"), std::string::npos) << r.out;
+    const std::string kml = test::read_file(path("gn_Statistik.kml"));
+    size_t whens = 0;
+    for (size_t p = kml.find("<when>"); p != std::string::npos; p = kml.find("<when>", p + 1)) ++whens;
+    EXPECT_EQ(whens, 25u);
+
+    r = run_cli({"--summary", "gn.log"}, dir_);
+    EXPECT_NE(r.out.find("   Statistik: keine GPS-Fixes im Log\n"), std::string::npos) << r.out;
+}

@@ -92,7 +92,8 @@ TEST_F(TripSummaryTest, SmallRidesWithKnownAnswers) {
              const double a = a0 + v * t / R;
              return RideFix{0, R * (std::sin(a) - std::sin(a0)), R * (std::cos(a0) - std::cos(a)), v * 3.6, 200.0};
          }),
-         7, 6 * 2 * R * std::sin(v / R / 2) / 1000, 6, 6, 0, 0, 54.0, std::atan(v * v / (R * 9.81)) * 180 / 3.14159265358979323846,
+         7, 6 * 2 * R * std::sin(v / R / 2) / 1000, 6, 6, 0, 0, 54.0,
+         std::atan(v * v / (R * 9.81)) * 180 / 3.14159265358979323846,
          std::sqrt(1 + std::pow(v * v / (R * 9.81), 2)), 0, 0},
     };
     for (const auto& c : cases) {
@@ -195,7 +196,7 @@ TEST_F(TripSummaryTest, SampleRideByteForByte) {
     Log log(host);
     FileList files{path("ride.nmea").string()};
     std::vector<std::string> seen;
-    ASSERT_TRUE(KML_Erstellen("Statistik", files, log, [&](const std::string& base, const TripSummary& s) {
+    ASSERT_TRUE(KML_Erstellen("Statistik", files, log, Reading{}, [&](const std::string& base, const TripSummary& s) {
         seen.push_back(base);
         append_summary_csv(path("season.csv"), base, s);
     }));
@@ -274,7 +275,8 @@ TEST_F(TripSummaryTest, SampleRideByteForByte) {
     EXPECT_EQ(test::read_file(path("season.csv")),
               "\xEF\xBB\xBFLog,Fixes,Strecke (km),Start,Ende,Gesamtzeit,Fahrzeit,Schnitt Fahrzeit (km/h),"
               "Schnitt gesamt (km/h),H\xC3\xB6" "chstgeschwindigkeit (km/h),Zeit H\xC3\xB6" "chstgeschwindigkeit,"
-              "Tiefster Punkt (m),H\xC3\xB6" "chster Punkt (m),Anstieg (m),Abstieg (m),Max. Schr\xC3\xA4" "glage (Grad),"
+              "Tiefster Punkt (m),H\xC3\xB6" "chster Punkt (m),Anstieg (m),Abstieg (m),"
+              "Max. Schr\xC3\xA4" "glage (Grad),"
               "Zeit Max. Schr\xC3\xA4" "glage,Max. G,Zeit Max. G,Pausen,Pausen zusammen,Hinweis\n"
               "ride.nmea,478,6.356,14.06.2026 11:58:31.0,14.06.2026 12:06:28.0,0:07:57,0:05:57,64.09,47.97,88.88,"
               "14.06.2026 12:00:52.0,146.3,502.8,356,28,25.1,14.06.2026 11:58:36.0,1.10,14.06.2026 11:58:36.0,1,"

@@ -61,7 +61,7 @@ class Layout : public WindowTest {};
 TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
     start();
     const wxWindowList& children = panel->GetChildren();
-    ASSERT_EQ(children.size(), std::size(table) + 3);  // then the gauge and the two boxes of the free area
+    ASSERT_EQ(children.size(), std::size(table) + 4);  // then the gauge and the three boxes of the free area
     std::size_t k = 0;
     for (wxWindow* w : children) {
         if (k == std::size(table)) break;
@@ -113,6 +113,24 @@ TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
     }
     EXPECT_EQ(panel->Statistik->GetLabel(), "Statistik");
     EXPECT_EQ(panel->Profil->GetLabel(), "Profil");
+
+    // The box for every talker: below "Additional features", above the log,
+    // with its whole label clear of every other control.
+    wxCheckBox* box = panel->Alle_Empfaenger;
+    EXPECT_EQ(box, children.back());
+    EXPECT_EQ(box->GetName(), "Alle_Empfaenger");
+    EXPECT_EQ(box->GetLabel().utf8_string(), "Alle Empf\xC3\xA4nger (GN, GL, GA, BD)");
+    EXPECT_FALSE(box->GetValue());
+    wxRect r = box->GetRect();
+    EXPECT_GE(r.GetTop(), 50 + 120);
+    EXPECT_LE(r.GetBottom(), 280);
+    EXPECT_LE(r.GetRight(), panel->GetClientSize().x);
+    EXPECT_GE(r.GetWidth(), box->GetBestSize().x);  // the label is not cut
+    for (wxWindow* w : children) {
+        if (w != box) {
+            EXPECT_FALSE(r.Intersects(w->GetRect())) << w->GetLabel();
+        }
+    }
 }
 
 TEST_F(Layout, FontsColoursAndFirstState) {

@@ -131,5 +131,35 @@ TEST_F(Options, StartWithSummaryAndProfile) {
         << log_text();
 }
 
+TEST_F(Options, TheBoxForEveryTalkerGoesWithTheChoiceAndLeavesTheOtherBoxesAlone) {
+    std::string log = "$GPTXT,start\n";
+    for (int k = 0; k < 25; ++k) {
+        char t[16];
+        std::snprintf(t, sizeof t, "1000%02d.000", k);
+        log += as_talker(gga(t, 48.2 + k * 1e-4, 16.3, 1, 170.0), "GN") + "\n" +
+               as_talker(rmc(t, "140626", 48.2 + k * 1e-4, 16.3, 20.0), "GN") + "\n";
+    }
+    write_file(path("gn.log"), log + "$GPTXT,end\n");
+    start({"/opt/plenvix-converter", "gn.log"});
+
+    click(panel->Alle_Empfaenger);
+    click(panel->GPX);
+    EXPECT_TRUE(panel->Alle_Empfaenger->GetValue());
+    click(panel->Alle_Empfaenger);
+    click(panel->Alle_Empfaenger);
+    EXPECT_TRUE(panel->GPX->GetValue());
+
+    press(panel->Berechnen_Button);
+    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_NE(log_text().find(" - beendet\n   Read: 50 lines, GGA 25 GN, RMC 25 GN,"), std::string::npos) << log_text();
+    EXPECT_NE(read_file(path("gn.gpx")).find("<trkpt "), std::string::npos);
+
+    click(panel->Alle_Empfaenger);  // off again: the run is told of the fixes it leaves
+    press(panel->Berechnen_Button);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_NE(dialogs.questions[0].find("25 GGA sentences with a fix of other talkers"), std::string::npos);
+    EXPECT_EQ(read_file(path("gn.gpx")).find("<trkpt "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace plenvix::test

@@ -82,6 +82,12 @@ std::string with_checksum(const std::string& body) {
     return "$" + body + "*" + buf;
 }
 
+std::string as_talker(const std::string& sentence, const std::string& talker) {
+    std::string body = sentence.substr(1, sentence.rfind('*') - 1);
+    body.replace(0, 2, talker);
+    return with_checksum(body);
+}
+
 std::string ddmm(double deg, int deg_digits, int decimals) {
     double a = std::fabs(deg);
     int d = static_cast<int>(a);

@@ -63,6 +63,8 @@ std::string rmc(const std::string& time, const std::string& date, double lat, do
 std::string ddmm(double deg, int deg_digits, int decimals = 4);
 // "$<body>*HH"
 std::string with_checksum(const std::string& body);
+// A "$..*HH" sentence under another talker ("GN"), its checksum made anew.
+std::string as_talker(const std::string& sentence, const std::string& talker);
 
 // A log with `fixes` GGA sentences of quality 1 and their RMC sentences.
 std::string nmea_log(int fixes = 30);

@@ -40,6 +40,11 @@ const char* const kFooter =
     "  GPX                                         GPX 1.1 track (alone)\n"
     "Without --choice and without the flags below, the choice is \":Details_Speed_Speed\".\n"
     "A log without GPS fix is kept and converted unless --delete-without-fix is given.\n"
+    "\nBy default only the GPS talker's sentences count ($GPGGA, $GPRMC). --all-talkers reads the\n"
+    "GGA and RMC sentences of every talker (GN, GL, GA, BD, ...) as the window's check box\n"
+    "\"Alle Empf\xC3\xA4nger\" does: one GGA and one RMC per UTC time (GN first, else the first read),\n"
+    "sentences with a wrong checksum dropped, RTK fixes (quality 4 and 5) counted as fixes; the\n"
+    "log then says for each file what was read (\"Read: ...\").\n"
     "\nExit status: 0 run completed, 1 run ended by a failure, 2 bad usage.\n"
     "\nExamples:\n"
     "  plenvix-cli --choice \"Hoehe_Boden:Speed_relativ:Details_Speed_Speed\" track.log\n"
@@ -47,6 +52,7 @@ const char* const kFooter =
     "  plenvix-cli --gpx track.log\n"
     "  plenvix-cli --details Speed_Speed --summary --summary-csv season.csv day1.nmea day2.nmea\n"
     "  plenvix-cli --profile track.log\n"
+    "  plenvix-cli --all-talkers --gpx ublox-m8n.nmea\n"
     "  plenvix-cli --zip track.kml log.bin\n";
 
 // A run whose log was lost did not end as reported: that is a failure too.
@@ -66,7 +72,7 @@ int main(int argc, char** argv) {
 
     std::string choice;
     std::string altitude;
-    bool speed = false, accel = false, gpx = false, zip = false, delete_without_fix = false;
+    bool speed = false, accel = false, gpx = false, zip = false, delete_without_fix = false, all_talkers = false;
     bool summary = false, profile = false;
     std::string details, summary_csv;
     std::vector<std::string> inputs;
@@ -89,10 +95,12 @@ int main(int argc, char** argv) {
     auto* zip_opt = app.add_flag("--zip", zip, "Pack the files instead: .kml into .kmz, anything else into .zip");
     app.add_flag("--delete-without-fix", delete_without_fix,
                  "Answer Yes when asked whether to delete a log without GPS fix");
+    auto* talkers_opt = app.add_flag("--all-talkers", all_talkers,
+                                     "Read GGA and RMC sentences of every talker (GN, GL, GA, BD, ...), not only GP");
     app.add_option("FILE", inputs, "Input files");
 
     for (auto* o : {alt_opt, speed_opt, accel_opt, details_opt, gpx_opt}) o->excludes(choice_opt);
-    for (auto* o : {choice_opt, alt_opt, speed_opt, accel_opt, details_opt, gpx_opt}) zip_opt->excludes(o);
+    for (auto* o : {choice_opt, alt_opt, speed_opt, accel_opt, details_opt, gpx_opt, talkers_opt}) zip_opt->excludes(o);
     for (auto* o : {summary_opt, profile_opt}) o->excludes(choice_opt);
     // GPX replaces every KML calculation: these would be lost without a word.
     for (auto* o : {summary_opt, profile_opt, csv_opt}) {
@@ -148,5 +156,7 @@ int main(int argc, char** argv) {
 
     FileList files;
     if (!paths.empty()) Files_uebernehmen(files, paths, log);
-    return exit_status(KML_Erstellen(choice, files, log, to_csv), host);
+    Reading reading;
+    reading.all_talkers = all_talkers;
+    return exit_status(KML_Erstellen(choice, files, log, reading, to_csv), host);
 }

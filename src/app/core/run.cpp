@@ -7,9 +7,12 @@
 #include "app/core/archive.h"
 #include "app/core/deflate_alongside.h"
 #include "app/core/summary_log.h"
+#include "app/core/reading_report.h"
 #include "kml/kml_file.h"
+#include "nmea/all_talkers.h"
 #include "nmea/fields.h"
 #include "nmea/line_reader.h"
+#include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
 #include "platform/failure.h"
 #include "tracks/builders.h"
@@ -72,6 +75,74 @@ void refuse_to_replace(const fs::path& output, const fs::path& input) {
     }
 }
 
+// Hands f every GGA sentence that the reading of every talker takes from
+// all lines of the file, until f says it has seen enough.
+template <class F>
+void each_gga_of_every_talker(const fs::path& file, F&& enough) {
+    LineReader reader(file);
+    AllTalkers talkers;
+    Sentence s;
+    auto drain = [&] {
+        while (talkers.take(s)) {
+            if (s.kind == SentenceKind::gga && enough(s)) return true;
+        }
+        return false;
+    };
+    std::string_view line;
+    while (reader.next(line)) {
+        talkers.feed(line);
+        if (drain()) return;
+    }
+    talkers.finish();
+    drain();
+}
+
+long long quality_of(const Sentence& gga_sentence) {
+    return Fields(gga_sentence.text, gga::quality).integer(gga::quality).value_or(0);
+}
+
+// The GGA fixes of other talkers than GP that the reading of every talker
+// would take: what the question tells the user about.
+long long other_talker_fixes(const fs::path& file) {
+    long long n = 0;
+    each_gga_of_every_talker(file, [&](const Sentence& s) {
+        const long long q = quality_of(s);
+        if (s.talker() != "GP" && (q == 1 || q == 2 || q == 4 || q == 5)) ++n;
+        return false;
+    });
+    return n;
+}
+
+// The fix test of the reading of every talker: one GGA per UTC time, and
+// the RTK qualities 4 and 5 count like 1.
+FixTestResult fix_test_all_talkers(const fs::path& file) {
+    long long good = 0, uncounted = 0;
+    each_gga_of_every_talker(file, [&](const Sentence& s) {
+        const long long q = quality_of(s);
+        if (q == 1 || q == 4 || q == 5) return ++good > 20;
+        if (q == 2) ++uncounted;
+        return false;
+    });
+    if (good > 20) return {true, 0};
+    return {false, uncounted};
+}
+
+// The reading of every talker for its report alone.
+ReadingReport read_all_talkers(const fs::path& file, Host& host) {
+    LogWindow window(file);
+    ReadingReport report;
+    Reading reading;
+    reading.all_talkers = true;
+    reading.report = &report;
+    SentenceReader sentences(window, host, reading);
+    SentenceKind kind;
+    std::string_view text;
+    while (sentences.next<Wanted::none>(kind, text)) {
+        // Nothing is wanted: the reading goes to the end for its report.
+    }
+    return report;
+}
+
 std::string trimmed(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r\n\v\f");
     if (b == std::string::npos) return "";
@@ -129,7 +200,7 @@ struct Steps {
 
 // One file of the run, from its log line to its output line.
 void convert_file(const std::string& path, const std::vector<std::string>& calcs, FileList& files, Log& log,
-                  Steps& steps, const SummarySink& summaries) {
+                  Steps& steps, const Reading& settings, const SummarySink& summaries) {
     Host& host = log.host();
     std::string base = enter_folder_of(path);
     fs::path input = fs::u8path(base);
@@ -137,12 +208,21 @@ void convert_file(const std::string& path, const std::vector<std::string>& calcs
     log.open({"\n     File:", base, "\n  working:  ... please wait ..."});
     host.pump();
 
-    FixTestResult test = Test_nmea_File(input);
+    FixTestResult test = Test_nmea_File(input, settings);
     steps.next();
     if (!test.ok) {
         log.open({"----- ERROR - no GPS fix found"});
-        std::string message = "No GPS-Fix in NMEA-Log found.\nShould the file be deleted?\n" + base;
-        if (test.uncounted > 0) {
+        std::string message = "No GPS-Fix in NMEA-Log found.\n";
+        if (test.other_talkers > 0) {
+            // Said before the question: the log may well be worth keeping.
+            const std::string n = std::to_string(test.other_talkers);
+            log.open({"(" + n + " GGA fixes of other talkers: tick \"" + all_talkers_label +
+                      "\" or use --all-talkers)"});
+            message += "The log holds " + n + " GGA sentences with a fix of other talkers (GN, GL, GA, BD, ...).\n"
+                       "Ticking \"" + all_talkers_label + "\" (plenvix-cli: --all-talkers) reads them.\n";
+        }
+        message += "Should the file be deleted?\n" + base;
+        if (test.uncounted > 0 && test.other_talkers == 0) {
             message += "\nNote: the log holds " + std::to_string(test.uncounted) +
                        " GGA sentences with a fix (quality 1 or 2) that this test does not count"
                        " (other receivers' talkers or differential fixes).";
@@ -158,13 +238,16 @@ void convert_file(const std::string& path, const std::vector<std::string>& calcs
     }
 
     host.pump();
+    ReadingReport report;
+    Reading reading = settings;
+    reading.report = settings.all_talkers ? &report : nullptr;  // every builder reads the log alike
     bool gpx_only = !calcs.empty() && std::all_of(calcs.begin(), calcs.end(), [](const std::string& c) { return c == "GPX"; });
     std::string FileOutput;
     std::optional<DeflateAlongside> alongside;  // deflates the KML as it is written
     std::optional<TripSummary> summary;
     if (!calcs.empty()) {
         if (gpx_only) {
-            for (size_t k = 0; k < calcs.size(); ++k) FileOutput = NMEA_to_GPX(input, calcs[k], host);
+            for (size_t k = 0; k < calcs.size(); ++k) FileOutput = NMEA_to_GPX(input, calcs[k], host, reading);
         } else {
             std::string kml_name = output_name(base, calcs);
             FileOutput = kml_name;
@@ -177,17 +260,17 @@ void convert_file(const std::string& path, const std::vector<std::string>& calcs
             for (const std::string& calc : calcs) {
                 kml.folder_open(calc, "0", "1");
                 if (starts_with(calc, "Details")) {
-                    NMEA_to_Detail(input, calc, kml, host);
+                    NMEA_to_Detail(input, calc, kml, host, reading);
                 } else if (calc == "Beschleunigung") {
-                    NMEA_to_Beschleunigungen(input, calc, kml, host);
+                    NMEA_to_Beschleunigungen(input, calc, kml, host, reading);
                 } else if (calc == "GPX") {
-                    FileOutput = NMEA_to_GPX(input, calc, host);
+                    FileOutput = NMEA_to_GPX(input, calc, host, reading);
                 } else if (calc == "Statistik") {
-                    summary = NMEA_to_Statistik(input, calc, kml, host);
+                    summary = NMEA_to_Statistik(input, calc, kml, host, reading);
                 } else if (calc == "Profil") {
-                    NMEA_to_Profil(input, calc, kml, host);
+                    NMEA_to_Profil(input, calc, kml, host, reading);
                 } else {
-                    NMEA_to_Line(input, calc, kml, host);
+                    NMEA_to_Line(input, calc, kml, host, reading);
                 }
                 kml.folder_close();
                 steps.next();
@@ -199,6 +282,10 @@ void convert_file(const std::string& path, const std::vector<std::string>& calcs
                                      alongside ? &*alongside : nullptr);
     }
     log.line({" - beendet"});
+    if (settings.all_talkers) {
+        if (calcs.empty()) report = read_all_talkers(input, host);  // no builder has read it
+        log.line({"   Read:", reading_report_text(report)});
+    }
     if (calcs.empty()) {
         log.line({"   Output:", "(no calculation chosen)"});
     } else {
@@ -213,9 +300,11 @@ void convert_file(const std::string& path, const std::vector<std::string>& calcs
 
 }  // namespace
 
-FixTestResult Test_nmea_File(const fs::path& file) {
+FixTestResult Test_nmea_File(const fs::path& file, const Reading& reading) {
+    if (reading.all_talkers) return fix_test_all_talkers(file);
     LineReader reader(file);
     long long good = 0, uncounted = 0;
+    bool other_talkers = false;
     std::string_view line;
     while (reader.next(line)) {
         if (is_gga(line)) {
@@ -226,21 +315,23 @@ FixTestResult Test_nmea_File(const fs::path& file) {
                 ++uncounted;
             }
         } else if (is_other_talker_gga(line)) {
+            other_talkers = true;
             auto quality = Fields(line, 6).integer(6);
             if (quality == 1 || quality == 2) ++uncounted;
         }
     }
-    return {false, uncounted};
+    return {false, uncounted, other_talkers ? other_talker_fixes(file) : 0};
 }
 
-bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const SummarySink& summaries) {
+bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Reading& reading,
+                   const SummarySink& summaries) {
     const FileList copy = files;
     const std::vector<std::string> calcs = split_choice(choice);
     try {
         Steps steps{log.host(), calcs.size() + 1, copy.size() * (calcs.size() + 1)};
         steps.file_done(0);
         for (std::size_t k = 0; k < copy.size(); ++k) {
-            convert_file(copy[k], calcs, files, log, steps, summaries);
+            convert_file(copy[k], calcs, files, log, steps, reading, summaries);
             steps.file_done(k + 1);
         }
     } catch (const std::exception& e) {

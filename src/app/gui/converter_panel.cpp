@@ -7,6 +7,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "app/core/run.h"
 #include "app/gui/compact_combo.h"
 #include "app/gui/file_drop.h"
 #include "app/gui/wx_dialogs.h"
@@ -103,6 +104,10 @@ void Converter_GUI::create_controls(const std::string& Banner) {
                                "Statistik");
     Profil = new wxCheckBox(this, wxID_ANY, "Profil", wxPoint(360, 125), default_size, 0, wxDefaultValidator,
                             "Profil");
+
+    // In the free area between "Additional features" and Exit.
+    Alle_Empfaenger = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8(all_talkers_label), wxPoint(210, 185),
+                                     default_size, 0, wxDefaultValidator, "Alle_Empfaenger");
 }
 
 }  // namespace plenvix

@@ -66,6 +66,8 @@ public:
     // "Additional features"; KML calculations like the boxes on the left.
     wxCheckBox* Statistik;
     wxCheckBox* Profil;
+    // The reading of every talker (GN, GL, ...) for the next run; off at start.
+    wxCheckBox* Alle_Empfaenger;
 
 private:
     void create_controls(const std::string& Banner);

@@ -84,8 +84,10 @@ void Converter_GUI::Choose_Files_click(wxCommandEvent&) {
 void Converter_GUI::Run_Script_Click(wxCommandEvent&) {
     command([this] {
         std::string choice = choice_string(options());
+        Reading reading;
+        reading.all_talkers = Alle_Empfaenger->GetValue();
         if (Files.empty()) choose_files();
-        KML_Erstellen(choice, Files, *log_);
+        KML_Erstellen(choice, Files, *log_, reading);
     });
 }
 

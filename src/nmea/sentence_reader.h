@@ -1,0 +1,83 @@
+#pragma once
+// The GGA and RMC sentences a builder takes from a log's window: by default
+// the lines that hold "$GPGGA" or "$GPRMC", tested in the builder's order;
+// with the reading of every talker the sentences that reading uses. The
+// host's pump runs after every line either way.
+#include <cstdint>
+#include <string_view>
+
+#include "core/host.h"
+#include "nmea/all_talkers.h"
+#include "nmea/line_reader.h"
+#include "nmea/reading.h"
+#include "nmea/sentences.h"
+
+namespace plenvix {
+
+// Which sentences a builder reads, and for a line that holds both tags,
+// which one it is taken for.
+enum class Wanted : std::uint8_t { gga, rmc, gga_then_rmc, rmc_then_gga, none };
+
+class SentenceReader {
+public:
+    SentenceReader(LogWindow& window, Host& host, const Reading& reading)
+        : window_(window), host_(host), report_(reading.report), all_talkers_(reading.all_talkers) {}
+
+    // The next sentence: its kind and its text, by default the whole line.
+    // What is wanted is fixed at compile time, so that by default no choice
+    // is made per line and the loop costs what the builder's own loop did.
+    template <Wanted wanted>
+    bool next(SentenceKind& kind, std::string_view& text) {
+        if (all_talkers_) {
+            if (!next_of_every_talker(wanted)) return false;
+            kind = taken_.kind;
+            text = taken_.text;
+            return true;
+        }
+        while (window_.next(text)) {
+            host_.pump();
+            if constexpr (wanted == Wanted::gga) {
+                if (!is_gga(text)) continue;
+                kind = SentenceKind::gga;
+                return true;
+            } else if constexpr (wanted == Wanted::rmc) {
+                if (!is_rmc(text)) continue;
+                kind = SentenceKind::rmc;
+                return true;
+            } else if constexpr (wanted == Wanted::gga_then_rmc) {
+                if (is_gga(text)) {
+                    kind = SentenceKind::gga;
+                } else if (is_rmc(text)) {
+                    kind = SentenceKind::rmc;
+                } else {
+                    continue;
+                }
+                return true;
+            } else if constexpr (wanted == Wanted::rmc_then_gga) {
+                if (is_rmc(text)) {
+                    kind = SentenceKind::rmc;
+                } else if (is_gga(text)) {
+                    kind = SentenceKind::gga;
+                } else {
+                    continue;
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    // Leaves the sentence in taken_: the caller's variables stay its own.
+    bool next_of_every_talker(Wanted wanted);
+
+    LogWindow& window_;
+    Host& host_;
+    ReadingReport* report_;
+    bool all_talkers_;
+    bool finished_ = false;
+    AllTalkers talkers_;
+    Sentence taken_{};
+};
+
+}  // namespace plenvix
