@@ -22,8 +22,18 @@ Spool::Spool(std::filesystem::path scratch_folder, std::size_t memory_limit)
 
 bool Spool::append(const void* data, std::size_t n) {
     const auto* p = static_cast<const std::uint8_t*>(data);
-    if (!scratch_ && memory_.size() + n <= memory_limit_) {
-        memory_.insert(memory_.end(), p, p + n);
+    if (!scratch_ && memory_size_ + n <= memory_limit_) {
+        while (n > 0) {
+            const std::size_t used = memory_size_ % chunk_size;
+            if (used == 0 && memory_size_ == chunks_.size() * chunk_size) {
+                chunks_.push_back(allocate_big_block(chunk_size));
+            }
+            const std::size_t k = std::min(n, chunk_size - used);
+            std::memcpy(chunks_[memory_size_ / chunk_size].get() + used, p, k);
+            memory_size_ += k;
+            p += k;
+            n -= k;
+        }
         return true;
     }
     if (!scratch_) {
@@ -41,9 +51,10 @@ void Spool::rewind() {
 }
 
 std::size_t Spool::read(void* data, std::size_t n) {
-    if (memory_pos_ < memory_.size()) {
-        std::size_t k = std::min(n, memory_.size() - memory_pos_);
-        std::memcpy(data, memory_.data() + memory_pos_, k);
+    if (memory_pos_ < memory_size_) {
+        const std::size_t at = memory_pos_ % chunk_size;
+        std::size_t k = std::min({n, memory_size_ - memory_pos_, chunk_size - at});
+        std::memcpy(data, chunks_[memory_pos_ / chunk_size].get() + at, k);
         memory_pos_ += k;
         return k;
     }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/big_block.h"
+
 namespace plenvix {
 
 class Spool {
@@ -25,7 +27,11 @@ public:
 private:
     std::filesystem::path folder_;
     std::size_t memory_limit_;
-    std::vector<std::uint8_t> memory_;
+    // Memory in chunks of a fixed size, filled in order and never moved: a
+    // growing array would copy what it holds and map its pages again.
+    static constexpr std::size_t chunk_size = big_block_size;
+    std::vector<BigBlock> chunks_;
+    std::size_t memory_size_ = 0;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> scratch_{nullptr, &std::fclose};
     std::size_t memory_pos_ = 0;
 };

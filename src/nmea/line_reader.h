@@ -11,7 +11,7 @@ namespace plenvix {
 
 // The fuzz build reads in small blocks, so that short inputs cross them.
 #ifndef PLENVIX_READ_BLOCK
-#define PLENVIX_READ_BLOCK (1 << 20)
+#define PLENVIX_READ_BLOCK (1 << 18)
 #endif
 
 class LineReader {

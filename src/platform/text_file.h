@@ -42,7 +42,7 @@ public:
 private:
     void fail(const char* what);
     std::filesystem::path path_;
-    static constexpr std::size_t buffer_size = std::size_t{1} << 20;
+    static constexpr std::size_t buffer_size = std::size_t{1} << 18;
     std::unique_ptr<char[]> buffer_;  // outlives file_: declared before it
     std::FILE* file_ = nullptr;
     std::string converted_;  // text with the platform's line ends, reused

@@ -30,6 +30,7 @@ TEST_F(SpoolTest, GivesBackWhatWasPutAside) {
     } cases[] = {
         {"nothing", 64, 0},
         {"memory alone", 1 << 20, 100},
+        {"memory over several of its blocks, then the scratch file", 6 << 20, 700000},
         {"memory, then the scratch file", 64, 100},
         {"the scratch file alone", 0, 100},
     };

@@ -3,6 +3,7 @@
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
+#include <cstring>
 #include <memory>
 
 
@@ -11,16 +12,16 @@
 namespace plenvix {
 namespace {
 
-constexpr std::size_t block_size = std::size_t{1} << 20;
+constexpr std::size_t block_size = big_block_size;
 // Blocks on their way: enough to keep both cores busy, few enough to keep
 // memory small when the deflating side falls behind.
-constexpr std::size_t blocks_in_flight = 3;
+constexpr std::size_t blocks_in_flight = 2;
 
 }  // namespace
 
 DeflateAlongside::DeflateAlongside(std::filesystem::path scratch_folder)
     : result_(Deflated{Spool(std::move(scratch_folder))}) {
-    filling_.reserve(block_size);
+    filling_.bytes = allocate_big_block(block_size);
     worker_ = std::thread([this] { work(); });
 }
 
@@ -38,11 +39,12 @@ void DeflateAlongside::add(std::string_view bytes) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
     std::size_t n = bytes.size();
     while (n > 0) {
-        std::size_t k = std::min(n, block_size - filling_.size());
-        filling_.insert(filling_.end(), p, p + k);
+        std::size_t k = std::min(n, block_size - filling_.size);
+        std::memcpy(filling_.bytes.get() + filling_.size, p, k);
+        filling_.size += k;
         p += k;
         n -= k;
-        if (filling_.size() == block_size) hand_over(false);
+        if (filling_.size == block_size) hand_over(false);
     }
 }
 
@@ -54,13 +56,19 @@ void DeflateAlongside::hand_over(bool last) {
         next = std::move(empty_.back());
         empty_.pop_back();
     }
-    if (!done_) full_.push_back(std::move(filling_));
+    const bool taken = !done_;
+    if (taken) full_.push_back(std::move(filling_));
     last_handed_ = last;
     lock.unlock();
     changed_.notify_all();
+    if (!taken) {  // it gave up: the block is only emptied
+        filling_.size = 0;
+        return;
+    }
+    if (last) return;
+    if (!next.bytes) next.bytes = allocate_big_block(block_size);
+    next.size = 0;
     filling_ = std::move(next);
-    filling_.clear();
-    filling_.reserve(block_size);
 }
 
 std::optional<Deflated> DeflateAlongside::finish() {
@@ -105,10 +113,10 @@ void DeflateAlongside::work() {
         changed_.notify_all();
         if (!failed) {
             Deflated& d = *result_;
-            d.crc = crc32_gzip_refl(d.crc, in.data(), in.size());
-            d.size += in.size();
-            stream.next_in = in.data();
-            stream.avail_in = static_cast<std::uint32_t>(in.size());
+            d.crc = crc32_gzip_refl(d.crc, in.bytes.get(), in.size);
+            d.size += in.size;
+            stream.next_in = in.bytes.get();
+            stream.avail_in = static_cast<std::uint32_t>(in.size);
             stream.end_of_stream = last ? 1 : 0;
             do {
                 stream.next_out = out.get();
@@ -134,7 +142,7 @@ void DeflateAlongside::work() {
             if (failed) result_.reset();  // frees its memory and scratch file now
         }
         std::lock_guard<std::mutex> lock(mutex_);
-        in.clear();
+        in.size = 0;
         empty_.push_back(std::move(in));
         if (last) {
             done_ = true;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/spool.h"
+#include "platform/big_block.h"
 
 namespace plenvix {
 
@@ -39,7 +40,10 @@ public:
     std::optional<Deflated> finish();
 
 private:
-    using Block = std::vector<std::uint8_t>;
+    struct Block {
+        BigBlock bytes;
+        std::size_t size = 0;
+    };
     void hand_over(bool last);
     void work();
 
