@@ -47,13 +47,21 @@ constexpr std::string_view choices[] = {
     "Details_Hoehe_Speed",
     "Details_Hoehe_G-Force",
     "GPX",
+    "Statistik",
+    "Profil",
     "Hoehe_Boden:Hoehe_relativ:Hoehe_absolut:Speed_relativ:Beschleunigung:Details_Speed_Speed:"
-    "Details_Speed_G-Force:Details_Hoehe_Speed:Details_Hoehe_G-Force",
+    "Details_Speed_G-Force:Details_Hoehe_Speed:Details_Hoehe_G-Force:Statistik:Profil",
     "",
 };
 
 bool ends_with(std::string_view s, std::string_view end) {
     return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+size_t count(std::string_view text, std::string_view what) {
+    size_t n = 0;
+    for (size_t p = text.find(what); p != std::string_view::npos; p = text.find(what, p + what.size())) ++n;
+    return n;
 }
 
 std::string file_text(const fs::path& p) {
@@ -105,6 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         const std::string doc = file_text(dir / output);
         FUZZ_CHECK(ends_with(doc, ends_with(output, ".gpx") ? "</gpx>\n" : "</kml>"), said + "\n" + doc);
+        // The profile's parts come from readings of their own: they must agree.
+        const size_t times = count(doc, "<when>");
+        FUZZ_CHECK(count(doc, "<gx:coord>") == times && count(doc, "<gx:value>") == 4 * times, said + "\n" + doc);
+    }
+    if (choice.find("Statistik") != std::string_view::npos) {
+        FUZZ_CHECK(said.find("   Statistik:") != std::string::npos, said);
     }
     return 0;
 }

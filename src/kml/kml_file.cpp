@@ -26,15 +26,17 @@ void name_line(std::string& out, std::string_view tabs, std::string_view name) {
 }  // namespace
 
 KML_File::KML_File(std::filesystem::path filepath, std::string_view name,
-                   std::function<void(std::string_view)> copy)
+                   std::function<void(std::string_view)> copy, const DocumentHead& head)
     : filepath_(std::move(filepath)) {
     file_ = std::make_unique<TextFile>(filepath_, TextFile::Mode::create);
     file_->copy_to(std::move(copy));
     chunk_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-             "<kml xmlns=\"http://earth.google.com/kml/2.2\">\n"
-             "<Document>\n";
+             "<kml xmlns=\"http://earth.google.com/kml/2.2\"";
+    if (head.google_extensions) chunk_ += " xmlns:gx=\"http://www.google.com/kml/ext/2.2\"";
+    chunk_ += ">\n<Document>\n";
     if (!name.empty()) name_line(chunk_, "\t", name);
     chunk_ += "\t<open>0</open>\n";
+    chunk_ += head.schemas;
     file_->write(chunk_);
 }
 
@@ -109,6 +111,40 @@ void KML_File::add_placemarker_Quorz(const PlacemarkArgs& a) {
                            "</coordinates>\n"
                            "\t\t\t</Point>\n\t\t</Placemark>\n"});
     append(chunk_);
+}
+
+void KML_File::track_open(const TrackArgs& a) {
+    chunk_.clear();
+    chunk_ += "\t\t<Placemark>\n";
+    name_line(chunk_, "\t\t\t", a.name);
+    append_pieces(chunk_, {"\t\t\t<Style>\n\t\t\t\t<LineStyle>\n"
+                           "\t\t\t\t\t<color>", a.color, "</color>\n"
+                           "\t\t\t\t\t<width>", a.width, "</width>\n"
+                           "\t\t\t\t</LineStyle>\n\t\t\t</Style>\n"
+                           "\t\t\t<gx:Track>\n"
+                           "\t\t\t\t<altitudeMode>", a.altitudeMode, "</altitudeMode>\n"});
+    track_data_ = false;
+    append(chunk_);
+}
+
+void KML_File::track_write(std::string_view text) { file_->write(text); }
+
+void KML_File::track_array_open(std::string_view schema_url, std::string_view name) {
+    chunk_.clear();
+    if (!track_data_) {
+        track_data_ = true;
+        append_pieces(chunk_, {"\t\t\t\t<ExtendedData>\n\t\t\t\t\t<SchemaData schemaUrl=\"", schema_url, "\">\n"});
+    }
+    append_pieces(chunk_, {"\t\t\t\t\t\t<gx:SimpleArrayData name=\"", name, "\">\n"});
+    append(chunk_);
+}
+
+void KML_File::track_array_close() { append("\t\t\t\t\t\t</gx:SimpleArrayData>\n"); }
+
+void KML_File::track_close() {
+    if (track_data_) append("\t\t\t\t\t</SchemaData>\n\t\t\t\t</ExtendedData>\n");
+    track_data_ = false;
+    append("\t\t\t</gx:Track>\n\t\t</Placemark>\n");
 }
 
 }  // namespace plenvix

@@ -42,12 +42,29 @@ struct LineArgs {
     std::string_view bis_zum_Boden = "1";
 };
 
+// What a document's head holds beyond the plain KML 2.2 frame.
+struct DocumentHead {
+    // Declares the namespace of Google's extensions (gx:) for a document
+    // that uses them.
+    bool google_extensions = false;
+    // Schema elements, as given: they must stand before every feature.
+    std::string_view schemas;
+};
+
+// A gx:Track placemark: a line of fixes with a time each.
+struct TrackArgs {
+    std::string_view name;
+    std::string_view color = "ffffffff";
+    std::string_view width = "1";
+    std::string_view altitudeMode = "absolute";
+};
+
 class KML_File {
 public:
     // Creates the file (replacing one of that name) and writes the head.
     // `copy`, if given, receives every byte of the file as it is written.
     explicit KML_File(std::filesystem::path filepath, std::string_view name = "",
-                      std::function<void(std::string_view)> copy = {});
+                      std::function<void(std::string_view)> copy = {}, const DocumentHead& head = {});
     ~KML_File();
     KML_File(const KML_File&) = delete;
     KML_File& operator=(const KML_File&) = delete;
@@ -64,11 +81,22 @@ public:
     void line_close();
     void add_placemarker_Quorz(const PlacemarkArgs& args);
 
+    // A track is written like a line: track_open, then the caller's when and
+    // gx:coord elements through track_write, then optionally its arrays of
+    // values (each opened, written through track_write and closed), then
+    // track_close. `schema_url` names the Schema that declares the arrays.
+    void track_open(const TrackArgs& args);
+    void track_write(std::string_view text);
+    void track_array_open(std::string_view schema_url, std::string_view name);
+    void track_array_close();
+    void track_close();
+
 private:
     void append(std::string_view text);
     std::filesystem::path filepath_;
     std::unique_ptr<TextFile> file_;
     std::string chunk_;  // one operation's text, reused
+    bool track_data_ = false;  // the open track's ExtendedData has begun
 };
 
 }  // namespace plenvix

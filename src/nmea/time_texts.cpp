@@ -25,6 +25,19 @@ long long days_from_civil(long long y, long long m, long long d) {
     return era * 146097 + doe - 719468;
 }
 
+// The proleptic Gregorian date of a day count since 1970-01-01.
+void civil_from_days(long long z, long long& y, int& m, int& d) {
+    z += 719468;
+    long long era = floor_div(z, 146097);
+    long long doe = z - era * 146097;
+    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    long long mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = yoe + era * 400 + (m <= 2);
+}
+
 void two_digits(char* p, int v) {
     p[0] = static_cast<char>('0' + v / 10 % 10);
     p[1] = static_cast<char>('0' + v % 10);
@@ -100,6 +113,32 @@ std::optional<std::int64_t> fix_instant(std::string_view date, std::string_view 
     auto seconds = seconds_of_day(time);
     if (!day || !seconds) return std::nullopt;
     return *day + *seconds;
+}
+
+bool append_utc_datetime(std::string& out, std::int64_t instant, std::string_view fraction) {
+    bool zero = true;
+    for (char c : fraction) {
+        if (c < '0' || c > '9') return false;
+        zero = zero && c == '0';
+    }
+    const long long days = floor_div(instant, 86400);
+    const long long secs = instant - days * 86400;
+    long long year;
+    int month, day;
+    civil_from_days(days, year, month, day);
+    if (year < 0 || year > 9999) return false;
+    char text[20] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0', 'T', '0', '0', ':', '0', '0', ':', '0', '0'};
+    two_digits(text, static_cast<int>(year / 100));
+    two_digits(text + 2, static_cast<int>(year % 100));
+    two_digits(text + 5, month);
+    two_digits(text + 8, day);
+    two_digits(text + 11, static_cast<int>(secs / 3600));
+    two_digits(text + 14, static_cast<int>(secs / 60 % 60));
+    two_digits(text + 17, static_cast<int>(secs % 60));
+    out.append(text, 19);
+    if (!zero) out.append(".").append(fraction);
+    out += 'Z';
+    return true;
 }
 
 std::optional<LocalTexts> local_texts(std::int64_t instant) {

@@ -34,6 +34,12 @@ std::optional<std::int64_t> seconds_of_day(std::string_view time);
 std::int64_t utc_seconds(long long year, long long month, long long day, long long hour,
                          long long minute, long long second);
 
+// Appends the UTC instant as xsd:dateTime, "2006-10-04T20:25:52Z", with
+// "." and the digits of `fraction` before the Z unless they are all 0 (or
+// there are none). False, appending nothing, for a year outside 0-9999 or a
+// fraction that holds anything but digits.
+bool append_utc_datetime(std::string& out, std::int64_t instant, std::string_view fraction);
+
 struct LocalTexts {
     char date[16];  // "%d.%m.%Y"
     char time[16];  // "%H:%M:%S"

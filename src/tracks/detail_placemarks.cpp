@@ -2,20 +2,14 @@
 
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 #include "build_settings.h"
 #include "nmea/numbers.h"
-#include "nmea/time_texts.h"
-#include "platform/libm.h"
 #include "text/number_text.h"
 #include "text/xml_text.h"
 
 namespace plenvix {
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
-constexpr double g = 9.81;
 
 constexpr std::string_view colour_table[] = {
     "FFFFFFFF", "FFFFFFCC", "FFFFFF66", "FFFFCC33", "FFFF9900", "FFFF0000", "FF993300", "FF666600",
@@ -25,25 +19,6 @@ constexpr std::string_view colour_table[] = {
 constexpr int colours = static_cast<int>(std::size(colour_table));
 
 constexpr std::string_view error_text = "01.01.1900 - Error in NMEA-Log";
-
-// Local time texts of the records, remembered for the instant before: at
-// ten fixes a second most records share their second.
-class LocalClock {
-public:
-    const LocalTexts* at(std::int64_t instant) {
-        if (!known_ || instant != instant_) {
-            known_ = true;
-            instant_ = instant;
-            texts_ = local_texts(instant);
-        }
-        return texts_ ? &*texts_ : nullptr;
-    }
-
-private:
-    bool known_ = false;
-    std::int64_t instant_ = 0;
-    std::optional<LocalTexts> texts_;
-};
 
 bool five_minute_mark(std::string_view time) {
     if (time.size() < 6) return false;
@@ -71,15 +46,6 @@ double speed_colour_index(double KMh) {
 }
 
 double lean_colour_index(double Schraeglage) { return std::floor(std::trunc(Schraeglage) / 2); }
-
-Lean lean_for(double KMh, double radius) {
-    const double mps = KMh / 3.6;
-    const double Kurvenbeschl = mps * mps / radius;
-    if (Kurvenbeschl == 0) return {0.0, 1.0};
-    const double Kraft_gesamt = std::sqrt(g * g + Kurvenbeschl * Kurvenbeschl) / g;
-    const double Schraeglage = 90 - libm::atan(g / Kurvenbeschl) * (180.0 / pi);
-    return {Schraeglage, Kraft_gesamt};
-}
 
 void make_description_pieces(const DetailTexts& texts, DescriptionPieces& out) {
     std::string& a = out.before_height;
@@ -139,61 +105,36 @@ void write_fix_placemarks(const DetailScan& scan, const DetailStyles& styles, KM
 
     bool Startpoint = true;
     double KMh_old = 0.0;
-    double carried_radius = 1000.0;
     // No label style before the first start or end label.
     std::string_view LabelColor, LabelScale;
-    std::optional<std::int64_t> GMT_time;
-    LocalClock clock;
+    FixDeriver derive(scan.texts);
     std::string date, time, name, altitude, lat, lon;
     // What depends on the text set alone, kept while records share it.
-    std::uint32_t texts_index = 0;
-    DetailTexts texts;
     DescriptionPieces pieces;
-    std::optional<std::int64_t> day;
 
     for (size_t i = 1; i <= count; ++i) {
         host.pump();
         const Detail& d = scan.Details[i - 1];
-        if (i == 1 || d.texts != texts_index) {
-            texts_index = d.texts;
-            texts = scan.texts.get(d.texts);
-            make_description_pieces(texts, pieces);
-            day = day_start(texts.Datum);
-        }
+        const DerivedFix& fix = derive.next(d);
+        const DetailTexts& texts = fix.texts;
+        if (fix.new_texts) make_description_pieces(texts, pieces);
 
-        std::string_view zeit = d.time_text();
-        size_t dot = zeit.find('.');
-        std::string_view clock_time = zeit.substr(0, dot);
-        std::string_view Zeit_us = "0";
-        if (dot != std::string_view::npos) {
-            Zeit_us = zeit.substr(dot + 1);
-            Zeit_us = Zeit_us.substr(0, Zeit_us.find('.'));
-        }
-
-        if (d.has_radius) carried_radius = d.radius;
-        const double radius = carried_radius;
-        const Lean lean = lean_for(d.KMh, radius);
+        const double radius = fix.radius;
+        const Lean lean = fix.lean;
         const double delta = d.KMh - KMh_old;
         KMh_old = d.KMh;
 
         date.clear();
         time.clear();
-        const LocalTexts* local = nullptr;
-        std::optional<std::int64_t> instant;
-        if (day) {
-            if (auto seconds = seconds_of_day(clock_time)) instant = *day + *seconds;
-        }
-        if (instant) local = clock.at(*instant);
-        if (local) {
-            GMT_time = instant;
+        if (const LocalTexts* local = fix.local) {
             date.append(local->date, std::strlen(local->date));
-            time.append(local->time, std::strlen(local->time)).append(".").append(Zeit_us);
+            time.append(local->time, std::strlen(local->time)).append(".").append(fix.Zeit_us);
         } else {
             date = error_text;
             time = error_text;
         }
 
-        pauses.track(d.KMh, d.North, d.East, GMT_time);
+        pauses.track(d.KMh, d.North, d.East, fix.GMT_time);
 
         const std::string_view colour =
             detail_colour(by_speed ? speed_colour_index(d.KMh) : lean_colour_index(lean.Schraeglage));

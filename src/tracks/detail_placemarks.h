@@ -8,6 +8,7 @@
 
 #include "core/host.h"
 #include "kml/kml_file.h"
+#include "tracks/detail_fixes.h"
 #include "tracks/detail_pauses.h"
 #include "tracks/detail_scan.h"
 
@@ -19,14 +20,6 @@ std::string_view detail_colour(double index);
 // The table index by speed (km/h) or by lean angle (degrees).
 double speed_colour_index(double KMh);
 double lean_colour_index(double Schraeglage);
-
-// Lateral acceleration on a curve of `radius` metres at `KMh`, as the lean
-// angle in degrees and the total acceleration in g.
-struct Lean {
-    double Schraeglage;
-    double Kraft_gesamt;
-};
-Lean lean_for(double KMh, double radius);
 
 // The values of one description table.
 struct DescriptionValues {

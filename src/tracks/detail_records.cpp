@@ -47,4 +47,8 @@ void DetailList::push_back(const Detail& d) {
     (*this)[size_++] = d;
 }
 
+void DetailList::release_below(size_t index) {
+    for (size_t b = index / block_size; b-- > 0 && blocks_[b];) blocks_[b].reset();
+}
+
 }  // namespace plenvix

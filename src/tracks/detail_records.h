@@ -71,6 +71,9 @@ private:
 class DetailList {
 public:
     void push_back(const Detail& d);
+    // Frees the blocks that hold only records below `index`: a reader that
+    // has taken them keeps no more than a block or two.
+    void release_below(size_t index);
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     Detail& operator[](size_t i) { return blocks_[i / block_size][i % block_size]; }

@@ -50,6 +50,13 @@ void DetailScanner::feed(std::string_view line, std::string& tuples) {
     }
 }
 
+size_t DetailScanner::settled() const {
+    // The next curve step starts its search at the record after the newest
+    // curve_search - 1.
+    const size_t n = scan_.Details.size();
+    return n >= curve_search - 1 ? n - (curve_search - 1) : 0;
+}
+
 void DetailScanner::gga_line(std::string_view line) {
     Fields f(line, gga::geoid);
     auto read_quality = f.integer(gga::quality);

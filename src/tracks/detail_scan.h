@@ -47,6 +47,9 @@ public:
     void gga_line(std::string_view line);
     void rmc_line(std::string_view line, std::string& tuples);
     DetailScan& result() { return scan_; }
+    // How many records from the front no later line can change: a curve
+    // step reaches back over the newest few records only.
+    size_t settled() const;
 
 private:
     void curve_step(const FixAngles& here, std::string_view time);

@@ -61,7 +61,7 @@ class Layout : public WindowTest {};
 TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
     start();
     const wxWindowList& children = panel->GetChildren();
-    ASSERT_EQ(children.size(), std::size(table) + 2);  // then the gauge and the box for every talker
+    ASSERT_EQ(children.size(), std::size(table) + 4);  // then the gauge and the three boxes of the free area
     std::size_t k = 0;
     for (wxWindow* w : children) {
         if (k == std::size(table)) break;
@@ -93,6 +93,26 @@ TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
             EXPECT_FALSE(gauge.Intersects(w->GetRect())) << w->GetLabel();
         }
     }
+
+    // The two boxes right of "Additional features", below the gauge, above
+    // the log, each label whole and clear of every other control; the area
+    // under "Additional features" stays free.
+    for (wxCheckBox* box : {panel->Statistik, panel->Profil}) {
+        SCOPED_TRACE(box->GetName().utf8_string());
+        EXPECT_FALSE(box->GetValue());
+        wxRect r = box->GetRect();
+        EXPECT_GT(r.GetLeft(), 200 + 150);
+        EXPECT_GT(r.GetTop(), gauge.GetBottom());
+        EXPECT_LT(r.GetBottom(), 50 + 120);
+        EXPECT_GE(r.GetWidth(), box->GetBestSize().x);
+        for (wxWindow* w : children) {
+            if (w != box) {
+                EXPECT_FALSE(r.Intersects(w->GetRect())) << w->GetLabel();
+            }
+        }
+    }
+    EXPECT_EQ(panel->Statistik->GetLabel(), "Statistik");
+    EXPECT_EQ(panel->Profil->GetLabel(), "Profil");
 
     // The box for every talker: below "Additional features", above the log,
     // with its whole label clear of every other control.

@@ -44,6 +44,35 @@ TEST(ChoiceString, FollowsTheBoxesInTheirFixedOrder) {
     for (const auto& c : cases) EXPECT_EQ(choice_string(c.o), c.choice);
 }
 
+TEST_F(Options, SummaryAndProfileBoxesAreKmlBoxes) {
+    start();
+    for (wxCheckBox* box : {panel->Statistik, panel->Profil}) {
+        SCOPED_TRACE(box->GetName().utf8_string());
+        box->SetValue(true);
+        click(panel->GPX);
+        EXPECT_FALSE(box->GetValue());
+        EXPECT_TRUE(panel->GPX->GetValue());
+        click(box);
+        EXPECT_TRUE(box->GetValue());
+        EXPECT_FALSE(panel->GPX->GetValue());
+        for (wxCheckBox* other : kml_boxes()) EXPECT_FALSE(other->GetValue()) << other->GetName();
+    }
+}
+
+TEST(ChoiceString, SummaryAndProfileFollowTheDetails) {
+    struct Case {
+        KmlOptions o;
+        const char* choice;
+    } cases[] = {
+        {{false, "Boden", false, false, true, "Speed_Speed", false, true, false}, ":Details_Speed_Speed:Statistik"},
+        {{true, "Boden", false, false, true, "Hoehe_Speed", false, true, true},
+         "Hoehe_Boden:Details_Hoehe_Speed:Statistik:Profil"},
+        {{false, "Boden", false, false, false, "Speed_Speed", false, false, true}, ":Profil"},
+        {{false, "Boden", false, false, false, "Speed_Speed", true, true, true}, "GPX"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(choice_string(c.o), c.choice);
+}
+
 // The run's folders of a written KML document, in order; the folders that
 // builders nest inside them are left out.
 std::vector<std::string> folders(const std::filesystem::path& kml) {
@@ -88,6 +117,18 @@ TEST_F(Options, StartHandsTheTickedCalculationsToTheRunInOrder) {
     EXPECT_EQ(folders(path("track_Speed.kml")), (std::vector<std::string>{"Speed_relativ"}));
     EXPECT_NE(log_text().find("   Output: track_Speed.kml\n\n\n  ---  All Files are processed ---\n"),
               std::string::npos);
+}
+
+TEST_F(Options, StartWithSummaryAndProfile) {
+    write_file(path("track.log"), nmea_log());
+    start({"/opt/plenvix-converter", "track.log"});
+    panel->Statistik->SetValue(true);
+    panel->Profil->SetValue(true);
+    press(panel->Berechnen_Button);
+    EXPECT_EQ(folders(path("track_Details_Sp_Sp.kml")),
+              (std::vector<std::string>{"Details_Speed_Speed", "Statistik", "Profil"}));
+    EXPECT_NE(log_text().find("   Output: track_Details_Sp_Sp.kml\n   Statistik:\n      Fixes:"), std::string::npos)
+        << log_text();
 }
 
 TEST_F(Options, TheBoxForEveryTalkerGoesWithTheChoiceAndLeavesTheOtherBoxesAlone) {

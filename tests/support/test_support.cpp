@@ -181,16 +181,14 @@ std::string as_talker(const std::string& sentence, const std::string& talker) {
     return with_checksum(body);
 }
 
-namespace {
-std::string ddmm(double deg, int deg_digits) {
+std::string ddmm(double deg, int deg_digits, int decimals) {
     double a = std::fabs(deg);
     int d = static_cast<int>(a);
     double m = (a - d) * 60.0;
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*d%07.4f", deg_digits, d, m);
+    std::snprintf(buf, sizeof buf, "%0*d%0*.*f", deg_digits, d, decimals + 3, decimals, m);
     return buf;
 }
-}  // namespace
 
 std::string gga(const std::string& time, double lat, double lon, int quality, double alt) {
     char buf[256];

@@ -63,6 +63,9 @@ CliResult run_cli(const std::vector<std::string>& args, const std::filesystem::p
 // A GGA and an RMC sentence of one fix, with a correct checksum.
 std::string gga(const std::string& time, double lat, double lon, int quality, double alt);
 std::string rmc(const std::string& time, const std::string& date, double lat, double lon, double knots);
+// An NMEA angle: whole degrees in `deg_digits` digits, then the minutes
+// with `decimals` decimals (no hemisphere).
+std::string ddmm(double deg, int deg_digits, int decimals = 4);
 // "$<body>*HH"
 std::string with_checksum(const std::string& body);
 // A "$..*HH" sentence under another talker ("GN"), its checksum made anew.

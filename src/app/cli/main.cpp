@@ -2,6 +2,7 @@
 // command line, for scripts, batches and tests.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "app/core/compress.h"
 #include "app/core/files.h"
 #include "app/core/run.h"
+#include "app/core/summary_csv.h"
 #include "platform/arguments.h"
 #include "platform/console.h"
 #include "platform/local_time.h"
@@ -36,6 +38,8 @@ const char* const kFooter =
     "  Beschleunigung                              acceleration curtains\n"
     "  Details_Speed_Speed, Details_Speed_G-Force,\n"
     "  Details_Hoehe_Speed, Details_Hoehe_G-Force  detail track\n"
+    "  Statistik                                   trip summary: in the log, as a placemark, in a CSV\n"
+    "  Profil                                      profile track (gx:Track) with speed, lean, G, HDOP\n"
     "  GPX                                         GPX 1.1 track (alone)\n"
     "Without --choice and without the flags below, the choice is \":Details_Speed_Speed\".\n"
     "A log without GPS fix is kept and converted unless --delete-without-fix is given.\n"
@@ -49,6 +53,8 @@ const char* const kFooter =
     "  plenvix-cli --choice \"Hoehe_Boden:Speed_relativ:Details_Speed_Speed\" track.log\n"
     "  plenvix-cli --altitude absolut --accel --details Hoehe_G-Force day1.nmea day2.nmea\n"
     "  plenvix-cli --gpx track.log\n"
+    "  plenvix-cli --details Speed_Speed --summary --summary-csv season.csv day1.nmea day2.nmea\n"
+    "  plenvix-cli --profile track.log\n"
     "  plenvix-cli --all-talkers --gpx ublox-m8n.nmea\n"
     "  plenvix-cli --zip track.kml log.bin\n";
 
@@ -74,7 +80,8 @@ int main(int argc, char** argv) {
     std::string choice;
     std::string altitude;
     bool speed = false, accel = false, gpx = false, zip = false, delete_without_fix = false, all_talkers = false;
-    std::string details;
+    bool summary = false, profile = false;
+    std::string details, summary_csv;
     std::vector<std::string> inputs;
 
     auto* choice_opt = app.add_option("--choice", choice, "The choice string, as the window builds it")
@@ -86,6 +93,11 @@ int main(int argc, char** argv) {
     auto* details_opt = app.add_option("--details", details,
                                        "Detail track variant: Speed_Speed, Speed_G-Force, Hoehe_Speed, Hoehe_G-Force")
                             ->type_name("VARIANT");
+    auto* summary_opt = app.add_flag("--summary", summary, "Trip summary (Statistik): log block and placemark");
+    auto* csv_opt = app.add_option("--summary-csv", summary_csv,
+                                   "Append each log's trip summary as a row to this CSV file (implies --summary)")
+                        ->type_name("FILE");
+    auto* profile_opt = app.add_flag("--profile", profile, "Profile track (Profil) for Google Earth");
     auto* gpx_opt = app.add_flag("--gpx", gpx, "GPX 1.1 track instead of KML");
     auto* zip_opt = app.add_flag("--zip", zip, "Pack the files instead: .kml into .kmz, anything else into .zip");
     app.add_flag("--delete-without-fix", delete_without_fix,
@@ -96,6 +108,12 @@ int main(int argc, char** argv) {
 
     for (auto* o : {alt_opt, speed_opt, accel_opt, details_opt, gpx_opt}) o->excludes(choice_opt);
     for (auto* o : {choice_opt, alt_opt, speed_opt, accel_opt, details_opt, gpx_opt, talkers_opt}) zip_opt->excludes(o);
+    for (auto* o : {summary_opt, profile_opt}) o->excludes(choice_opt);
+    // GPX replaces every KML calculation: these would be lost without a word.
+    for (auto* o : {summary_opt, profile_opt, csv_opt}) {
+        o->excludes(gpx_opt);
+        zip_opt->excludes(o);
+    }
 
     try {
         app.parse(static_cast<int>(arg_pointers.size()), arg_pointers.data());
@@ -114,19 +132,38 @@ int main(int argc, char** argv) {
         return exit_status(Files_for_kml2kmz(paths, log), host);
     }
 
+    if (csv_opt->count()) {
+        summary = true;
+        if (choice_opt->count()) {
+            const auto calcs = split_choice(choice);
+            if (std::find(calcs.begin(), calcs.end(), "Statistik") == calcs.end()) {
+                std::fprintf(stderr, "--summary-csv needs the calculation Statistik in the choice\n");
+                return 2;
+            }
+        }
+    }
     if (!choice_opt->count()) {
         // The panel's rule: the pieces in a fixed order, GPX overriding all.
         if (!altitude.empty()) choice += "Hoehe_" + altitude;
         if (speed) choice += ":Speed_relativ";
         if (accel) choice += ":Beschleunigung";
-        bool any = !altitude.empty() || speed || accel || details_opt->count() || gpx;
+        bool any = !altitude.empty() || speed || accel || details_opt->count() || gpx || summary || profile;
         if (details_opt->count() || !any) choice += ":Details_" + (details_opt->count() ? details : "Speed_Speed");
+        if (summary) choice += ":Statistik";
+        if (profile) choice += ":Profil";
         if (gpx) choice = "GPX";
+    }
+
+    SummarySink to_csv;
+    if (csv_opt->count()) {
+        // Made full now: the run works in each log's folder.
+        const fs::path csv = fs::absolute(fs::u8path(summary_csv), ec);
+        to_csv = [csv](const std::string& base, const TripSummary& s) { append_summary_csv(csv, base, s); };
     }
 
     FileList files;
     if (!paths.empty()) Files_uebernehmen(files, paths, log);
     Reading reading;
     reading.all_talkers = all_talkers;
-    return exit_status(KML_Erstellen(choice, files, log, reading), host);
+    return exit_status(KML_Erstellen(choice, files, log, reading, to_csv), host);
 }

@@ -6,6 +6,7 @@
 
 #include "app/core/archive.h"
 #include "app/core/deflate_alongside.h"
+#include "app/core/summary_log.h"
 #include "app/core/reading_report.h"
 #include "kml/kml_file.h"
 #include "nmea/all_talkers.h"
@@ -55,6 +56,8 @@ std::string suffix_for(const std::vector<std::string>& calcs) {
     if (starts_with(first, "Hoehe")) return "_Hoehe";
     if (starts_with(first, "Beschleunigung")) return "_Beschl";
     if (starts_with(first, "Speed")) return "_Speed";
+    if (first == "Statistik") return "_Statistik";
+    if (first == "Profil") return "_Profil";
     return "";
 }
 
@@ -197,7 +200,7 @@ struct Steps {
 
 // One file of the run, from its log line to its output line.
 void convert_file(const std::string& path, const std::vector<std::string>& calcs, FileList& files, Log& log,
-                  Steps& steps, const Reading& settings) {
+                  Steps& steps, const Reading& settings, const SummarySink& summaries) {
     Host& host = log.host();
     std::string base = enter_folder_of(path);
     fs::path input = fs::u8path(base);
@@ -241,6 +244,7 @@ void convert_file(const std::string& path, const std::vector<std::string>& calcs
     bool gpx_only = !calcs.empty() && std::all_of(calcs.begin(), calcs.end(), [](const std::string& c) { return c == "GPX"; });
     std::string FileOutput;
     std::optional<DeflateAlongside> alongside;  // deflates the KML as it is written
+    std::optional<TripSummary> summary;
     if (!calcs.empty()) {
         if (gpx_only) {
             for (size_t k = 0; k < calcs.size(); ++k) FileOutput = NMEA_to_GPX(input, calcs[k], host, reading);
@@ -250,7 +254,9 @@ void convert_file(const std::string& path, const std::vector<std::string>& calcs
             refuse_to_replace(fs::u8path(kml_name), input);
             fs::path kml_path = fs::u8path(kml_name);
             alongside.emplace(kml_path.parent_path().empty() ? fs::path(".") : kml_path.parent_path());
-            KML_File kml(kml_path, kml_name, [&alongside](std::string_view bytes) { alongside->add(bytes); });
+            const bool profile = std::find(calcs.begin(), calcs.end(), "Profil") != calcs.end();
+            KML_File kml(kml_path, kml_name, [&alongside](std::string_view bytes) { alongside->add(bytes); },
+                         profile ? profile_head() : DocumentHead{});
             for (const std::string& calc : calcs) {
                 kml.folder_open(calc, "0", "1");
                 if (starts_with(calc, "Details")) {
@@ -259,6 +265,10 @@ void convert_file(const std::string& path, const std::vector<std::string>& calcs
                     NMEA_to_Beschleunigungen(input, calc, kml, host, reading);
                 } else if (calc == "GPX") {
                     FileOutput = NMEA_to_GPX(input, calc, host, reading);
+                } else if (calc == "Statistik") {
+                    summary = NMEA_to_Statistik(input, calc, kml, host, reading);
+                } else if (calc == "Profil") {
+                    NMEA_to_Profil(input, calc, kml, host, reading);
                 } else {
                     NMEA_to_Line(input, calc, kml, host, reading);
                 }
@@ -280,6 +290,10 @@ void convert_file(const std::string& path, const std::vector<std::string>& calcs
         log.line({"   Output:", "(no calculation chosen)"});
     } else {
         log.line({"   Output:", trimmed(FileOutput)});
+    }
+    if (summary) {
+        log_summary(log, *summary);
+        if (summaries) summaries(base, *summary);
     }
     pause_after_file(host);
 }
@@ -309,14 +323,15 @@ FixTestResult Test_nmea_File(const fs::path& file, const Reading& reading) {
     return {false, uncounted, other_talkers ? other_talker_fixes(file) : 0};
 }
 
-bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Reading& reading) {
+bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Reading& reading,
+                   const SummarySink& summaries) {
     const FileList copy = files;
     const std::vector<std::string> calcs = split_choice(choice);
     try {
         Steps steps{log.host(), calcs.size() + 1, copy.size() * (calcs.size() + 1)};
         steps.file_done(0);
         for (std::size_t k = 0; k < copy.size(); ++k) {
-            convert_file(copy[k], calcs, files, log, steps, reading);
+            convert_file(copy[k], calcs, files, log, steps, reading, summaries);
             steps.file_done(k + 1);
         }
     } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 
 #include "app/core/files.h"
 #include "app/core/log.h"
+#include "tracks/trip_summary.h"
 #include "nmea/reading.h"
 
 namespace plenvix {
@@ -41,10 +42,15 @@ class DeflateAlongside;
 std::string apply_size_rule(const std::string& FileOutput, const std::filesystem::path& input,
                             std::function<void()> pump = {}, DeflateAlongside* alongside = nullptr);
 
+// Receives the trip summary of each log that the calculation "Statistik"
+// summed up, with the log's base name, after its lines in the log.
+using SummarySink = std::function<void(const std::string& base, const TripSummary& summary)>;
+
 // Runs every chosen calculation over every file of `files`; a deleted log
 // leaves `files`. True when the closing line was written, false when a
 // failure ended the run (its report is in the log). With
 // reading.all_talkers the log says for each file what was read.
-bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Reading& reading = {});
+bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Reading& reading = {},
+                   const SummarySink& summaries = {});
 
 }  // namespace plenvix

@@ -9,6 +9,8 @@ std::string choice_string(const KmlOptions& o) {
     if (o.Gesch) choice += ":Speed_relativ";
     if (o.Besch) choice += ":Beschleunigung";
     if (o.Details) choice += ":Details_" + o.KML_Variant;
+    if (o.Statistik) choice += ":Statistik";
+    if (o.Profil) choice += ":Profil";
     return choice;
 }
 

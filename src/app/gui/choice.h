@@ -12,6 +12,8 @@ struct KmlOptions {
     bool Details = false;
     std::string KML_Variant;
     bool GPX = false;
+    bool Statistik = false;  // the trip summary
+    bool Profil = false;     // the profile track
 };
 
 // The calculation names joined by ":", in a fixed order; GPX replaces all.

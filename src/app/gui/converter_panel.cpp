@@ -124,6 +124,13 @@ void Converter_GUI::create_controls(const std::string& Banner) {
                         wxDefaultValidator, "gauge");
     host_->set_gauge(gauge);
 
+    // Below the gauge at the height of the KML options, clear of the area
+    // under "Additional features".
+    Statistik = new wxCheckBox(this, wxID_ANY, "Statistik", wxPoint(360, 100), default_size, 0, wxDefaultValidator,
+                               "Statistik");
+    Profil = new wxCheckBox(this, wxID_ANY, "Profil", wxPoint(360, 125), default_size, 0, wxDefaultValidator,
+                            "Profil");
+
     // In the free area between "Additional features" and Exit.
     Alle_Empfaenger = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8(all_talkers_label), at(210, 185),
                                      default_size, 0, wxDefaultValidator, "Alle_Empfaenger");

@@ -62,6 +62,10 @@ public:
     wxButton* Zip_Button;
     wxButton* Exit_Button;
     wxGauge* gauge;
+    // The trip summary and the profile track, in the free area right of
+    // "Additional features"; KML calculations like the boxes on the left.
+    wxCheckBox* Statistik;
+    wxCheckBox* Profil;
     // The reading of every talker (GN, GL, ...) for the next run; off at start.
     wxCheckBox* Alle_Empfaenger;
 

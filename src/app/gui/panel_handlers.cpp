@@ -18,7 +18,9 @@ const char* const zip_filters = "KML (*.kml)|*.kml|IGO -> zip|*.bin|All files (*
 }  // namespace
 
 void Converter_GUI::bind_handlers() {
-    for (wxCheckBox* box : {Hoehe, Gesch, Besch, Details}) box->Bind(wxEVT_CHECKBOX, &Converter_GUI::click_KML, this);
+    for (wxCheckBox* box : {Hoehe, Gesch, Besch, Details, Statistik, Profil}) {
+        box->Bind(wxEVT_CHECKBOX, &Converter_GUI::click_KML, this);
+    }
     GPX->Bind(wxEVT_CHECKBOX, &Converter_GUI::click_GPX, this);
     Choose_Button->Bind(wxEVT_BUTTON, &Converter_GUI::Choose_Files_click, this);
     Berechnen_Button->Bind(wxEVT_BUTTON, &Converter_GUI::Run_Script_Click, this);
@@ -37,6 +39,8 @@ KmlOptions Converter_GUI::options() const {
     o.Details = Details->GetValue();
     o.KML_Variant = KML_Variant->GetValue().utf8_string();
     o.GPX = GPX->GetValue();
+    o.Statistik = Statistik->GetValue();
+    o.Profil = Profil->GetValue();
     return o;
 }
 
@@ -44,7 +48,7 @@ KmlOptions Converter_GUI::options() const {
 void Converter_GUI::click_KML(wxCommandEvent&) { GPX->SetValue(false); }
 
 void Converter_GUI::click_GPX(wxCommandEvent&) {
-    for (wxCheckBox* box : {Hoehe, Gesch, Besch, Details}) box->SetValue(false);
+    for (wxCheckBox* box : {Hoehe, Gesch, Besch, Details, Statistik, Profil}) box->SetValue(false);
 }
 
 void Converter_GUI::command(const std::function<void()>& body) {

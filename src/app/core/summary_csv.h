@@ -1,0 +1,23 @@
+#pragma once
+// Trip summaries gathered in a CSV file: one row per log, appended, so that
+// a season of logs becomes one spreadsheet.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tracks/trip_summary.h"
+
+namespace plenvix {
+
+// One record of RFC 4180: fields joined by commas, quoted when they hold a
+// comma, a quote, a line break or blanks at an end (quotes doubled), and a
+// line feed, which the text file writes as the platform's line end.
+std::string csv_record(const std::vector<std::string>& fields);
+
+// Appends the row of one log to `csv`; a file that is new or empty gets the
+// header first (after a UTF-8 byte order mark, by which spreadsheets know
+// the encoding). Throws Failure when the file can't be written.
+void append_summary_csv(const std::filesystem::path& csv, std::string_view log_name, const TripSummary& summary);
+
+}  // namespace plenvix

@@ -1,0 +1,103 @@
+#include "tracks/detail_fixes.h"
+
+#include <cmath>
+#include <string>
+
+#include "nmea/line_reader.h"
+#include "platform/libm.h"
+#include "nmea/sentence_reader.h"
+#include "tracks/detail_scan.h"
+
+namespace plenvix {
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double g = 9.81;
+
+}  // namespace
+
+Lean lean_for(double KMh, double radius) {
+    const double mps = KMh / 3.6;
+    const double Kurvenbeschl = mps * mps / radius;
+    if (Kurvenbeschl == 0) return {0.0, 1.0};
+    const double Kraft_gesamt = std::sqrt(g * g + Kurvenbeschl * Kurvenbeschl) / g;
+    const double Schraeglage = 90 - libm::atan(g / Kurvenbeschl) * (180.0 / pi);
+    return {Schraeglage, Kraft_gesamt};
+}
+
+const DerivedFix& FixDeriver::next(const Detail& d) {
+    DerivedFix& o = out_;
+    // Looked up for every record: while the log is still being read, the
+    // pool grows and may move the texts that an earlier lookup pointed at.
+    o.texts = pool_.get(d.texts);
+    o.new_texts = first_ || d.texts != texts_index_;
+    if (o.new_texts) {
+        first_ = false;
+        texts_index_ = d.texts;
+        day_ = day_start(o.texts.Datum);
+    }
+
+    std::string_view zeit = d.time_text();
+    size_t dot = zeit.find('.');
+    o.clock_time = zeit.substr(0, dot);
+    o.Zeit_us = "0";
+    if (dot != std::string_view::npos) {
+        o.Zeit_us = zeit.substr(dot + 1);
+        o.Zeit_us = o.Zeit_us.substr(0, o.Zeit_us.find('.'));
+    }
+
+    if (d.has_radius) carried_radius_ = d.radius;
+    o.radius = carried_radius_;
+    o.lean = lean_for(d.KMh, o.radius);
+
+    o.instant.reset();
+    o.local = nullptr;
+    std::optional<std::int64_t> instant;
+    if (day_) {
+        if (auto seconds = seconds_of_day(o.clock_time)) instant = *day_ + *seconds;
+    }
+    if (instant) {
+        if (instant != local_instant_) {
+            local_instant_ = instant;
+            local_ = local_texts(*instant);
+        }
+        if (local_) {
+            // Only a time that has its local texts counts as converted.
+            o.instant = instant;
+            o.local = &*local_;
+            o.GMT_time = instant;
+        }
+    }
+    return o;
+}
+
+void for_each_fix(const std::filesystem::path& log, Host& host, const FixVisitor& visit, const Reading& reading) {
+    LogWindow window(log);
+    DetailScanner scanner(false, reading.all_talkers);
+    DetailScan& scan = scanner.result();
+    FixDeriver derive(scan.texts);
+    std::string tuples;  // the detail line's, which nobody draws here
+    size_t next = 0;
+    auto hand_on = [&](size_t upto) {
+        for (; next < upto; ++next) {
+            const Detail& d = scan.Details[next];
+            visit(d, derive.next(d));
+        }
+        scan.Details.release_below(next);
+    };
+    SentenceReader sentences(window, host, reading);
+    SentenceKind kind;
+    std::string_view text;
+    while (sentences.next<Wanted::gga_then_rmc>(kind, text)) {
+        if (kind == SentenceKind::gga) {
+            scanner.gga_line(text);
+        } else {
+            scanner.rmc_line(text, tuples);
+            tuples.clear();
+        }
+        hand_on(scanner.settled());
+    }
+    hand_on(scan.Details.size());
+}
+
+}  // namespace plenvix

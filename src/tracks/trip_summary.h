@@ -1,0 +1,104 @@
+#pragma once
+// The trip summary ("Statistik"): what the ride was, worked out from the
+// accepted fixes with the detail track's own values (running distance, lean
+// angle and total G, pauses), and its table as text.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/host.h"
+#include "nmea/fields.h"
+#include "tracks/detail_fixes.h"
+#include "tracks/detail_pauses.h"
+
+namespace plenvix {
+
+// Climb and descent count swings of the altitude of at least this much, so
+// that receiver noise doesn't add up.
+inline constexpr double climb_hysteresis_m = 5.0;
+
+// Climb and descent of a run of altitudes: a swing counts once the altitude
+// has come back by the hysteresis from its farthest point, and the swing in
+// progress counts when it has reached the hysteresis.
+class ClimbCounter {
+public:
+    explicit ClimbCounter(double hysteresis = climb_hysteresis_m) : hysteresis_(hysteresis) {}
+    void add(double altitude);
+    double climb() const;
+    double descent() const;
+
+private:
+    double hysteresis_;
+    std::optional<double> anchor_;  // the latest turning point that counted
+    double extreme_ = 0.0;          // the farthest from it in the current direction
+    int trend_ = 0;                 // +1 climbing, -1 descending, 0 not yet known
+    double climb_ = 0.0, descent_ = 0.0;
+};
+
+// The local time of a fix: "14.06.2026" and "11:58:30.0".
+struct LocalMoment {
+    std::string date;
+    std::string time;
+};
+
+// A highest value and the fix where it first occurred.
+struct Peak {
+    double value;
+    std::optional<LocalMoment> at;  // absent when that fix's time didn't convert
+};
+
+struct TripSummary {
+    std::uint64_t fixes = 0;
+    std::optional<Position> start_position;  // of the first fix
+    double distance_km = 0.0;
+    // The first and the last fix whose date and time converted.
+    std::optional<LocalMoment> start, end;
+    std::optional<double> elapsed_s;  // from start to end
+    std::optional<double> moving_s;   // elapsed minus the pauses
+    std::optional<Peak> speed, lean, g;
+    // Over the fixes whose altitude is known.
+    std::optional<double> lowest, highest;
+    double climb = 0.0, descent = 0.0;
+    // The pauses that the detail track marks (over a minute).
+    std::uint64_t pauses = 0;
+    std::int64_t pause_s = 0;
+};
+
+// Takes the fixes one by one.
+class SummaryBuilder {
+public:
+    void add(const Detail& d, const DerivedFix& fix);
+    TripSummary finish();
+
+private:
+    TripSummary s_;
+    PauseTracker pauses_;
+    ClimbCounter climb_;
+    std::optional<double> first_instant_, last_instant_;  // with their fractions
+    LocalTexts last_local_{};
+    std::string last_Zeit_us_;
+};
+
+// Reads the log once.
+TripSummary summarize(const std::filesystem::path& log, Host& host, const Reading& reading = {});
+
+// The table, row by row; none for a log without fixes (say no_fixes_text).
+struct SummaryRow {
+    std::string label;
+    std::string value;
+};
+inline constexpr std::string_view no_fixes_text = "keine GPS-Fixes im Log";
+std::vector<SummaryRow> summary_rows(const TripSummary& s);
+
+// The rows as a CDATA section holding an HTML table: a placemark's description.
+void append_summary_table(std::string& out, const TripSummary& s);
+
+// The columns of a row per log in a CSV file: the headers, and the values of
+// one log (empty where the log gives none). Neither is quoted yet.
+std::vector<std::string> summary_csv_header();
+std::vector<std::string> summary_csv_values(std::string_view log_name, const TripSummary& s);
+
+}  // namespace plenvix

@@ -1,0 +1,38 @@
+#include "support/ride_log.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "support/test_support.h"
+
+namespace plenvix::test {
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double metres_per_degree = 111194.93;  // along a meridian, on the sphere of the geometry
+
+}  // namespace
+
+std::string ride_log(const std::vector<RideFix>& fixes, double north0, double east0) {
+    std::string log = "$GPTXT,01,01,02,ride*00\n";
+    for (const RideFix& f : fixes) {
+        const double lat = north0 + f.y / metres_per_degree;
+        const double lon = east0 + f.x / (metres_per_degree * std::cos(north0 * pi / 180));
+        const long long ms = std::llround(f.t * 1000) + 10LL * 3600 * 1000;
+        const long long day_ms = 24LL * 3600 * 1000;
+        char time[32], date[32], body[256];
+        std::snprintf(time, sizeof time, "%02lld%02lld%02lld.%03lld", ms % day_ms / 3600000, ms / 60000 % 60,
+                      ms / 1000 % 60, ms % 1000);
+        std::snprintf(date, sizeof date, "%02lld0626", 14 + ms / day_ms);
+        const std::string la = ddmm(lat, 2, 6), lo = ddmm(lon, 3, 6);
+        std::snprintf(body, sizeof body, "GPGGA,%s,%s,%c,%s,%c,1,08,1.0,%.1f,M,43.4,M,,0000", time, la.c_str(),
+                      lat < 0 ? 'S' : 'N', lo.c_str(), lon < 0 ? 'W' : 'E', f.alt);
+        log += with_checksum(body) + "\n";
+        std::snprintf(body, sizeof body, "GPRMC,%s,A,%s,%c,%s,%c,%.3f,0.0,%s,,,A", time, la.c_str(),
+                      lat < 0 ? 'S' : 'N', lo.c_str(), lon < 0 ? 'W' : 'E', f.kmh / 1.852, date);
+        log += with_checksum(body) + "\n";
+    }
+    return log + "$GPTXT,01,01,02,end*00\n";
+}
+
+}  // namespace plenvix::test
