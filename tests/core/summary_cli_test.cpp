@@ -62,13 +62,13 @@ TEST_F(SummaryCli, FlagsAddTheirCalculationsAfterTheOthers) {
         auto r = run_cli(c.args, dir_);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find(std::string("   Output: ") + c.output + "\n"), std::string::npos) << r.out;
-        EXPECT_EQ(folder_names(test::read_file(path(c.output))), c.folders);
+        EXPECT_EQ(folder_names(test::read_document(path(c.output))), c.folders);
         EXPECT_EQ(r.out.find("   Statistik:") != std::string::npos,
                   std::string(c.folders).find("Statistik") != std::string::npos);
         fs::remove(path(c.output));
     }
     // Two runs with the CSV: the header and two rows.
-    const std::string csv = test::read_file(path("s.csv"));
+    const std::string csv = test::read_document(path("s.csv"));
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3);
 }
 
@@ -115,7 +115,7 @@ TEST_F(SummaryCli, TheReadingOfEveryTalkerFeedsTheSummaryAndTheProfile) {
     auto r = run_cli({"--all-talkers", "--summary", "--profile", "gn.log"}, dir_);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("   Statistik:\n      Fixes:                 25\n"), std::string::npos) << r.out;
-    const std::string kml = test::read_file(path("gn_Statistik.kml"));
+    const std::string kml = test::read_document(path("gn_Statistik.kml"));
     size_t whens = 0;
     for (size_t p = kml.find("<when>"); p != std::string::npos; p = kml.find("<when>", p + 1)) ++whens;
     EXPECT_EQ(whens, 25u);

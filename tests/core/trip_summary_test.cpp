@@ -225,7 +225,7 @@ TEST_F(TripSummaryTest, SampleRideByteForByte) {
     ASSERT_GE(host.text.size(), block.size());
     EXPECT_EQ(host.text.substr(host.text.size() - block.size()), block);
 
-    const std::string kml = test::read_file(path("ride_Statistik.kml"));
+    const std::string kml = test::read_document(path("ride_Statistik.kml"));
     const std::string placemark =
         "\t<Folder>\n"
         "\t\t<name>Statistik</name>\n"
@@ -272,7 +272,7 @@ TEST_F(TripSummaryTest, SampleRideByteForByte) {
         "\t</Folder>\n";
     EXPECT_NE(kml.find(placemark), std::string::npos) << kml;
 
-    EXPECT_EQ(test::read_file(path("season.csv")),
+    EXPECT_EQ(test::read_document(path("season.csv")),
               "\xEF\xBB\xBFLog,Fixes,Strecke (km),Start,Ende,Gesamtzeit,Fahrzeit,Schnitt Fahrzeit (km/h),"
               "Schnitt gesamt (km/h),H\xC3\xB6" "chstgeschwindigkeit (km/h),Zeit H\xC3\xB6" "chstgeschwindigkeit,"
               "Tiefster Punkt (m),H\xC3\xB6" "chster Punkt (m),Anstieg (m),Abstieg (m),"
@@ -299,6 +299,7 @@ TEST_F(TripSummaryTest, CsvOverThreeLogsOpensAsThreeRows) {
     EXPECT_TRUE(fs::exists(path("empty_Details_Sp_Sp.kml")));
     EXPECT_NE(r.out.find("   Statistik: keine GPS-Fixes im Log\n"), std::string::npos) << r.out;
 
+    if (!test::shell_tools) GTEST_SKIP() << "reads the CSV back with the build machine's Python";
     const std::string script =
         "import csv, sys\n"
         "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline='')))\n"
