@@ -249,6 +249,8 @@ TEST_F(ProfileTest, CorpusLogsValidateAndCountAlike) {
             SCOPED_TRACE(log.string() + (all_talkers ? " (every talker)" : ""));
             const std::string name = log.parent_path().filename().string() + "-" + log.filename().string();
             fs::copy_file(log, path(name));
+            // The corpus is read-only, and Windows refuses to delete a read-only copy.
+            fs::permissions(path(name), fs::perms::owner_write, fs::perm_options::add);
             const std::string doc = convert(name, "Statistik:Profil", reading);
             ASSERT_FALSE(doc.empty());
             test::write_file(path("doc.kml"), doc);

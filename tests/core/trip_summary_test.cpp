@@ -288,10 +288,15 @@ TEST_F(TripSummaryTest, SampleRideByteForByte) {
 // whatever its name holds.
 TEST_F(TripSummaryTest, CsvOverThreeLogsOpensAsThreeRows) {
     const std::string ride = test::ride_log(test::sampled(60, 1, [](double t) { return along(t); }));
-    test::write_file(path("a, \"fast\".log"), ride);
+#ifdef _WIN32
+    const std::string odd = "a, fast.log";  // Windows names hold no quotes
+#else
+    const std::string odd = "a, \"fast\".log";
+#endif
+    test::write_file(path(odd), ride);
     test::write_file(path("b.log"), ride);
     test::write_file(path("empty.log"), "nothing here\n");
-    auto r = test::run_cli({"--summary-csv", "season.csv", "a, \"fast\".log", "b.log"}, dir_);
+    auto r = test::run_cli({"--summary-csv", "season.csv", odd, "b.log"}, dir_);
     EXPECT_EQ(r.status, 0) << r.err;
     fs::create_directory(path("sub"));
     r = test::run_cli({"--summary-csv", "../season.csv", "--details", "Speed_Speed", "../empty.log"}, path("sub"));
@@ -310,7 +315,7 @@ TEST_F(TripSummaryTest, CsvOverThreeLogsOpensAsThreeRows) {
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(test::read_file(path("rows.txt")),
               "22|Log|Fixes|Strecke (km)|Hinweis\n"
-              "22|a, \"fast\".log|61|0.600|\n"
+              "22|" + odd + "|61|0.600|\n"
               "22|b.log|61|0.600|\n"
               "22|empty.log|0||keine GPS-Fixes im Log\n");
 }
