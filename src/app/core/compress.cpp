@@ -33,8 +33,9 @@ bool Files_for_kml2kmz(const std::vector<std::string>& paths, Log& log) {
                 log.line({" - skipped: the archive would replace the file itself"});
                 continue;
             }
-            kml2kmz(input, archive, [&host] { host.pump(); });
-            if (kml) delete_file(input);  // kml2kmz returns only once the archive is complete
+            const std::function<void()> pump = [&host] { host.pump(); };
+            kml2kmz(input, archive, pump);
+            if (kml) delete_file(input, pump);  // kml2kmz returns only once the archive is complete
             log.line({" - fertig"});
         }
     } catch (const std::exception& e) {

@@ -1,6 +1,10 @@
 #include "app/core/files.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <thread>
 
 #include "platform/failure.h"
 
@@ -23,6 +27,25 @@ void delete_file(const fs::path& file) {
     if (!fs::remove(file, ec) || ec) {
         throw Failure("cannot delete '" + file.u8string() + "'" + (ec ? ": " + ec.message() : ""));
     }
+}
+
+void delete_file(const fs::path& file, const std::function<void()>& pump) {
+    std::exception_ptr failure;
+    std::atomic<bool> done{false};
+    std::thread removal([&] {
+        try {
+            delete_file(file);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    });
+    while (!done) {
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    removal.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void Files_uebernehmen(FileList& files, const std::vector<std::string>& paths, Log& log) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ std::string enter_folder_of(const std::string& path);
 
 // Deletes a file that must go; throws Failure when it stays.
 void delete_file(const std::filesystem::path& file);
+// The same for a file that may be large: the file system can take a good
+// part of a second to free hundreds of megabytes, so the removal runs on a
+// thread of its own while `pump` goes on being called.
+void delete_file(const std::filesystem::path& file, const std::function<void()>& pump);
 
 // Makes `files` the sorted copy of `paths` and lists their names in the log.
 void Files_uebernehmen(FileList& files, const std::vector<std::string>& paths, Log& log);

@@ -172,11 +172,15 @@ std::string apply_size_rule(const std::string& FileOutput, const fs::path& input
     if (alongside) deflated = alongside->finish();
     // Either way complete and closed before the KML goes.
     if (deflated && deflated->size == size) {
-        kml2kmz(out, std::move(*deflated), kmz, std::move(pump));
+        kml2kmz(out, std::move(*deflated), kmz, pump);
     } else {
-        kml2kmz(out, kmz, std::move(pump));
+        kml2kmz(out, kmz, pump);
     }
-    delete_file(out);
+    if (pump) {
+        delete_file(out, pump);
+    } else {
+        delete_file(out);
+    }
     return kmz.u8string();
 }
 
