@@ -185,6 +185,7 @@ GLIBC_FLAGS=(-O2 -frounding-math -fno-math-errno -fmerge-all-constants -std=gnu1
 win_build_glibc_math() {
   local tmp=$1 stage=$2
   local tarball=$WIN_CACHE/src/glibc_${GLIBC_VERSION%-*}.orig.tar.xz
+  mkdir -p "$WIN_CACHE/src"
   if [ ! -f "$tarball" ]; then
     # Any revision of the same upstream version has this tarball.
     (cd "$WIN_CACHE/src" && { apt-get source --download-only --tar-only -qq "$GLIBC_PKG=$GLIBC_VERSION" ||
