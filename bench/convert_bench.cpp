@@ -19,8 +19,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/host.h"
-#include "app/core/archive.h"
+#include "common/host.h"
+#include "app/archive/archive.h"
 #include "app/core/log.h"
 #include "app/core/run.h"
 #include "app/gui/pump_throttle.h"
@@ -29,7 +29,7 @@
 #include "nmea/line_reader.h"
 #include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
-#include "platform/failure.h"
+#include "common/failure.h"
 #include "synth_log.h"
 #include "tracks/builders.h"
 

@@ -13,7 +13,7 @@
 #include "app/core/files.h"
 #include "app/core/log.h"
 #include "app/core/run.h"
-#include "core/host.h"
+#include "common/host.h"
 #include "fuzz_support.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/failure.h"
+#include "common/failure.h"
 #include "platform/text_file.h"
 
 namespace plenvix {

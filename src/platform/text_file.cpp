@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/failure.h"
+#include "common/failure.h"
 
 namespace plenvix {
 

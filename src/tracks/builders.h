@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/host.h"
+#include "common/host.h"
 #include "kml/kml_file.h"
 #include "nmea/reading.h"
 #include "tracks/trip_summary.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/host.h"
+#include "common/host.h"
 #include "nmea/reading.h"
 #include "nmea/time_texts.h"
 #include "tracks/detail_records.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/host.h"
+#include "common/host.h"
 #include "kml/kml_file.h"
 #include "nmea/fields.h"
 #include "tracks/detail_records.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/host.h"
+#include "common/host.h"
 #include "kml/kml_file.h"
 #include "nmea/geometry.h"
 #include "nmea/line_reader.h"

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "core/spool.h"
+#include "platform/spool.h"
 #include "nmea/coordinates.h"
 #include "nmea/fields.h"
 #include "nmea/line_reader.h"

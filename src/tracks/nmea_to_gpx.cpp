@@ -1,6 +1,6 @@
 #include <string>
 
-#include "core/paths.h"
+#include "common/paths.h"
 #include "build_settings.h"
 #include "text/xml_text.h"
 #include "nmea/fields.h"
@@ -8,7 +8,7 @@
 #include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
 #include "nmea/time_texts.h"
-#include "platform/failure.h"
+#include "common/failure.h"
 #include "platform/text_file.h"
 #include "text/plain_decimal.h"
 #include "tracks/builders.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/host.h"
+#include "common/host.h"
 #include "nmea/fields.h"
 #include "tracks/detail_fixes.h"
 #include "tracks/detail_pauses.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/archive.h"
-#include "app/core/deflate_alongside.h"
+#include "app/archive/archive.h"
+#include "app/archive/deflate_alongside.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

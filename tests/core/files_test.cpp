@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/core/files.h"
-#include "platform/failure.h"
+#include "common/failure.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

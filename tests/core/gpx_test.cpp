@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "build_settings.h"
-#include "platform/failure.h"
+#include "common/failure.h"
 #include "support/test_support.h"
 #include "tracks/builders.h"
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "app/core/archive.h"
+#include "app/archive/archive.h"
 #include "app/core/files.h"
 #include "app/core/run.h"
 #include "support/test_support.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/spool.h"
+#include "platform/spool.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/host.h"
+#include "common/host.h"
 
 namespace plenvix::test {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/host.h"
+#include "common/host.h"
 
 namespace plenvix {
 

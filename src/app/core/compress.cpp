@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/core/archive.h"
+#include "app/archive/archive.h"
 #include "app/core/files.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <exception>
 #include <thread>
 
-#include "platform/failure.h"
+#include "common/failure.h"
 
 namespace fs = std::filesystem;
 

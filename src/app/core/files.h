@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/core/log.h"
-#include "core/paths.h"
+#include "common/paths.h"
 
 namespace plenvix {
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "core/host.h"
+#include "common/host.h"
 
 namespace plenvix {
 

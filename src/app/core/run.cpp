@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/core/archive.h"
-#include "app/core/deflate_alongside.h"
+#include "app/archive/archive.h"
+#include "app/archive/deflate_alongside.h"
 #include "app/core/summary_log.h"
 #include "app/core/reading_report.h"
 #include "kml/kml_file.h"
@@ -14,7 +14,7 @@
 #include "nmea/line_reader.h"
 #include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
-#include "platform/failure.h"
+#include "common/failure.h"
 #include "tracks/builders.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <wx/gauge.h>
 #include <wx/textctrl.h>
 
-#include "core/host.h"
+#include "common/host.h"
 #include "app/gui/pump_throttle.h"
 #include "app/gui/seams.h"
 #include "platform/output_capture.h"

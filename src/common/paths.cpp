@@ -1,4 +1,4 @@
-#include "core/paths.h"
+#include "common/paths.h"
 
 namespace plenvix {
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/spool.h"
+#include "platform/spool.h"
 #include "platform/big_block.h"
 
 namespace plenvix {

@@ -1,4 +1,4 @@
-#include "app/core/deflate_alongside.h"
+#include "app/archive/deflate_alongside.h"
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
@@ -7,7 +7,7 @@
 #include <memory>
 
 
-#include "app/core/deflate_level.h"
+#include "app/archive/deflate_level.h"
 
 namespace plenvix {
 namespace {

@@ -1,8 +1,8 @@
-#include "app/core/deflate_source.h"
+#include "app/archive/deflate_source.h"
 
-#include "app/core/deflate_level.h"
-#include "app/core/deflate_alongside.h"
-#include "platform/failure.h"
+#include "app/archive/deflate_level.h"
+#include "app/archive/deflate_alongside.h"
+#include "common/failure.h"
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>

@@ -1,11 +1,11 @@
-#include "core/spool.h"
+#include "platform/spool.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-#include "platform/failure.h"
+#include "common/failure.h"
 #include "platform/scratch_file.h"
 
 namespace plenvix {

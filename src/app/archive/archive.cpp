@@ -1,4 +1,4 @@
-#include "app/core/archive.h"
+#include "app/archive/archive.h"
 
 #include <zip.h>
 
@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "app/core/deflate_alongside.h"
-#include "app/core/deflate_source.h"
-#include "platform/failure.h"
+#include "app/archive/deflate_alongside.h"
+#include "app/archive/deflate_source.h"
+#include "common/failure.h"
 #include "platform/text_file.h"
 
 namespace plenvix {
