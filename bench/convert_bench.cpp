@@ -122,12 +122,13 @@ void convert_kml(benchmark::State& state, int rate_hz, const std::string& calc, 
     for (auto _ : state) {
         KML_File kml(out, "bench");
         kml.folder_open(calc);
-        if (calc == "Beschleunigung") {
-            NMEA_to_Beschleunigungen(log.path, calc, kml, host, reading);
-        } else if (calc.rfind("Details_", 0) == 0) {
-            NMEA_to_Detail(log.path, calc, kml, host, reading);
+        const Calculation c = parse_calculation(calc);
+        if (c.builder == Builder::acceleration) {
+            NMEA_to_Beschleunigungen(log.path, c, kml, host, reading);
+        } else if (c.builder == Builder::detail) {
+            NMEA_to_Detail(log.path, c, kml, host, reading);
         } else {
-            NMEA_to_Line(log.path, calc, kml, host, reading);
+            NMEA_to_Line(log.path, c, kml, host, reading);
         }
         kml.folder_close();
         kml.close();
@@ -141,7 +142,7 @@ void convert_gpx(benchmark::State& state, int rate_hz, const Reading& reading = 
     fs::path out;
     for (auto _ : state) {
         try {
-            out = log.path.parent_path() / NMEA_to_GPX(log.path, "GPX", host, reading);
+            out = log.path.parent_path() / NMEA_to_GPX(log.path, parse_calculation("GPX"), host, reading);
         } catch (const Failure& e) {
             state.SkipWithError(e.what());
             break;
@@ -188,7 +189,7 @@ const fs::path& detail_kml() {
         NullHost host;
         KML_File doc(p, "pack");
         doc.folder_open("Details_Speed_Speed");
-        NMEA_to_Detail(bench_log(1).path, "Details_Speed_Speed", doc, host);
+        NMEA_to_Detail(bench_log(1).path, parse_calculation("Details_Speed_Speed"), doc, host);
         doc.folder_close();
         doc.close();
         std::fprintf(stderr, "generated %s: %.1f MB\n", p.c_str(), static_cast<double>(fs::file_size(p)) / 1e6);

@@ -12,6 +12,7 @@
 
 #include "app/core/files.h"
 #include "app/core/log.h"
+#include "app/core/fix_test.h"
 #include "app/core/run.h"
 #include "common/host.h"
 #include "fuzz_support.h"

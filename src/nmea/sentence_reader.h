@@ -44,20 +44,14 @@ public:
                 if (!is_rmc(text)) continue;
                 kind = SentenceKind::rmc;
                 return true;
-            } else if constexpr (wanted == Wanted::gga_then_rmc) {
-                if (is_gga(text)) {
-                    kind = SentenceKind::gga;
-                } else if (is_rmc(text)) {
-                    kind = SentenceKind::rmc;
-                } else {
-                    continue;
-                }
-                return true;
-            } else if constexpr (wanted == Wanted::rmc_then_gga) {
-                if (is_rmc(text)) {
-                    kind = SentenceKind::rmc;
-                } else if (is_gga(text)) {
-                    kind = SentenceKind::gga;
+            } else if constexpr (wanted == Wanted::gga_then_rmc || wanted == Wanted::rmc_then_gga) {
+                // A line that holds both tags is taken for the one tested first.
+                constexpr SentenceKind first = wanted == Wanted::gga_then_rmc ? SentenceKind::gga : SentenceKind::rmc;
+                constexpr SentenceKind second = first == SentenceKind::gga ? SentenceKind::rmc : SentenceKind::gga;
+                if (is_kind(first, text)) {
+                    kind = first;
+                } else if (is_kind(second, text)) {
+                    kind = second;
                 } else {
                     continue;
                 }
@@ -68,6 +62,9 @@ public:
     }
 
 private:
+    static bool is_kind(SentenceKind k, std::string_view line) {
+        return k == SentenceKind::gga ? is_gga(line) : is_rmc(line);
+    }
     // Leaves the sentence in taken_: the caller's variables stay its own.
     bool next_of_every_talker(Wanted wanted);
 

@@ -25,23 +25,6 @@ void copy_text(std::string_view from, char* to, std::uint8_t& len, size_t cap) {
 
 }  // namespace
 
-DetailStyles detail_styles(std::string_view calc) {
-    std::string_view pieces[3];
-    size_t count = 0, start = 0;
-    while (count < 3) {
-        size_t cut = calc.find('_', start);
-        pieces[count++] = calc.substr(start, cut == std::string_view::npos ? cut : cut - start);
-        if (cut == std::string_view::npos) break;
-        start = cut + 1;
-    }
-    DetailStyles s;
-    if (count == 3) {
-        s.Style_Line = std::string(pieces[1]);
-        s.Style_Point = std::string(pieces[2]);
-    }
-    return s;
-}
-
 void DetailScanner::feed(std::string_view line, std::string& tuples) {
     if (is_gga(line)) {
         gga_line(line);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/calculation.h"
 #include "common/host.h"
 #include "kml/kml_file.h"
 #include "nmea/geometry.h"
@@ -15,18 +16,6 @@
 #include "tracks/detail_records.h"
 
 namespace plenvix {
-
-// From the calculation name "Details_<Style_Line>_<Style_Point>".
-struct DetailStyles {
-    std::string Style_Line = "Speed";
-    std::string Style_Point = "Speed";
-    // The line and the placemarks show the altitude (absolute) rather than
-    // the speed. A typed Style_Line that is neither "Speed" nor "Hoehe" is
-    // drawn as speed, the variant used when the name has no styles at all.
-    bool altitude_line() const { return Style_Line == "Hoehe"; }
-    bool colour_by_speed() const { return Style_Point == "Speed"; }
-};
-DetailStyles detail_styles(std::string_view Berechnung);
 
 struct DetailScan {
     DetailList Details;

@@ -72,7 +72,7 @@ void copy_spool(Spool& spool, KML_File& kml, Host& host) {
 
 }  // namespace
 
-void NMEA_to_Beschleunigungen(const std::filesystem::path& log, std::string_view, KML_File& kml, Host& host,
+void NMEA_to_Beschleunigungen(const std::filesystem::path& log, const Calculation&, KML_File& kml, Host& host,
                               const Reading& reading) {
     // Both readers are opened first: an unreadable log fails before either curtain.
     LogWindow accel(log), decel(log);

@@ -11,10 +11,10 @@
 
 namespace plenvix {
 
-void NMEA_to_Detail(const std::filesystem::path& log, std::string_view Berechnung, KML_File& kml, Host& host,
+void NMEA_to_Detail(const std::filesystem::path& log, const Calculation& Berechnung, KML_File& kml, Host& host,
                     const Reading& reading) {
     LogWindow window(log);  // opened first: an unreadable log fails before the line string
-    const DetailStyles styles = detail_styles(Berechnung);
+    const DetailStyles& styles = Berechnung.styles;
     DetailScan scan = scan_details(window, styles, kml, host, reading);
 
     kml.folder_open("Details");

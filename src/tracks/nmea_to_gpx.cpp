@@ -59,7 +59,7 @@ void refuse_to_overwrite_input(const fs::path& output, const fs::path& log) {
 
 }  // namespace
 
-std::string NMEA_to_GPX(const fs::path& log, std::string_view, Host& host, const Reading& reading) {
+std::string NMEA_to_GPX(const fs::path& log, const Calculation&, Host& host, const Reading& reading) {
     const std::string log_name = log.filename().u8string();
     const fs::path output = log.parent_path() / fs::u8path(gpx_name(log_name));
     refuse_to_overwrite_input(output, log);

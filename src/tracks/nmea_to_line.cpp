@@ -12,19 +12,29 @@
 namespace plenvix {
 namespace {
 
-bool contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
-
-std::string_view line_colour(std::string_view calc) {
-    if (contains(calc, "Boden")) return "ff00ffff";
-    if (contains(calc, "Hoehe")) return "ff00ff00";
-    if (contains(calc, "Speed")) return "ff0000ff";
+std::string_view line_colour(LineColour c) {
+    switch (c) {
+    case LineColour::ground:
+        return "ff00ffff";
+    case LineColour::altitude:
+        return "ff00ff00";
+    case LineColour::speed:
+        return "ff0000ff";
+    case LineColour::plain:
+        break;
+    }
     return "ffffffff";  // a typed name that is none of them: the writer's default
 }
 
-std::string_view altitude_mode(std::string_view calc) {
-    if (contains(calc, "Boden")) return "clampToGround";
-    if (contains(calc, "relativ")) return "relativeToGround";
-    if (contains(calc, "absolut")) return "absolute";
+std::string_view altitude_mode(LineMode m) {
+    switch (m) {
+    case LineMode::clamp_to_ground:
+        return "clampToGround";
+    case LineMode::absolute:
+        return "absolute";
+    case LineMode::relative_to_ground:
+        break;
+    }
     return "relativeToGround";
 }
 
@@ -47,18 +57,18 @@ void append_tuple(std::string& out, double east, double north, double height) {
     append_tuple_height(out, height);
 }
 
-void NMEA_to_Line(const std::filesystem::path& log, std::string_view calc, KML_File& kml, Host& host,
+void NMEA_to_Line(const std::filesystem::path& log, const Calculation& calc, KML_File& kml, Host& host,
                   const Reading& reading) {
     LogWindow window(log);  // opened first: an unreadable log fails before the line string
     LineArgs args;
-    args.name = calc;
-    args.color = line_colour(calc);
+    args.name = calc.name;
+    args.color = line_colour(calc.line_colour);
     args.color_1 = "4f00ffff";
     args.width = "3.5";
-    args.altitudeMode = altitude_mode(calc);
+    args.altitudeMode = altitude_mode(calc.line_mode);
     kml.line_open(args);
-    const bool altitude = contains(calc, "Hoehe");
-    const bool speed = !altitude && contains(calc, "Speed");
+    const bool altitude = calc.line_content == LineContent::altitude;
+    const bool speed = calc.line_content == LineContent::speed;
     std::string tuples;  // written in blocks, not one call per tuple
     SentenceReader sentences(window, host, reading);
     SentenceKind kind;

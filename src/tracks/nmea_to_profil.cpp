@@ -79,7 +79,7 @@ DocumentHead profile_head() {
     return head;
 }
 
-void NMEA_to_Profil(const std::filesystem::path& log, std::string_view, KML_File& kml, Host& host,
+void NMEA_to_Profil(const std::filesystem::path& log, const Calculation&, KML_File& kml, Host& host,
                     const Reading& reading) {
     // The placemark is opened at the first fix: a log without any leaves
     // the folder empty, and no further reading is needed.

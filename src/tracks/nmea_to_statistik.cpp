@@ -7,7 +7,7 @@
 
 namespace plenvix {
 
-TripSummary NMEA_to_Statistik(const std::filesystem::path& log, std::string_view, KML_File& kml, Host& host,
+TripSummary NMEA_to_Statistik(const std::filesystem::path& log, const Calculation&, KML_File& kml, Host& host,
                               const Reading& reading) {
     TripSummary s = summarize(log, host, reading);
     // Without a fix there is no place to put it: the log and the CSV row

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/fix_test.h"
 #include "app/core/run.h"
 #include "nmea/all_talkers.h"
 #include "support/test_support.h"
@@ -152,7 +153,7 @@ TEST_F(AllTalkersRun, RtkFixesCountAndSetTheFixData) {
             KML_File kml(path("rtk.kml"), "rtk.kml");
             kml.folder_open("Details_Speed_Speed", "0", "1");
             test::RecordingHost h;
-            NMEA_to_Detail(log, "Details_Speed_Speed", kml, h, reading);
+            NMEA_to_Detail(log, parse_calculation("Details_Speed_Speed"), kml, h, reading);
             kml.folder_close();
             kml.close();
         }

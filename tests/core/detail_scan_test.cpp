@@ -32,31 +32,6 @@ struct Scan {
 
 }  // namespace
 
-TEST(DetailStyles, FromTheCalculationName) {
-    struct Case {
-        const char* calc;
-        const char* line;
-        const char* point;
-        bool altitude;
-        bool by_speed;
-    } cases[] = {
-        {"Details_Speed_Speed", "Speed", "Speed", false, true},
-        {"Details_Speed_G-Force", "Speed", "G-Force", false, false},
-        {"Details_Hoehe_Speed", "Hoehe", "Speed", true, true},
-        {"Details_Hoehe_G-Force", "Hoehe", "G-Force", true, false},
-        {"Details_Hoehe", "Speed", "Speed", false, true},
-        {"Details", "Speed", "Speed", false, true},
-        {"Details_Boden_Speed", "Boden", "Speed", false, true},  // typed: drawn as speed
-    };
-    for (const auto& c : cases) {
-        DetailStyles s = detail_styles(c.calc);
-        EXPECT_EQ(s.Style_Line, c.line) << c.calc;
-        EXPECT_EQ(s.Style_Point, c.point) << c.calc;
-        EXPECT_EQ(s.altitude_line(), c.altitude) << c.calc;
-        EXPECT_EQ(s.colour_by_speed(), c.by_speed) << c.calc;
-    }
-}
-
 TEST(DetailScan, GgaBeforeRmcEachSecond) {
     Scan scan;
     const double knots = 10.0;

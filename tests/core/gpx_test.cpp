@@ -103,7 +103,7 @@ protected:
     // Writes `log` under `name`, converts it and returns the document.
     std::string convert(const std::string& name, const std::string& log, std::string* output = nullptr) {
         write_file(path(name), log);
-        std::string out = NMEA_to_GPX(fs::u8path(name), "GPX", host);
+        std::string out = NMEA_to_GPX(fs::u8path(name), parse_calculation("GPX"), host);
         if (output) *output = out;
         return read_document(fs::u8path(out));
     }
@@ -242,7 +242,7 @@ TEST_F(Gpx, OutputAndTrackNamesComeFromTheLogName) {
 TEST_F(Gpx, WritesBesideALogInAnotherDirectory) {
     fs::create_directory(path("logs"));
     write_file(path("logs/GPS_Wien.log"), log_of({example_rmc, example_gga}));
-    std::string out = NMEA_to_GPX("logs/GPS_Wien.log", "GPX", host);
+    std::string out = NMEA_to_GPX("logs/GPS_Wien.log", parse_calculation("GPX"), host);
     EXPECT_EQ(fs::u8path(out), fs::path("logs/GPS_Wien.gpx"));
     EXPECT_EQ(points_of(read_document(path("logs/GPS_Wien.gpx"))).size(), 1u);
 }
@@ -253,7 +253,7 @@ TEST_F(Gpx, NeverOverwritesItsOwnInput) {
     for (const char* name : {"x.gpx", "a_b.gpx"}) {
         write_file(path(name), log);
         try {
-            NMEA_to_GPX(name, "GPX", host);
+            NMEA_to_GPX(name, parse_calculation("GPX"), host);
             ADD_FAILURE() << name << " was converted onto itself";
         } catch (const Failure& f) {
             EXPECT_NE(std::string(f.what()).find(std::string("'") + name + "' would replace its own input"),
@@ -265,15 +265,15 @@ TEST_F(Gpx, NeverOverwritesItsOwnInput) {
     // Another name for the same file (as A_B.GPX is for a_b.gpx where case doesn't count).
     write_file(path("GPS_Wien.log"), log);
     fs::create_hard_link(path("GPS_Wien.log"), path("GPS_Wien.gpx"));
-    EXPECT_THROW(NMEA_to_GPX("GPS_Wien.log", "GPX", host), Failure);
+    EXPECT_THROW(NMEA_to_GPX("GPS_Wien.log", parse_calculation("GPX"), host), Failure);
     EXPECT_EQ(read_file(path("GPS_Wien.log")), log);
     EXPECT_EQ(host.pumps, 0);
 }
 
 TEST_F(Gpx, AnUnreadableLogLeavesNoDocument) {
-    EXPECT_THROW(NMEA_to_GPX("missing.log", "GPX", host), Failure);
+    EXPECT_THROW(NMEA_to_GPX("missing.log", parse_calculation("GPX"), host), Failure);
     fs::create_directory(path("dir.log"));
-    EXPECT_THROW(NMEA_to_GPX("dir.log", "GPX", host), Failure);
+    EXPECT_THROW(NMEA_to_GPX("dir.log", parse_calculation("GPX"), host), Failure);
     EXPECT_FALSE(fs::exists(path("missing.gpx")));
     EXPECT_FALSE(fs::exists(path("dir.gpx")));
 }
@@ -374,7 +374,7 @@ TEST_F(Gpx, GpsbabelReadsBackCorpusLogs) {
     for (const char* corpus_log : {"signalk/gps.log", "gpsbabel/nmea"}) {
         SCOPED_TRACE(corpus_log);
         fs::copy_file(corpus_dir() / corpus_log, path("GPS_corpus.log"), fs::copy_options::overwrite_existing);
-        std::string out = NMEA_to_GPX("GPS_corpus.log", "GPX", host);
+        std::string out = NMEA_to_GPX("GPS_corpus.log", parse_calculation("GPX"), host);
         std::vector<Point> written = points_of(read_document(fs::u8path(out)));
         ASSERT_GT(written.size(), 100u);
         EXPECT_EQ(schema_errors(fs::u8path(out)), "");

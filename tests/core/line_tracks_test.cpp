@@ -37,9 +37,9 @@ protected:
         {
             KML_File kml(path("out.kml"));
             if (calc == "Beschleunigung") {
-                NMEA_to_Beschleunigungen(path("in.log"), calc, kml, host);
+                NMEA_to_Beschleunigungen(path("in.log"), parse_calculation(calc), kml, host);
             } else {
-                NMEA_to_Line(path("in.log"), calc, kml, host);
+                NMEA_to_Line(path("in.log"), parse_calculation(calc), kml, host);
             }
             kml.close();
         }

@@ -5,7 +5,10 @@
 
 #include "app/archive/archive.h"
 #include "app/core/files.h"
+#include "app/core/fix_test.h"
+#include "app/core/output_name.h"
 #include "app/core/run.h"
+#include "app/core/size_rule.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -62,14 +65,7 @@ TEST(OutputName, FollowsTheCalculations) {
         {"t.log", "Details_Hoehe_Speed", "t_Details_H_Sp.kml"},
         {"t.log", "Details_Foo", "t_Details_.kml"},
     };
-    for (const auto& c : cases) EXPECT_EQ(output_name(c.base, split_choice(c.choice)), c.name) << c.choice;
-}
-
-TEST(SplitChoice, IgnoresEmptyPieces) {
-    EXPECT_EQ(split_choice(":Speed_relativ"), std::vector<std::string>{"Speed_relativ"});
-    EXPECT_EQ(split_choice("Hoehe_absolut:Beschleunigung::Details_Hoehe_G-Force:"),
-              (std::vector<std::string>{"Hoehe_absolut", "Beschleunigung", "Details_Hoehe_G-Force"}));
-    EXPECT_TRUE(split_choice("").empty());
+    for (const auto& c : cases) EXPECT_EQ(output_name(c.base, parse_choice(c.choice)), c.name) << c.choice;
 }
 
 TEST_F(RunTest, FixTestNeedsTwentyOneGoodGgaSentences) {

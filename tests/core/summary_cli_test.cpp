@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/core/output_name.h"
 #include "app/core/run.h"
 #include "support/test_support.h"
 
@@ -40,7 +41,7 @@ TEST(SummaryOutputName, FirstCalculationNamesTheDocument) {
         {"Speed_relativ:Statistik", "t_Speed.kml"},
         {"Statistik:Details_Hoehe_G-Force", "t_Details_H_G.kml"},
     };
-    for (const auto& c : cases) EXPECT_EQ(output_name("t.log", split_choice(c.choice)), c.name) << c.choice;
+    for (const auto& c : cases) EXPECT_EQ(output_name("t.log", parse_choice(c.choice)), c.name) << c.choice;
 }
 
 TEST_F(SummaryCli, FlagsAddTheirCalculationsAfterTheOthers) {

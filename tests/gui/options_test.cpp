@@ -1,6 +1,6 @@
 // The option boxes: GPX and the KML boxes exclude each other, and the ticked
 // boxes make the choice string that the run receives.
-#include "app/gui/choice.h"
+#include "app/core/choice.h"
 #include "window_fixture.h"
 
 namespace plenvix::test {
@@ -30,20 +30,6 @@ TEST_F(Options, GpxClearsTheKmlBoxesAndAnyKmlClickClearsGpx) {
     }
 }
 
-TEST(ChoiceString, FollowsTheBoxesInTheirFixedOrder) {
-    struct Case {
-        KmlOptions o;
-        const char* choice;
-    } cases[] = {
-        {{false, "Boden", true, false, false, "Speed_Speed", false}, ":Speed_relativ"},
-        {{true, "absolut", false, true, true, "Hoehe_G-Force", false}, "Hoehe_absolut:Beschleunigung:Details_Hoehe_G-Force"},
-        {{true, "frei getippt", false, false, false, "", false}, "Hoehe_frei getippt"},  // typed text unchanged
-        {{true, "Boden", true, true, true, "Speed_Speed", true}, "GPX"},
-        {{false, "Boden", false, false, false, "Speed_Speed", false}, ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(choice_string(c.o), c.choice);
-}
-
 TEST_F(Options, SummaryAndProfileBoxesAreKmlBoxes) {
     start();
     for (wxCheckBox* box : {panel->Statistik, panel->Profil}) {
@@ -57,20 +43,6 @@ TEST_F(Options, SummaryAndProfileBoxesAreKmlBoxes) {
         EXPECT_FALSE(panel->GPX->GetValue());
         for (wxCheckBox* other : kml_boxes()) EXPECT_FALSE(other->GetValue()) << other->GetName();
     }
-}
-
-TEST(ChoiceString, SummaryAndProfileFollowTheDetails) {
-    struct Case {
-        KmlOptions o;
-        const char* choice;
-    } cases[] = {
-        {{false, "Boden", false, false, true, "Speed_Speed", false, true, false}, ":Details_Speed_Speed:Statistik"},
-        {{true, "Boden", false, false, true, "Hoehe_Speed", false, true, true},
-         "Hoehe_Boden:Details_Hoehe_Speed:Statistik:Profil"},
-        {{false, "Boden", false, false, false, "Speed_Speed", false, false, true}, ":Profil"},
-        {{false, "Boden", false, false, false, "Speed_Speed", true, true, true}, "GPX"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(choice_string(c.o), c.choice);
 }
 
 // The run's folders of a written KML document, in order; the folders that

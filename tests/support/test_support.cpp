@@ -211,7 +211,7 @@ std::string convert_detail(const fs::path& dir, const std::string& log, const st
         KML_File kml(dir / "t.kml", "t.kml");
         kml.folder_open(calc, "0", "1");
         RecordingHost host;
-        NMEA_to_Detail(dir / "t.log", calc, kml, host);
+        NMEA_to_Detail(dir / "t.log", parse_calculation(calc), kml, host);
         kml.folder_close();
         kml.close();
     }

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "app/cli/cli_host.h"
+#include "app/core/choice.h"
 #include "app/core/compress.h"
 #include "app/core/files.h"
 #include "app/core/run.h"
 #include "app/core/summary_csv.h"
+#include "common/calculation.h"
 #include "platform/arguments.h"
 #include "platform/console.h"
 #include "platform/local_time.h"
@@ -135,23 +137,28 @@ int main(int argc, char** argv) {
     if (csv_opt->count()) {
         summary = true;
         if (choice_opt->count()) {
-            const auto calcs = split_choice(choice);
-            if (std::find(calcs.begin(), calcs.end(), "Statistik") == calcs.end()) {
+            const auto calcs = parse_choice(choice);
+            if (std::none_of(calcs.begin(), calcs.end(), [](const Calculation& c) { return c.builder == Builder::summary; })) {
                 std::fprintf(stderr, "--summary-csv needs the calculation Statistik in the choice\n");
                 return 2;
             }
         }
     }
     if (!choice_opt->count()) {
-        // The panel's rule: the pieces in a fixed order, GPX overriding all.
-        if (!altitude.empty()) choice += "Hoehe_" + altitude;
-        if (speed) choice += ":Speed_relativ";
-        if (accel) choice += ":Beschleunigung";
-        bool any = !altitude.empty() || speed || accel || details_opt->count() || gpx || summary || profile;
-        if (details_opt->count() || !any) choice += ":Details_" + (details_opt->count() ? details : "Speed_Speed");
-        if (summary) choice += ":Statistik";
-        if (profile) choice += ":Profil";
-        if (gpx) choice = "GPX";
+        // The flags tick what the window's boxes do; without any, the
+        // window's initial choice.
+        KmlOptions o;
+        o.Hoehe = !altitude.empty();
+        o.Hoehe_Option = altitude;
+        o.Gesch = speed;
+        o.Besch = accel;
+        const bool any = o.Hoehe || speed || accel || details_opt->count() || gpx || summary || profile;
+        o.Details = details_opt->count() || !any;
+        o.KML_Variant = details_opt->count() ? details : "Speed_Speed";
+        o.GPX = gpx;
+        o.Statistik = summary;
+        o.Profil = profile;
+        choice = choice_string(o);
     }
 
     SummarySink to_csv;

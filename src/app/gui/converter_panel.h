@@ -18,7 +18,7 @@
 
 #include "app/core/files.h"
 #include "app/core/log.h"
-#include "app/gui/choice.h"
+#include "app/core/choice.h"
 #include "app/gui/seams.h"
 #include "app/gui/window_host.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// The ticked options of the panel and the choice string they make.
+// The options that the window's boxes and plenvix-cli's flags set, and the
+// choice string both make of them.
 #include <string>
 
 namespace plenvix {

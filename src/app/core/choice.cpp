@@ -1,4 +1,4 @@
-#include "app/gui/choice.h"
+#include "app/core/choice.h"
 
 namespace plenvix {
 

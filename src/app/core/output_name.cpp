@@ -1,0 +1,35 @@
+#include "app/core/output_name.h"
+
+#include <algorithm>
+
+#include "common/failure.h"
+#include "common/paths.h"
+
+namespace plenvix {
+namespace {
+
+std::string suffix_for(const std::vector<Calculation>& calcs) {
+    const bool details = std::any_of(calcs.begin(), calcs.end(), [](const Calculation& c) { return c.names_details; });
+    if (!details) return std::string(calcs.front().first_suffix);
+    // The first pattern that any name holds, in the patterns' order.
+    unsigned held = 0;
+    for (const Calculation& c : calcs) held |= c.detail_code_bits;
+    for (size_t k = 0; k < std::size(detail_codes); ++k) {
+        if (held & (1u << k)) return "_Details_" + std::string(detail_codes[k].code);
+    }
+    return "_Details_";
+}
+
+}  // namespace
+
+std::string output_name(const std::string& base, const std::vector<Calculation>& Berechnungen) {
+    return without_extension(base) + suffix_for(Berechnungen) + ".kml";
+}
+
+void refuse_to_replace(const std::filesystem::path& output, const std::filesystem::path& input) {
+    if (same_file(output, input)) {
+        throw Failure("the output '" + output.u8string() + "' would replace its own input");
+    }
+}
+
+}  // namespace plenvix

@@ -1,0 +1,19 @@
+#pragma once
+// The name of a run's KML output, and the guard that keeps an output from
+// replacing its own input.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/calculation.h"
+
+namespace plenvix {
+
+// The input's base name without its last extension, the suffix that the
+// run's calculations give, and ".kml".
+std::string output_name(const std::string& base, const std::vector<Calculation>& Berechnungen);
+
+// Throws Failure when `output` is `input` under another name.
+void refuse_to_replace(const std::filesystem::path& output, const std::filesystem::path& input);
+
+}  // namespace plenvix
