@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "app/archive/deflate_alongside.h"
 #include "app/archive/deflate_source.h"
 #include "common/failure.h"
 #include "platform/text_file.h"

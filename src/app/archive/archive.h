@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/archive/deflated.h"
+
 namespace plenvix {
 
 // Creates the archive `FileOutput` (replacing a file of that name) with one
@@ -14,7 +16,6 @@ namespace plenvix {
 void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path& FileOutput,
              std::function<void()> pump = {});
 
-struct Deflated;
 // The same archive for the file `FileInput` whose content was deflated while
 // it was written: its bytes are copied, not deflated again.
 void kml2kmz(const std::filesystem::path& FileInput, Deflated deflated, const std::filesystem::path& FileOutput,
