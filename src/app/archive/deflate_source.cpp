@@ -1,16 +1,16 @@
 #include "app/archive/deflate_source.h"
 
 #include "app/archive/deflate_level.h"
-#include "app/archive/deflate_alongside.h"
+#include "app/archive/deflater.h"
 #include "common/failure.h"
 
 #include <isa-l/crc.h>
-#include <isa-l/igzip_lib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace plenvix {
@@ -76,7 +76,6 @@ public:
           size_(size),
           perms_(perms),
           pump_(std::move(pump)),
-          level_buf_(deflate_level_buffer),
           in_buf_(block),
           out_buf_(block) {
         zip_error_init(&error_);
@@ -95,11 +94,6 @@ private:
             return -1;
         }
         opened_ = true;
-        isal_deflate_init(&stream_);
-        stream_.level = deflate_level;
-        stream_.level_buf = level_buf_.data();
-        stream_.level_buf_size = static_cast<std::uint32_t>(level_buf_.size());
-        stream_.gzip_flag = IGZIP_DEFLATE;
         return 0;
     }
 
@@ -122,37 +116,26 @@ private:
     // Deflates the next piece into out_buf_, reading a block first when the
     // last one is used up.
     bool deflate_more() {
-        if (stream_.avail_in == 0 && !stream_.end_of_stream) {
+        if (deflater_.needs_input()) {
             if (pump_) pump_();
             std::size_t n = std::fread(in_buf_.data(), 1, in_buf_.size(), in_.get());
-            if (n < in_buf_.size()) {
-                if (std::ferror(in_.get())) {
-                    zip_error_set(&error_, ZIP_ER_READ, errno);
-                    return false;
-                }
-                stream_.end_of_stream = 1;
+            if (n < in_buf_.size() && std::ferror(in_.get())) {
+                zip_error_set(&error_, ZIP_ER_READ, errno);
+                return false;
             }
             crc_ = crc32_gzip_refl(crc_, in_buf_.data(), n);
             read_ += n;
-            stream_.next_in = in_buf_.data();
-            stream_.avail_in = static_cast<std::uint32_t>(n);
+            deflater_.give(in_buf_.data(), n, n < in_buf_.size());
         }
-        stream_.next_out = out_buf_.data();
-        stream_.avail_out = static_cast<std::uint32_t>(out_buf_.size());
-        if (isal_deflate(&stream_) != COMP_OK) {
+        std::optional<std::size_t> n = deflater_.deflate(out_buf_.data(), out_buf_.size());
+        if (!n) {
             zip_error_set(&error_, ZIP_ER_INTERNAL, 0);
             return false;
         }
         out_pos_ = 0;
-        out_end_ = out_buf_.size() - stream_.avail_out;
+        out_end_ = *n;
         written_ += out_end_;
-        ended_ = stream_.internal_state.state == ZSTATE_END;
-        // With all input given and room to spare, a call that neither ends
-        // the stream nor writes anything would do so forever.
-        if (!ended_ && stream_.end_of_stream && stream_.avail_in == 0 && out_end_ == 0) {
-            zip_error_set(&error_, ZIP_ER_INTERNAL, 0);
-            return false;
-        }
+        ended_ = deflater_.ended();
         return true;
     }
 
@@ -183,8 +166,8 @@ private:
     const std::uint64_t size_;
     const std::filesystem::perms perms_;
     const std::function<void()> pump_;
-    std::vector<std::uint8_t> level_buf_, in_buf_, out_buf_;
-    isal_zstream stream_{};
+    std::vector<std::uint8_t> in_buf_, out_buf_;
+    Deflater deflater_;
     std::size_t out_pos_ = 0, out_end_ = 0;
     bool opened_ = false, ended_ = false;
     std::uint64_t read_ = 0, written_ = 0;
