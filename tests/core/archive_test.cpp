@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -12,10 +13,12 @@
 
 #include "app/archive/archive.h"
 #include "app/archive/deflate_alongside.h"
+#include "common/failure.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
 using namespace plenvix;
+using plenvix::test::read_file;
 using plenvix::test::write_file;
 
 namespace {
@@ -151,6 +154,100 @@ TEST_F(Archive, DeflatingAlongsideGivesUpQuietly) {
         unfinished.add(noise(3 << 20));
     }
     EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+// The member is named after the file, in code page 437 where the name fits
+// it (as ZIP assumes unless told otherwise) and flagged as UTF-8 where it
+// doesn't, and dated as the file is.
+TEST_F(Archive, TheMemberHasTheFilesNameAndTime) {
+    struct Case {
+        const char* name;
+        const char* stored;  // the name's bytes in the archive
+        bool utf8_flag;
+    } cases[] = {
+        {"t.kml", "t.kml", false},
+        {"Höhe.kml", "H\x94he.kml", false},
+        {"Straße €.kml", "Straße €.kml", true},
+        {"日本.kml", "日本.kml", true},
+    };
+    const auto when = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    const auto want_mtime = std::chrono::duration_cast<std::chrono::seconds>(
+                                (when - fs::file_time_type::clock::now()) +
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+    for (const Case& c : cases) {
+        for (bool alongside : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (alongside ? ", deflated while written" : ", deflated from the file"));
+            const std::string content = "<kml/>";
+            write_file(path(c.name), content);
+            fs::last_write_time(path(c.name), when);
+            if (alongside) {
+                std::optional<Deflated> deflated = deflate_alongside(content, dir_);
+                ASSERT_TRUE(deflated);
+                kml2kmz(path(c.name), std::move(*deflated), path("t.kmz"));
+            } else {
+                kml2kmz(path(c.name), path("t.kmz"));
+            }
+
+            // The first local header: general purpose flags at 6, the name's
+            // length at 26 and the name at 30.
+            const std::string bytes = read_file(path("t.kmz"));
+            ASSERT_GT(bytes.size(), 30u);
+            ASSERT_EQ(bytes.substr(0, 4), "PK\x03\x04");
+            const unsigned flags = static_cast<unsigned char>(bytes[6]) | static_cast<unsigned char>(bytes[7]) << 8;
+            EXPECT_EQ((flags & (1u << 11)) != 0, c.utf8_flag);
+            const std::size_t name_size =
+                static_cast<unsigned char>(bytes[26]) | static_cast<unsigned char>(bytes[27]) << 8;
+            EXPECT_EQ(bytes.substr(30, name_size), c.stored);
+
+            int err = 0;
+            zip_t* za = zip_open(path("t.kmz").u8string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+            ASSERT_NE(za, nullptr) << "libzip error " << err;
+            EXPECT_STREQ(zip_get_name(za, 0, ZIP_FL_ENC_RAW), c.stored);
+            EXPECT_STREQ(zip_get_name(za, 0, 0), c.name);  // read back as UTF-8
+            zip_stat_t st;
+            ASSERT_EQ(zip_stat_index(za, 0, 0, &st), 0);
+            EXPECT_NEAR(static_cast<double>(st.mtime), static_cast<double>(want_mtime), 2.0);  // DOS time: 2 s steps
+            zip_close(za);
+            fs::remove(path(c.name));
+        }
+    }
+}
+
+// A failure leaves neither half an archive nor a temporary file, and an
+// older archive of that name as it was.
+TEST_F(Archive, AFailureLeavesNoArchiveBehind) {
+    struct Case {
+        const char* what;
+        const char* input;
+        const char* output;
+        bool cannot_read;  // the input, else cannot write the output
+    } cases[] = {
+        {"the input is missing", "missing.kml", "old.kmz", true},
+        {"the input is a folder", "folder", "old.kmz", true},
+        {"the output is a folder", "t.kml", "folder", false},
+        {"the output's folder is missing", "t.kml", "no such folder/t.kmz", false},
+    };
+    write_file(path("t.kml"), "<kml/>");
+    fs::create_directory(path("folder"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(path("old.kmz"), "an older archive");
+        const std::string reason = c.cannot_read ? "cannot read '" + path(c.input).u8string() + "'"
+                                                 : "cannot write '" + path(c.output).u8string() + "'";
+        try {
+            kml2kmz(path(c.input), path(c.output));
+            ADD_FAILURE() << "no failure";
+        } catch (const Failure& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(reason, 0), 0u) << e.what();
+        }
+        EXPECT_EQ(read_file(path("old.kmz")), "an older archive");
+        EXPECT_TRUE(fs::is_directory(path("folder")));
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().u8string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"folder", "old.kmz", "t.kml"}));
+    }
 }
 
 // A large document takes a while to pack: the window must get its events

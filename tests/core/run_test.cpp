@@ -3,7 +3,6 @@
 
 #include <filesystem>
 
-#include "app/archive/archive.h"
 #include "app/core/files.h"
 #include "app/core/fix_test.h"
 #include "app/core/output_name.h"
@@ -206,30 +205,6 @@ TEST_F(RunTest, SizeRulePacksFromFiveHundredAndOneKibibytes) {
     EXPECT_EQ(st.size, 513024u);
     EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
     zip_close(za);
-}
-
-TEST_F(RunTest, ArchiveKeepsModificationTimeAndCodePage437Names) {
-    write_file(path("Höhe.kml"), "<kml/>");
-    auto t = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
-    fs::last_write_time(path("Höhe.kml"), t);
-    kml2kmz(path("Höhe.kml"), path("Höhe.kmz"));
-    int err = 0;
-    zip_t* za = zip_open(path("Höhe.kmz").u8string().c_str(), ZIP_RDONLY, &err);
-    ASSERT_NE(za, nullptr);
-    EXPECT_STREQ(zip_get_name(za, 0, ZIP_FL_ENC_RAW), "H\x94he.kml");  // ö is 0x94 in CP437
-    zip_stat_t st;
-    ASSERT_EQ(zip_stat_index(za, 0, 0, &st), 0);
-    auto want = std::chrono::duration_cast<std::chrono::seconds>(
-                    (t - fs::file_time_type::clock::now()) + std::chrono::system_clock::now().time_since_epoch())
-                    .count();
-    EXPECT_NEAR(static_cast<double>(st.mtime), static_cast<double>(want), 2.0);  // DOS time: 2 s steps
-    zip_close(za);
-
-    std::string cp;
-    EXPECT_FALSE(utf8_to_cp437("日本.kml", cp));
-    kml2kmz(path("Höhe.kml"), path("x.kmz"));
-    EXPECT_THROW(kml2kmz(path("missing.kml"), path("y.kmz")), std::exception);
-    EXPECT_FALSE(fs::exists(path("y.kmz")));
 }
 
 TEST_F(RunTest, ListingIsSortedByCharacterCode) {

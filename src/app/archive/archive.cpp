@@ -2,32 +2,20 @@
 
 #include <zip.h>
 
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "app/archive/deflate_alongside.h"
 #include "app/archive/deflate_source.h"
 #include "common/failure.h"
 #include "platform/text_file.h"
+#include "text/cp437.h"
 
 namespace plenvix {
 namespace {
-
-// Code points of CP437 bytes 0x80..0xFF.
-constexpr std::array<char16_t, 128> cp437_high = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
 
 std::time_t modification_time(const std::filesystem::path& p) {
     using namespace std::chrono;
@@ -44,42 +32,6 @@ std::string reason(const zip_error_t* e) {
     }
     return zip_error_strerror(const_cast<zip_error_t*>(e));
 }
-
-}  // namespace
-
-bool utf8_to_cp437(std::string_view s, std::string& out) {
-    out.clear();
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp;
-        size_t len;
-        if (c < 0x80) { cp = c; len = 1; }
-        else if ((c >> 5) == 0x6) { cp = c & 0x1F; len = 2; }
-        else if ((c >> 4) == 0xE) { cp = c & 0x0F; len = 3; }
-        else if ((c >> 3) == 0x1E) { cp = c & 0x07; len = 4; }
-        else return false;
-        if (i + len > s.size()) return false;
-        for (size_t k = 1; k < len; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc >> 6) != 0x2) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        i += len;
-        if (cp < 0x80) { out += static_cast<char>(cp); continue; }
-        bool found = false;
-        for (size_t k = 0; k < cp437_high.size(); ++k) {
-            if (cp437_high[k] == cp) {
-                out += static_cast<char>(0x80 + k);
-                found = true;
-                break;
-            }
-        }
-        if (!found) return false;
-    }
-    return true;
-}
-
-namespace {
 
 // Builds the archive `FileOutput` with the one member that `make_source`
 // gives for `FileInput`.
@@ -113,10 +65,9 @@ void pack(const std::filesystem::path& FileInput, const std::filesystem::path& F
     zip_source_t* src = make_source(za, perms);
     if (!src) abandon("cannot read '" + FileInput.u8string() + "'");
     std::string member = FileInput.filename().u8string();
-    std::string cp437;
     zip_flags_t enc = ZIP_FL_ENC_UTF_8;  // a name CP437 has no place for keeps UTF-8, flagged as such
-    if (utf8_to_cp437(member, cp437)) {
-        member = cp437;
+    if (std::optional<std::string> cp437 = utf8_to_cp437(member)) {
+        member = std::move(*cp437);
         enc = ZIP_FL_ENC_CP437;
     }
     zip_int64_t idx = zip_file_add(za, member.c_str(), src, ZIP_FL_OVERWRITE | enc);

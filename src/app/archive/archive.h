@@ -1,8 +1,8 @@
 #pragma once
 #include <filesystem>
 #include <functional>
-#include <string>
-#include <string_view>
+
+#include "app/archive/deflated.h"
 
 namespace plenvix {
 
@@ -14,14 +14,9 @@ namespace plenvix {
 void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path& FileOutput,
              std::function<void()> pump = {});
 
-struct Deflated;
 // The same archive for the file `FileInput` whose content was deflated while
 // it was written: its bytes are copied, not deflated again.
 void kml2kmz(const std::filesystem::path& FileInput, Deflated deflated, const std::filesystem::path& FileOutput,
              std::function<void()> pump = {});
-
-// A name in code page 437, the ZIP default; false if a character has no
-// place in it.
-bool utf8_to_cp437(std::string_view utf8, std::string& out);
 
 }  // namespace plenvix

@@ -1,13 +1,11 @@
 #include "app/archive/deflate_alongside.h"
 
 #include <isa-l/crc.h>
-#include <isa-l/igzip_lib.h>
 
 #include <cstring>
 #include <memory>
 
-
-#include "app/archive/deflate_level.h"
+#include "app/archive/deflater.h"
 
 namespace plenvix {
 namespace {
@@ -88,16 +86,8 @@ std::optional<Deflated> DeflateAlongside::finish() {
 // bytes it can't keep, and from then on only empties blocks so that the
 // writer never waits for it.
 void DeflateAlongside::work() {
-    // Not zeroed: deflate sets up what it reads of them, and untouched pages
-    // of a short document are never mapped.
-    std::unique_ptr<std::uint8_t[]> level_buf(new std::uint8_t[deflate_level_buffer]);
     std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[block_size]);
-    isal_zstream stream;
-    isal_deflate_init(&stream);
-    stream.level = deflate_level;
-    stream.level_buf = level_buf.get();
-    stream.level_buf_size = static_cast<std::uint32_t>(deflate_level_buffer);
-    stream.gzip_flag = IGZIP_DEFLATE;
+    Deflater deflater;
     bool failed = false;
     for (;;) {
         Block in;
@@ -115,30 +105,15 @@ void DeflateAlongside::work() {
             Deflated& d = *result_;
             d.crc = crc32_gzip_refl(d.crc, in.bytes.get(), in.size);
             d.size += in.size;
-            stream.next_in = in.bytes.get();
-            stream.avail_in = static_cast<std::uint32_t>(in.size);
-            stream.end_of_stream = last ? 1 : 0;
+            deflater.give(in.bytes.get(), in.size, last);
             do {
-                stream.next_out = out.get();
-                stream.avail_out = static_cast<std::uint32_t>(block_size);
-                if (isal_deflate(&stream) != COMP_OK) {
+                std::optional<std::size_t> n = deflater.deflate(out.get(), block_size);
+                if (!n || !d.bytes.append(out.get(), *n)) {
                     failed = true;
                     break;
                 }
-                std::size_t n = block_size - stream.avail_out;
-                // A block may well give nothing yet (deflate holds on to it),
-                // but the last one, all taken and with room to spare, must
-                // end the stream: otherwise this would go on for ever.
-                if (last && n == 0 && stream.avail_in == 0 && stream.internal_state.state != ZSTATE_END) {
-                    failed = true;
-                    break;
-                }
-                d.comp_size += n;
-                if (!d.bytes.append(out.get(), n)) {
-                    failed = true;
-                    break;
-                }
-            } while (stream.avail_in > 0 || (last && stream.internal_state.state != ZSTATE_END));
+                d.comp_size += *n;
+            } while (deflater.pending());
             if (failed) result_.reset();  // frees its memory and scratch file now
         }
         std::lock_guard<std::mutex> lock(mutex_);

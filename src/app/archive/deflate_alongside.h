@@ -14,17 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/spool.h"
+#include "app/archive/deflated.h"
 #include "platform/big_block.h"
 
 namespace plenvix {
-
-struct Deflated {
-    Spool bytes;  // the raw deflate stream
-    std::uint64_t size = 0;       // of the document
-    std::uint64_t comp_size = 0;  // of its deflate stream
-    std::uint32_t crc = 0;        // of the document
-};
 
 class DeflateAlongside {
 public:

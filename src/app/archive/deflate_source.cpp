@@ -1,16 +1,16 @@
 #include "app/archive/deflate_source.h"
 
 #include "app/archive/deflate_level.h"
-#include "app/archive/deflate_alongside.h"
+#include "app/archive/deflater.h"
 #include "common/failure.h"
 
 #include <isa-l/crc.h>
-#include <isa-l/igzip_lib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace plenvix {
@@ -18,27 +18,49 @@ namespace {
 
 constexpr std::size_t block = 256 * 1024;
 
-// What libzip's own file source gives: Unix attributes with the file's
-// mode, the DOS read-only bit for a file its owner cannot write.
-zip_int64_t member_attributes(std::filesystem::perms p, zip_error_t& error, zip_file_attributes_t* a,
-                              zip_uint64_t len) {
-    if (len < sizeof(*a)) {
-        zip_error_set(&error, ZIP_ER_INVAL, 0);
+// What both sources hold for libzip: its error, and what the member's
+// attributes and the window's pump need.
+class Source {
+public:
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
+
+protected:
+    Source(std::filesystem::perms perms, std::function<void()> pump) : perms_(perms), pump_(std::move(pump)) {
+        zip_error_init(&error_);
+    }
+    ~Source() { zip_error_fini(&error_); }
+
+    void pump() const {
+        if (pump_) pump_();
+    }
+    zip_int64_t fail(int zip_error, int system_error = 0) {
+        zip_error_set(&error_, zip_error, system_error);
         return -1;
     }
-    using std::filesystem::perms;
-    constexpr zip_uint32_t regular_file = 0100000;
-    a->valid |= ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES |
-                ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
-    a->host_system = ZIP_OPSYS_UNIX;
-    zip_uint32_t mode = regular_file | static_cast<zip_uint32_t>(p & perms::mask);
-    a->external_file_attributes = (mode << 16) | ((p & perms::owner_write) == perms::none ? 1u : 0u);
-    a->general_purpose_bit_flags = deflate_level_flags;
-    a->general_purpose_bit_mask = 3 << 1;
-    return sizeof(*a);
-}
 
-// libzip's calls into a source object of type T.
+    // What libzip's own file source gives: Unix attributes with the file's
+    // mode, the DOS read-only bit for a file its owner cannot write.
+    void attributes(zip_file_attributes_t* a) const {
+        using std::filesystem::perms;
+        constexpr zip_uint32_t regular_file = 0100000;
+        a->valid |= ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES |
+                    ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+        a->host_system = ZIP_OPSYS_UNIX;
+        zip_uint32_t mode = regular_file | static_cast<zip_uint32_t>(perms_ & perms::mask);
+        a->external_file_attributes = (mode << 16) | ((perms_ & perms::owner_write) == perms::none ? 1u : 0u);
+        a->general_purpose_bit_flags = deflate_level_flags;
+        a->general_purpose_bit_mask = 3 << 1;
+    }
+
+    zip_error_t error_;
+
+private:
+    const std::filesystem::perms perms_;
+    const std::function<void()> pump_;
+};
+
+// libzip's calls into a source object of type T, a Source.
 template <class T>
 zip_int64_t source_call(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
     auto* self = static_cast<T*>(state);
@@ -50,9 +72,13 @@ zip_int64_t source_call(void* state, void* data, zip_uint64_t len, zip_source_cm
     case ZIP_SOURCE_CLOSE:
         return 0;
     case ZIP_SOURCE_STAT:
-        return self->stat(static_cast<zip_stat_t*>(data), len);
+        if (len < sizeof(zip_stat_t)) return self->fail(ZIP_ER_INVAL);
+        self->stat(static_cast<zip_stat_t*>(data));
+        return sizeof(zip_stat_t);
     case ZIP_SOURCE_GET_FILE_ATTRIBUTES:
-        return self->attributes(static_cast<zip_file_attributes_t*>(data), len);
+        if (len < sizeof(zip_file_attributes_t)) return self->fail(ZIP_ER_INVAL);
+        self->attributes(static_cast<zip_file_attributes_t*>(data));
+        return sizeof(zip_file_attributes_t);
     case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&self->error_, data, len);
     case ZIP_SOURCE_FREE:
@@ -63,43 +89,30 @@ zip_int64_t source_call(void* state, void* data, zip_uint64_t len, zip_source_cm
                                               ZIP_SOURCE_GET_FILE_ATTRIBUTES, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
                                               ZIP_SOURCE_SUPPORTS, -1);
     default:
-        zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0);
-        return -1;
+        return self->fail(ZIP_ER_OPNOTSUPP);
     }
 }
 
+// Hands `state` to libzip, which frees it with ZIP_SOURCE_FREE.
+template <class T>
+zip_source_t* make_source(zip_t* za, std::unique_ptr<T> state) {
+    zip_source_t* src = zip_source_function(za, &source_call<T>, state.get());
+    if (src) state.release();
+    return src;
+}
 
-class DeflatingSource {
+class DeflatingSource : private Source {
 public:
     DeflatingSource(std::FILE* in, std::uint64_t size, std::filesystem::perms perms, std::function<void()> pump)
-        : in_(in, &std::fclose),
-          size_(size),
-          perms_(perms),
-          pump_(std::move(pump)),
-          level_buf_(deflate_level_buffer),
-          in_buf_(block),
-          out_buf_(block) {
-        zip_error_init(&error_);
-    }
-    ~DeflatingSource() { zip_error_fini(&error_); }
-    DeflatingSource(const DeflatingSource&) = delete;
-    DeflatingSource& operator=(const DeflatingSource&) = delete;
+        : Source(perms, std::move(pump)), in_(in, &std::fclose), size_(size), in_buf_(block), out_buf_(block) {}
 
     friend zip_int64_t source_call<DeflatingSource>(void*, void*, zip_uint64_t, zip_source_cmd_t);
 
 private:
     // The file is read once: a second opening would find it at its end.
     zip_int64_t open() {
-        if (opened_) {
-            zip_error_set(&error_, ZIP_ER_INTERNAL, 0);
-            return -1;
-        }
+        if (opened_) return fail(ZIP_ER_INTERNAL);
         opened_ = true;
-        isal_deflate_init(&stream_);
-        stream_.level = deflate_level;
-        stream_.level_buf = level_buf_.data();
-        stream_.level_buf_size = static_cast<std::uint32_t>(level_buf_.size());
-        stream_.gzip_flag = IGZIP_DEFLATE;
         return 0;
     }
 
@@ -122,45 +135,30 @@ private:
     // Deflates the next piece into out_buf_, reading a block first when the
     // last one is used up.
     bool deflate_more() {
-        if (stream_.avail_in == 0 && !stream_.end_of_stream) {
-            if (pump_) pump_();
+        if (deflater_.needs_input()) {
+            pump();
             std::size_t n = std::fread(in_buf_.data(), 1, in_buf_.size(), in_.get());
-            if (n < in_buf_.size()) {
-                if (std::ferror(in_.get())) {
-                    zip_error_set(&error_, ZIP_ER_READ, errno);
-                    return false;
-                }
-                stream_.end_of_stream = 1;
+            if (n < in_buf_.size() && std::ferror(in_.get())) {
+                fail(ZIP_ER_READ, errno);
+                return false;
             }
             crc_ = crc32_gzip_refl(crc_, in_buf_.data(), n);
             read_ += n;
-            stream_.next_in = in_buf_.data();
-            stream_.avail_in = static_cast<std::uint32_t>(n);
+            deflater_.give(in_buf_.data(), n, n < in_buf_.size());
         }
-        stream_.next_out = out_buf_.data();
-        stream_.avail_out = static_cast<std::uint32_t>(out_buf_.size());
-        if (isal_deflate(&stream_) != COMP_OK) {
-            zip_error_set(&error_, ZIP_ER_INTERNAL, 0);
+        std::optional<std::size_t> n = deflater_.deflate(out_buf_.data(), out_buf_.size());
+        if (!n) {
+            fail(ZIP_ER_INTERNAL);
             return false;
         }
         out_pos_ = 0;
-        out_end_ = out_buf_.size() - stream_.avail_out;
+        out_end_ = *n;
         written_ += out_end_;
-        ended_ = stream_.internal_state.state == ZSTATE_END;
-        // With all input given and room to spare, a call that neither ends
-        // the stream nor writes anything would do so forever.
-        if (!ended_ && stream_.end_of_stream && stream_.avail_in == 0 && out_end_ == 0) {
-            zip_error_set(&error_, ZIP_ER_INTERNAL, 0);
-            return false;
-        }
+        ended_ = deflater_.ended();
         return true;
     }
 
-    zip_int64_t stat(zip_stat_t* st, zip_uint64_t len) {
-        if (len < sizeof(*st)) {
-            zip_error_set(&error_, ZIP_ER_INVAL, 0);
-            return -1;
-        }
+    void stat(zip_stat_t* st) const {
         // Before the end, the method alone: libzip then copies what it
         // reads as it is, and takes CRC and sizes from the stat after.
         st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
@@ -172,37 +170,24 @@ private:
             st->comp_size = written_;
             st->crc = crc_;
         }
-        return sizeof(*st);
-    }
-
-    zip_int64_t attributes(zip_file_attributes_t* a, zip_uint64_t len) {
-        return member_attributes(perms_, error_, a, len);
     }
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in_;
     const std::uint64_t size_;
-    const std::filesystem::perms perms_;
-    const std::function<void()> pump_;
-    std::vector<std::uint8_t> level_buf_, in_buf_, out_buf_;
-    isal_zstream stream_{};
+    std::vector<std::uint8_t> in_buf_, out_buf_;
+    Deflater deflater_;
     std::size_t out_pos_ = 0, out_end_ = 0;
     bool opened_ = false, ended_ = false;
     std::uint64_t read_ = 0, written_ = 0;
     std::uint32_t crc_ = 0;
-    zip_error_t error_;
 };
 
 // Hands over a document deflated beforehand, with everything libzip must
 // know in its stat from the start, so that it copies the bytes as they are.
-class DeflatedSource {
+class DeflatedSource : private Source {
 public:
     DeflatedSource(Deflated deflated, std::filesystem::perms perms, std::function<void()> pump)
-        : deflated_(std::move(deflated)), perms_(perms), pump_(std::move(pump)) {
-        zip_error_init(&error_);
-    }
-    ~DeflatedSource() { zip_error_fini(&error_); }
-    DeflatedSource(const DeflatedSource&) = delete;
-    DeflatedSource& operator=(const DeflatedSource&) = delete;
+        : Source(perms, std::move(pump)), deflated_(std::move(deflated)) {}
 
     friend zip_int64_t source_call<DeflatedSource>(void*, void*, zip_uint64_t, zip_source_cmd_t);
 
@@ -211,28 +196,22 @@ private:
         try {
             deflated_.bytes.rewind();
         } catch (const Failure&) {
-            zip_error_set(&error_, ZIP_ER_READ, errno);
-            return -1;
+            return fail(ZIP_ER_READ, errno);
         }
         return 0;
     }
 
     zip_int64_t read(std::uint8_t* data, zip_uint64_t len) {
-        if (pump_) pump_();
+        pump();
         try {
             return static_cast<zip_int64_t>(
                 deflated_.bytes.read(data, static_cast<std::size_t>(std::min<zip_uint64_t>(len, block))));
         } catch (const Failure&) {
-            zip_error_set(&error_, ZIP_ER_READ, errno);
-            return -1;
+            return fail(ZIP_ER_READ, errno);
         }
     }
 
-    zip_int64_t stat(zip_stat_t* st, zip_uint64_t len) {
-        if (len < sizeof(*st)) {
-            zip_error_set(&error_, ZIP_ER_INVAL, 0);
-            return -1;
-        }
+    void stat(zip_stat_t* st) const {
         st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
                      ZIP_STAT_ENCRYPTION_METHOD;
         st->size = deflated_.size;
@@ -240,35 +219,21 @@ private:
         st->crc = deflated_.crc;
         st->comp_method = ZIP_CM_DEFLATE;
         st->encryption_method = ZIP_EM_NONE;
-        return sizeof(*st);
-    }
-
-    zip_int64_t attributes(zip_file_attributes_t* a, zip_uint64_t len) {
-        return member_attributes(perms_, error_, a, len);
     }
 
     Deflated deflated_;
-    const std::filesystem::perms perms_;
-    const std::function<void()> pump_;
-    zip_error_t error_;
 };
 
 }  // namespace
 
 zip_source_t* deflating_source(zip_t* za, std::FILE* in, std::uint64_t size, std::filesystem::perms perms,
                                std::function<void()> pump) {
-    auto state = std::make_unique<DeflatingSource>(in, size, perms, std::move(pump));
-    zip_source_t* src = zip_source_function(za, &source_call<DeflatingSource>, state.get());
-    if (src) state.release();  // libzip frees it with ZIP_SOURCE_FREE
-    return src;
+    return make_source(za, std::make_unique<DeflatingSource>(in, size, perms, std::move(pump)));
 }
 
 zip_source_t* deflated_source(zip_t* za, Deflated deflated, std::filesystem::perms perms,
                               std::function<void()> pump) {
-    auto state = std::make_unique<DeflatedSource>(std::move(deflated), perms, std::move(pump));
-    zip_source_t* src = zip_source_function(za, &source_call<DeflatedSource>, state.get());
-    if (src) state.release();
-    return src;
+    return make_source(za, std::make_unique<DeflatedSource>(std::move(deflated), perms, std::move(pump)));
 }
 
 }  // namespace plenvix

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <functional>
 
-namespace plenvix {
+#include "app/archive/deflated.h"
 
-struct Deflated;
+namespace plenvix {
 
 // Reads `in` from where it stands to its end in blocks, so neither the file
 // nor its deflated form is ever held whole. `size` is the file's size as
