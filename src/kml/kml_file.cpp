@@ -23,11 +23,6 @@ void name_line(std::string& out, std::string_view tabs, std::string_view name) {
     append_xml_escaped(out, name);
     out += "</name>\n";
 }
-
-void ground_lines(std::string& out, std::string_view tabs, const GroundArgs& a) {
-    append_pieces(out, {tabs, "<extrude>", a.bis_zum_Boden, "</extrude>\n", tabs, "<altitudeMode>", a.altitudeMode,
-                        "</altitudeMode>\n"});
-}
 }  // namespace
 
 KML_File::KML_File(std::filesystem::path filepath, std::string_view name,
@@ -80,7 +75,8 @@ void KML_File::line_open(const LineArgs& a) {
     chunk_ += "\t\t\t</LineStyle>\n\t\t\t<PolyStyle>\n";
     chunk_.append("\t\t\t\t<color>").append(a.color_1).append("</color>\n");
     chunk_ += "\t\t\t\t<colorMode>random</colorMode>\n\t\t\t</PolyStyle>\n\t\t</Style>\n\t\t<LineString>\n";
-    ground_lines(chunk_, "\t\t\t", a);
+    chunk_.append("\t\t\t<extrude>").append(a.bis_zum_Boden).append("</extrude>\n");
+    chunk_.append("\t\t\t<altitudeMode>").append(a.altitudeMode).append("</altitudeMode>\n");
     chunk_ += "\t\t\t<coordinates>\n";
     file_->write(chunk_);
 }
@@ -108,9 +104,10 @@ void KML_File::add_placemarker_Quorz(const PlacemarkArgs& a) {
                                "\t\t\t\t\t<scale>", a.LabelScale, "</scale>\n"
                                "\t\t\t\t</LabelStyle>\n"});
     }
-    chunk_ += "\t\t\t</Style>\n\t\t\t<Point>\n";
-    ground_lines(chunk_, "\t\t\t\t", a);
-    append_pieces(chunk_, {"\t\t\t\t<coordinates>", a.longitude, ",", a.latitude, ",", a.altitude,
+    append_pieces(chunk_, {"\t\t\t</Style>\n\t\t\t<Point>\n"
+                           "\t\t\t\t<extrude>", a.bis_zum_Boden, "</extrude>\n"
+                           "\t\t\t\t<altitudeMode>", a.altitudeMode, "</altitudeMode>\n"
+                           "\t\t\t\t<coordinates>", a.longitude, ",", a.latitude, ",", a.altitude,
                            "</coordinates>\n"
                            "\t\t\t</Point>\n\t\t</Placemark>\n"});
     append(chunk_);
