@@ -58,10 +58,11 @@ public:
     const std::string& description() const { return description_; }
 
 private:
-    void local_moment(const DerivedFix& fix);
-    void describe(const Detail& d, const DerivedFix& fix);
-    bool label(const Detail& d, bool last);
-    GroundArgs stand(const Detail& d, AltitudeKind kind, bool raised);
+    // Steps of write, inline: they run once per record.
+    inline void local_moment(const DerivedFix& fix);
+    inline void describe(const Detail& d, const DerivedFix& fix);
+    inline bool label(const Detail& d, bool last);
+    inline GroundArgs stand(const Detail& d, AltitudeKind kind, bool raised);
 
     bool altitude_line_;
     bool by_speed_;

@@ -50,8 +50,9 @@ public:
     size_t settled() const;
 
 private:
-    double speed_and_distance(const Fields& f, const FixAngles& here);
-    void add_record(const Position& pos, double KMh, std::string_view date, std::string_view zeit);
+    // Steps of rmc_line, inline: they run once per fix.
+    inline double speed_and_distance(const Fields& f, const FixAngles& here);
+    inline void add_record(const Position& pos, double KMh, std::string_view date, std::string_view zeit);
     void curve_step(const FixAngles& here, std::string_view time);
 
     bool rtk_fixes_;
