@@ -18,7 +18,14 @@ class TextFile;
 const std::string& target_icon();
 const std::string& triangle_icon();
 
-struct PlacemarkArgs {
+// How a point or a line stands: its altitude mode, and whether it is drawn
+// down to the ground ("1", KML's extrude).
+struct GroundArgs {
+    std::string_view altitudeMode = "relativeToGround";
+    std::string_view bis_zum_Boden = "1";
+};
+
+struct PlacemarkArgs : GroundArgs {
     std::string_view latitude;
     std::string_view longitude;
     std::string_view altitude = "0.0";
@@ -29,17 +36,13 @@ struct PlacemarkArgs {
     std::string_view scale = "0.5";
     std::string_view LabelColor = "";
     std::string_view LabelScale = "";
-    std::string_view altitudeMode = "relativeToGround";
-    std::string_view bis_zum_Boden = "1";
 };
 
-struct LineArgs {
+struct LineArgs : GroundArgs {
     std::string_view name;
     std::string_view color = "ffffffff";
     std::string_view color_1 = "99ffaa00";
     std::string_view width = "1.0";
-    std::string_view altitudeMode = "relativeToGround";
-    std::string_view bis_zum_Boden = "1";
 };
 
 // What a document's head holds beyond the plain KML 2.2 frame.

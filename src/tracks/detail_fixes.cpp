@@ -1,12 +1,11 @@
 #include "tracks/detail_fixes.h"
 
 #include <cmath>
-#include <string>
 
 #include "nmea/line_reader.h"
 #include "platform/libm.h"
-#include "nmea/sentence_reader.h"
 #include "tracks/detail_scan.h"
+#include "tracks/detail_scan_log.h"
 
 namespace plenvix {
 namespace {
@@ -73,10 +72,9 @@ const DerivedFix& FixDeriver::next(const Detail& d) {
 
 void for_each_fix(const std::filesystem::path& log, Host& host, const FixVisitor& visit, const Reading& reading) {
     LogWindow window(log);
-    DetailScanner scanner(false, reading.all_talkers);
+    DetailScanner scanner(reading.all_talkers);
     DetailScan& scan = scanner.result();
     FixDeriver derive(scan.texts);
-    std::string tuples;  // the detail line's, which nobody draws here
     size_t next = 0;
     auto hand_on = [&](size_t upto) {
         for (; next < upto; ++next) {
@@ -85,18 +83,7 @@ void for_each_fix(const std::filesystem::path& log, Host& host, const FixVisitor
         }
         scan.Details.release_below(next);
     };
-    SentenceReader sentences(window, host, reading);
-    SentenceKind kind;
-    std::string_view text;
-    while (sentences.next<Wanted::gga_then_rmc>(kind, text)) {
-        if (kind == SentenceKind::gga) {
-            scanner.gga_line(text);
-        } else {
-            scanner.rmc_line(text, tuples);
-            tuples.clear();
-        }
-        hand_on(scanner.settled());
-    }
+    scan_log(window, host, reading, scanner, [&] { hand_on(scanner.settled()); });
     hand_on(scan.Details.size());
 }
 

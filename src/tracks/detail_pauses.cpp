@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "text/number_text.h"
+#include "tracks/marker.h"
 
 namespace plenvix {
 namespace {
@@ -10,14 +11,6 @@ namespace {
 constexpr double Bereich = 0.002;  // half-width of a pause's box, degrees
 
 bool within(double v, double centre) { return centre - Bereich < v && v < centre + Bereich; }
-
-void append_position(std::string& lat, std::string& lon, const std::optional<Position>& p) {
-    lat.clear();
-    lon.clear();
-    if (!p) return;  // where the RMC sentence before it didn't read
-    append_float_text(lat, p->north);
-    append_float_text(lon, p->east);
-}
 
 }  // namespace
 
@@ -58,24 +51,10 @@ std::string Sek_nach_HMS(std::int64_t seconds) {
 }
 
 void write_pause_markers(const PauseTracker& pauses, std::string_view description, KML_File& kml, Host& host) {
-    const std::string icon = target_icon();
-    std::string lat, lon, name;
+    const MarkerStyle style{"ff00ffff", "0.6", target_icon(), {}};
     for (const PauseEntry& p : pauses.pauses()) {
-        if (p.Anzahl <= 60) continue;
-        append_position(lat, lon, p.Koordinaten);
-        name = "Pause: " + Sek_nach_HMS(p.Anzahl);
-        PlacemarkArgs a;
-        a.latitude = lat;
-        a.longitude = lon;
-        a.altitude = "150";
-        a.description = description;
-        a.name = name;
-        a.icon = icon;
-        a.color = "ff00ffff";
-        a.scale = "0.6";
-        a.LabelColor = "ff00ffff";
-        a.LabelScale = "1.2";
-        kml.add_placemarker_Quorz(a);
+        if (!shown_pause(p)) continue;
+        add_marker(kml, p.Koordinaten, "150", "Pause: " + Sek_nach_HMS(p.Anzahl), description, style);
         host.pump();
     }
 }
@@ -84,42 +63,27 @@ void write_maxima_markers(const Maxima& Max, const DetailStyles& styles, std::st
                           KML_File& kml, Host& host) {
     const bool hoehe = styles.altitude_line();
     const double v = Max.speed.value;
+    const GroundArgs ground{hoehe ? "absolute" : "relativeToGround", "1"};
     struct Marker {
         const Extreme& at;
         std::string name;
-        std::string_view colour;
-        std::string icon;
-        std::string_view scale;
+        MarkerStyle style;
         double altitude;  // with an altitude line
     };
     const Marker markers[] = {
-        {Max.speed, "max. Speed: " + fixed(v, 2) + " km/h", "FF0033FF", target_icon(), "0.6",
+        {Max.speed, "max. Speed: " + fixed(v, 2) + " km/h", {"FF0033FF", "0.6", target_icon(), ground},
          Max.highest.value + 20},
-        {Max.lowest, "min. Height: " + fixed(Max.lowest.value, 1) + " m", "FF00FF00", triangle_icon(), "1",
+        {Max.lowest, "min. Height: " + fixed(Max.lowest.value, 1) + " m", {"FF00FF00", "1", triangle_icon(), ground},
          Max.lowest.value + 20},
-        {Max.highest, "max. Height: " + fixed(Max.highest.value, 1) + " m", "FFFF9900", triangle_icon(), "1",
-         Max.highest.value + 20},
+        {Max.highest, "max. Height: " + fixed(Max.highest.value, 1) + " m",
+         {"FFFF9900", "1", triangle_icon(), ground}, Max.highest.value + 20},
     };
-    std::string lat, lon, alt;
+    std::string alt;
     for (const Marker& m : markers) {
-        append_position(lat, lon, m.at.where);
         alt.clear();
         // With a speed line all three float at the height of the top speed.
         append_float_text(alt, hoehe ? m.altitude : (v + v / 10) * 3);
-        PlacemarkArgs a;
-        a.latitude = lat;
-        a.longitude = lon;
-        a.altitude = alt;
-        a.description = description;
-        a.name = m.name;
-        a.icon = m.icon;
-        a.color = m.colour;
-        a.scale = m.scale;
-        a.LabelColor = m.colour;
-        a.LabelScale = "1.2";
-        a.altitudeMode = hoehe ? "absolute" : "relativeToGround";
-        a.bis_zum_Boden = "1";
-        kml.add_placemarker_Quorz(a);
+        add_marker(kml, m.at.where, alt, m.name, description, m.style);
         host.pump();
     }
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/calculation.h"
 #include "common/host.h"
 #include "kml/kml_file.h"
 #include "nmea/fields.h"
@@ -20,6 +21,11 @@ struct PauseEntry {
     std::int64_t Anzahl;  // whole seconds
     Position Koordinaten;  // where the pause began
 };
+
+// A pause of more than a minute is one the track marks and the summary
+// counts; shorter ones are kept but not shown.
+inline constexpr std::int64_t shown_pause_over_s = 60;
+inline bool shown_pause(const PauseEntry& p) { return p.Anzahl > shown_pause_over_s; }
 
 class PauseTracker {
 public:
@@ -41,7 +47,7 @@ private:
 // "%02.f Min %02.f Sek" of minutes and seconds; hours are not split off.
 std::string Sek_nach_HMS(std::int64_t seconds);
 
-// Pauses over a minute, into the open "Details" folder.
+// The shown pauses, into the open "Details" folder.
 void write_pause_markers(const PauseTracker& pauses, std::string_view description, KML_File& kml, Host& host);
 
 // The highest speed, the lowest and the highest altitude.

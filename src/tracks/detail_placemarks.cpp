@@ -27,11 +27,6 @@ bool five_minute_mark(std::string_view time) {
     return minutes && *minutes % 5 == 0 && seconds && *seconds == 0;
 }
 
-struct Placement {
-    std::string_view altitudeMode;
-    std::string_view bis_zum_Boden;
-};
-
 }  // namespace
 
 std::string_view detail_colour(double index) {
@@ -96,120 +91,99 @@ void append_description(std::string& out, const DescriptionValues& v) {
     append_description(out, v, pieces);
 }
 
-void write_fix_placemarks(const DetailScan& scan, const DetailStyles& styles, KML_File& kml, Host& host,
-                          PauseTracker& pauses, std::string& description) {
-    const bool hoehe = styles.altitude_line();
-    const bool by_speed = styles.colour_by_speed();
-    const std::string icon = target_icon();
-    const size_t count = scan.Details.size();
+void FixPlacemarks::write(const Detail& d, const DerivedFix& fix, bool last) {
+    if (fix.new_texts) make_description_pieces(fix.texts, pieces_);
+    local_moment(fix);
+    describe(d, fix);
+    const bool raised = label(d, last);
+    PlacemarkArgs a;
+    static_cast<GroundArgs&>(a) = stand(d, fix.texts.kind, raised);
+    lat_.clear();
+    lon_.clear();
+    append_float_text(lat_, d.North);
+    append_float_text(lon_, d.East);
+    a.latitude = lat_;
+    a.longitude = lon_;
+    a.altitude = altitude_;
+    a.description = description_;
+    a.name = name_;
+    a.color = detail_colour(by_speed_ ? speed_colour_index(d.KMh) : lean_colour_index(fix.lean.Schraeglage));
+    a.LabelColor = LabelColor_;
+    a.LabelScale = LabelScale_;
+    kml_.add_placemarker_Quorz(a);
+}
 
-    bool Startpoint = true;
-    double KMh_old = 0.0;
-    // No label style before the first start or end label.
-    std::string_view LabelColor, LabelScale;
-    FixDeriver derive(scan.texts);
-    std::string date, time, name, altitude, lat, lon;
-    // What depends on the text set alone, kept while records share it.
-    DescriptionPieces pieces;
-
-    for (size_t i = 1; i <= count; ++i) {
-        host.pump();
-        const Detail& d = scan.Details[i - 1];
-        const DerivedFix& fix = derive.next(d);
-        const DetailTexts& texts = fix.texts;
-        if (fix.new_texts) make_description_pieces(texts, pieces);
-
-        const double radius = fix.radius;
-        const Lean lean = fix.lean;
-        const double delta = d.KMh - KMh_old;
-        KMh_old = d.KMh;
-
-        date.clear();
-        time.clear();
-        if (const LocalTexts* local = fix.local) {
-            date.append(local->date, std::strlen(local->date));
-            time.append(local->time, std::strlen(local->time)).append(".").append(fix.Zeit_us);
-        } else {
-            date = error_text;
-            time = error_text;
-        }
-
-        pauses.track(d.KMh, d.North, d.East, fix.GMT_time);
-
-        const std::string_view colour =
-            detail_colour(by_speed ? speed_colour_index(d.KMh) : lean_colour_index(lean.Schraeglage));
-
-        description.clear();
-        append_description(description, {date, time, d.KMh, delta, d.Distance_all, texts, d.Hoehe, radius, lean},
-                           pieces);
-
-        // Where the placemark stands; an unknown altitude keeps it on the ground.
-        const bool known_altitude = texts.kind == AltitudeKind::number || texts.kind == AltitudeKind::placeholder;
-        auto place = [&](bool raised) -> Placement {
-            altitude.clear();
-            if (!hoehe) {
-                if (raised) {
-                    altitude = "180";  // the height of 60 km/h
-                } else {
-                    append_float_text(altitude, d.KMh * 3);
-                }
-                return {"relativeToGround", "1"};
-            }
-            if (!known_altitude) {
-                altitude = "0.0";
-                return {"clampToGround", "0"};
-            }
-            if (texts.kind == AltitudeKind::placeholder) {
-                altitude = "0.0";
-            } else {
-                append_float_text(altitude, raised ? d.Hoehe + d.Hoehe / 10 : d.Hoehe);
-            }
-            return {"absolute", raised ? "1" : "0"};
-        };
-
-        name.clear();
-        Placement placement;
-        if (five_minute_mark(time)) {
-            name = time;
-            placement = place(false);
-        } else if (Startpoint) {
-            Startpoint = false;
-            name.append(date).append(" - ").append(time);
-            LabelColor = "ff00ff00";
-            LabelScale = "1.2";
-            placement = place(true);
-        } else if (i == count) {
-            name.append(date).append(" - ").append(time).append("  (");
-            append_fixed(name, d.Distance_all, 1);
-            name += " km)";
-            LabelColor = "ff0000ff";
-            LabelScale = "1.2";
-            placement = place(true);
-        } else {
-            LabelColor = "";
-            LabelScale = "";
-            placement = place(false);
-        }
-
-        lat.clear();
-        lon.clear();
-        append_float_text(lat, d.North);
-        append_float_text(lon, d.East);
-        PlacemarkArgs a;
-        a.latitude = lat;
-        a.longitude = lon;
-        a.altitude = altitude;
-        a.description = description;
-        a.name = name;
-        a.icon = icon;
-        a.color = colour;
-        a.scale = "0.5";
-        a.LabelColor = LabelColor;
-        a.LabelScale = LabelScale;
-        a.altitudeMode = placement.altitudeMode;
-        a.bis_zum_Boden = placement.bis_zum_Boden;
-        kml.add_placemarker_Quorz(a);
+// The local date and time texts, or the error text for both.
+void FixPlacemarks::local_moment(const DerivedFix& fix) {
+    date_.clear();
+    time_.clear();
+    if (const LocalTexts* local = fix.local) {
+        date_.append(local->date, std::strlen(local->date));
+        time_.append(local->time, std::strlen(local->time)).append(".").append(fix.Zeit_us);
+    } else {
+        date_ = error_text;
+        time_ = error_text;
     }
+}
+
+void FixPlacemarks::describe(const Detail& d, const DerivedFix& fix) {
+    const double delta = d.KMh - KMh_old_;
+    KMh_old_ = d.KMh;
+    description_.clear();
+    append_description(description_,
+                       {date_, time_, d.KMh, delta, d.Distance_all, fix.texts, d.Hoehe, fix.radius, fix.lean}, pieces_);
+}
+
+// The name and the label style: the local time at every full five minutes,
+// the start and the end (with the distance). Says whether the placemark is
+// raised above the others, as the start and the end are.
+bool FixPlacemarks::label(const Detail& d, bool last) {
+    name_.clear();
+    if (five_minute_mark(time_)) {
+        name_ = time_;
+        return false;
+    }
+    if (Startpoint_) {
+        Startpoint_ = false;
+        name_.append(date_).append(" - ").append(time_);
+        LabelColor_ = "ff00ff00";
+        LabelScale_ = "1.2";
+        return true;
+    }
+    if (last) {
+        name_.append(date_).append(" - ").append(time_).append("  (");
+        append_fixed(name_, d.Distance_all, 1);
+        name_ += " km)";
+        LabelColor_ = "ff0000ff";
+        LabelScale_ = "1.2";
+        return true;
+    }
+    LabelColor_ = "";
+    LabelScale_ = "";
+    return false;
+}
+
+// Where the placemark stands, its altitude in altitude_: raised to its speed
+// or at its altitude; an unknown altitude keeps it on the ground.
+GroundArgs FixPlacemarks::stand(const Detail& d, AltitudeKind kind, bool raised) {
+    altitude_.clear();
+    if (!altitude_line_) {
+        if (raised) {
+            altitude_ = "180";  // the height of 60 km/h
+        } else {
+            append_float_text(altitude_, d.KMh * 3);
+        }
+        return {"relativeToGround", "1"};
+    }
+    switch (kind) {
+        case AltitudeKind::number:
+            append_float_text(altitude_, raised ? d.Hoehe + d.Hoehe / 10 : d.Hoehe);
+            break;
+        case AltitudeKind::placeholder: altitude_ = "0.0"; break;
+        case AltitudeKind::unreadable:
+        case AltitudeKind::none: altitude_ = "0.0"; return {"clampToGround", "0"};
+    }
+    return {"absolute", raised ? "1" : "0"};
 }
 
 }  // namespace plenvix

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/calculation.h"
 #include "common/host.h"
 #include "kml/kml_file.h"
 #include "tracks/detail_fixes.h"
-#include "tracks/detail_pauses.h"
 #include "tracks/detail_scan.h"
 
 namespace plenvix {
@@ -47,9 +47,35 @@ void make_description_pieces(const DetailTexts& texts, DescriptionPieces& out);
 // append_description with the pieces of v.texts made beforehand.
 void append_description(std::string& out, const DescriptionValues& v, const DescriptionPieces& pieces);
 
-// Writes a placemark per record into the open "Details" folder and feeds
-// every record to `pauses`; `description` is left holding the last record's.
-void write_fix_placemarks(const DetailScan& scan, const DetailStyles& styles, KML_File& kml, Host& host,
-                          PauseTracker& pauses, std::string& description);
+// The placemarks of the records, written one by one in log order into the
+// open "Details" folder.
+class FixPlacemarks {
+public:
+    FixPlacemarks(const DetailStyles& styles, KML_File& kml)
+        : altitude_line_(styles.altitude_line()), by_speed_(styles.colour_by_speed()), kml_(kml) {}
+    // `last`: the scan's last record, whose label gives the distance.
+    void write(const Detail& d, const DerivedFix& fix, bool last);
+    // The newest placemark's: the markers after the records show it too.
+    const std::string& description() const { return description_; }
+
+private:
+    // Steps of write, inline: they run once per record.
+    inline void local_moment(const DerivedFix& fix);
+    inline void describe(const Detail& d, const DerivedFix& fix);
+    inline bool label(const Detail& d, bool last);
+    inline GroundArgs stand(const Detail& d, AltitudeKind kind, bool raised);
+
+    bool altitude_line_;
+    bool by_speed_;
+    KML_File& kml_;
+    bool Startpoint_ = true;
+    double KMh_old_ = 0.0;
+    // No label style before the first start or end label; a five-minute
+    // label keeps the one before it.
+    std::string_view LabelColor_, LabelScale_;
+    // What depends on the text set alone, kept while records share it.
+    DescriptionPieces pieces_;
+    std::string date_, time_, description_, name_, altitude_, lat_, lon_;
+};
 
 }  // namespace plenvix

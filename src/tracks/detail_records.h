@@ -55,6 +55,7 @@ public:
     // The index of a set equal to `t`; adds one when it differs from the newest.
     std::uint32_t intern(const DetailTexts& t);
     DetailTexts get(std::uint32_t index) const;
+    AltitudeKind kind(std::uint32_t index) const { return sets_[index].kind; }
 
 private:
     struct Stored {

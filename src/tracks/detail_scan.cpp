@@ -5,11 +5,8 @@
 
 #include "nmea/coordinates.h"
 #include "nmea/geometry.h"
-#include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
 #include "nmea/time_texts.h"
-#include "text/number_text.h"
-#include "tracks/tuple.h"
 
 namespace plenvix {
 namespace {
@@ -24,14 +21,6 @@ void copy_text(std::string_view from, char* to, std::uint8_t& len, size_t cap) {
 }
 
 }  // namespace
-
-void DetailScanner::feed(std::string_view line, std::string& tuples) {
-    if (is_gga(line)) {
-        gga_line(line);
-    } else if (is_rmc(line)) {
-        rmc_line(line, tuples);
-    }
-}
 
 size_t DetailScanner::settled() const {
     // The next curve step starts its search at the record after the newest
@@ -87,7 +76,7 @@ void DetailScanner::gga_line(std::string_view line) {
     }
 }
 
-void DetailScanner::rmc_line(std::string_view line, std::string& tuples) {
+void DetailScanner::rmc_line(std::string_view line) {
     rmc_seen_ = true;
     Fields f(line, rmc::date);
     auto date = f.text(rmc::date);
@@ -100,46 +89,30 @@ void DetailScanner::rmc_line(std::string_view line, std::string& tuples) {
     current_ = *pos;
     if (!fix_valid_) return;
     const FixAngles here(*pos);
-
-    // Speed and distance: any step that fails leaves the fix at 0.0 km/h,
-    // keeping what the steps before it did.
-    double KMh = 0.0;
-    bool moved = false;
-    if (auto knots = f.number(rmc::speed)) {
-        KMh = knots_to_kmh(*knots);
-        if (scan_.Max) {
-            if (KMh > scan_.Max->speed.value) scan_.Max->speed = {KMh, current_};
-            if (previous_) {
-                if (auto d = Entfernung(here, *previous_)) {
-                    Distance_all_ += *d;
-                    moved = true;
-                }
-            }
-        }
-    }
-    if (!moved) KMh = 0.0;
+    const double KMh = speed_and_distance(f, here);
     previous_ = here;
+    std::string zeit = time_text(*time, 4);  // at most 10 characters: no allocation
+    add_record(*pos, KMh, *date, zeit);
+    if (zeit.size() >= 2 && zeit.compare(zeit.size() - 2, 2, ".0") == 0) curve_step(here, zeit);
+}
 
-    if (!altitude_line_) {
-        append_tuple(tuples, pos->east, pos->north, KMh * 3);
-    } else if (kind_ == AltitudeKind::number) {
-        append_tuple(tuples, pos->east, pos->north, Hoehe_);
-    } else if (kind_ == AltitudeKind::placeholder) {
-        append_float_text(tuples, pos->east);
-        tuples += ',';
-        append_float_text(tuples, pos->north);
-        tuples += ",0.0 ";
-    }
-    // An unknown altitude gets no tuple: the absolute line would drop to sea level.
+// Any step that fails leaves the fix at 0.0 km/h, keeping what the steps
+// before it did.
+double DetailScanner::speed_and_distance(const Fields& f, const FixAngles& here) {
+    auto knots = f.number(rmc::speed);
+    if (!knots) return 0.0;
+    const double KMh = knots_to_kmh(*knots);
+    if (!scan_.Max) return 0.0;
+    if (KMh > scan_.Max->speed.value) scan_.Max->speed = {KMh, current_};
+    if (!previous_) return 0.0;
+    auto d = Entfernung(here, *previous_);
+    if (!d) return 0.0;
+    Distance_all_ += *d;
+    return KMh;
+}
 
-    Detail d{};
-    d.East = pos->east;
-    d.North = pos->north;
-    d.KMh = KMh;
-    d.Distance_all = Distance_all_;
-    d.Hoehe = kind_ == AltitudeKind::number ? Hoehe_ : 0.0;
-    std::string datum = date_text(*date);    // at most 8 characters: no allocation
-    std::string zeit = time_text(*time, 4);  // at most 10
+void DetailScanner::add_record(const Position& pos, double KMh, std::string_view date, std::string_view zeit) {
+    std::string datum = date_text(date);  // at most 8 characters: no allocation
     DetailTexts texts;
     texts.Datum = datum;
     texts.SATinUse = SATinUse_;
@@ -147,11 +120,15 @@ void DetailScanner::rmc_line(std::string_view line, std::string& tuples) {
     texts.HoeheMinus = HoeheMinus_;
     texts.altitude = altitude_text_;
     texts.kind = kind_;
+    Detail d{};
+    d.East = pos.east;
+    d.North = pos.north;
+    d.KMh = KMh;
+    d.Distance_all = Distance_all_;
+    d.Hoehe = kind_ == AltitudeKind::number ? Hoehe_ : 0.0;
     d.texts = scan_.texts.intern(texts);
     copy_text(zeit, d.Zeit, d.Zeit_len, sizeof d.Zeit);
     scan_.Details.push_back(d);
-
-    if (zeit.size() >= 2 && zeit.compare(zeit.size() - 2, 2, ".0") == 0) curve_step(here, zeit);
 }
 
 void DetailScanner::curve_step(const FixAngles& here, std::string_view time) {
@@ -174,37 +151,6 @@ void DetailScanner::curve_step(const FixAngles& here, std::string_view time) {
     last2_ = last1_;
     last1_ = here;
     copy_text(time, last1_time_, last1_time_len_, sizeof last1_time_);
-}
-
-DetailScan scan_details(LogWindow& window, const DetailStyles& styles, KML_File& kml, Host& host,
-                        const Reading& reading) {
-    LineArgs line;
-    if (styles.altitude_line()) {
-        line.name = "Höhe";
-        line.altitudeMode = "absolute";
-    } else {
-        line.name = "Speed";
-    }
-    kml.line_open(line);
-    DetailScanner scanner(styles.altitude_line(), reading.all_talkers);
-    std::string tuples;
-    SentenceReader sentences(window, host, reading);
-    SentenceKind kind;
-    std::string_view text;
-    while (sentences.next<Wanted::gga_then_rmc>(kind, text)) {
-        if (kind == SentenceKind::gga) {
-            scanner.gga_line(text);
-        } else {
-            scanner.rmc_line(text, tuples);
-        }
-        if (tuples.size() >= (1u << 16)) {
-            kml.line_write(tuples);
-            tuples.clear();
-        }
-    }
-    kml.line_write(tuples);
-    kml.line_close();
-    return std::move(scanner.result());
 }
 
 }  // namespace plenvix

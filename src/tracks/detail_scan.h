@@ -1,15 +1,14 @@
 #pragma once
 // The first pass of the detail track: pairs every usable RMC sentence with
-// the fix data of the latest GGA sentence, draws the detail line, and keeps
-// one record per fix with the running distance, the extremes of speed and
-// altitude and the curve radius at whole seconds.
+// the fix data of the latest GGA sentence and keeps one record per fix with
+// the running distance, the extremes of speed and altitude and the curve
+// radius at whole seconds.
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "common/calculation.h"
 #include "common/host.h"
-#include "kml/kml_file.h"
+#include "nmea/fields.h"
 #include "nmea/geometry.h"
 #include "nmea/line_reader.h"
 #include "nmea/reading.h"
@@ -23,27 +22,27 @@ struct DetailScan {
     std::optional<Maxima> Max;  // absent until a good GGA sentence follows an RMC sentence
 };
 
-// The scan state, fed one line at a time.
+// The scan state, fed one sentence at a time.
 class DetailScanner {
 public:
     // With rtk_fixes, GGA qualities 4 and 5 (RTK fixed and float) set the
     // fix data as 1 and 2 do.
-    explicit DetailScanner(bool altitude_line, bool rtk_fixes = false)
-        : altitude_line_(altitude_line), rtk_fixes_(rtk_fixes) {}
-    // Appends the line tuple of an accepted fix to `tuples`.
-    void feed(std::string_view line, std::string& tuples);
-    // A line (or sentence) already known to be a GGA or an RMC one.
+    explicit DetailScanner(bool rtk_fixes = false) : rtk_fixes_(rtk_fixes) {}
+    // A line (or sentence) already known to be a GGA or an RMC one; an RMC
+    // one of an accepted fix adds a record.
     void gga_line(std::string_view line);
-    void rmc_line(std::string_view line, std::string& tuples);
+    void rmc_line(std::string_view line);
     DetailScan& result() { return scan_; }
     // How many records from the front no later line can change: a curve
     // step reaches back over the newest few records only.
     size_t settled() const;
 
 private:
+    // Steps of rmc_line, inline: they run once per fix.
+    inline double speed_and_distance(const Fields& f, const FixAngles& here);
+    inline void add_record(const Position& pos, double KMh, std::string_view date, std::string_view zeit);
     void curve_step(const FixAngles& here, std::string_view time);
 
-    bool altitude_line_;
     bool rtk_fixes_;
     DetailScan scan_;
     bool fix_valid_ = false;  // Error_ lowered
@@ -62,9 +61,5 @@ private:
     char last1_time_[10] = {};
     std::uint8_t last1_time_len_ = 0;
 };
-
-// Opens the detail line, reads the whole window into it and closes it.
-DetailScan scan_details(LogWindow& window, const DetailStyles& styles, KML_File& kml, Host& host,
-                        const Reading& reading = {});
 
 }  // namespace plenvix

@@ -1,27 +1,77 @@
-// The detail track: a scan of the log that draws the detail line and keeps
-// one record per fix, then a placemark per record, the pause markers and
-// the three extremes.
+// The detail track: a scan of the log that keeps one record per fix and
+// draws the detail line from the records as they come, then a placemark per
+// record, the pause markers and the three extremes.
 #include <string>
 
 #include "nmea/line_reader.h"
 #include "tracks/builders.h"
+#include "tracks/detail_fixes.h"
+#include "tracks/detail_line.h"
 #include "tracks/detail_pauses.h"
 #include "tracks/detail_placemarks.h"
 #include "tracks/detail_scan.h"
+#include "tracks/detail_scan_log.h"
 
 namespace plenvix {
+namespace {
+
+// Opens the detail line, reads the whole window into it and closes it.
+DetailScan scan_with_line(LogWindow& window, const DetailStyles& styles, KML_File& kml, Host& host,
+                          const Reading& reading) {
+    LineArgs args;
+    if (styles.altitude_line()) {
+        args.name = "Höhe";
+        args.altitudeMode = "absolute";
+    } else {
+        args.name = "Speed";
+    }
+    kml.line_open(args);
+    DetailScanner scanner(reading.all_talkers);
+    DetailLine line(styles.altitude_line());
+    std::string tuples;
+    scan_log(window, host, reading, scanner, [&] {
+        line.append_new(scanner.result(), tuples);
+        if (tuples.size() >= (1u << 16)) {
+            kml.line_write(tuples);
+            tuples.clear();
+        }
+    });
+    kml.line_write(tuples);
+    kml.line_close();
+    return std::move(scanner.result());
+}
+
+// Every record to its placemark and to the pauses; leaves the last
+// record's description in `description`.
+PauseTracker place_records(const DetailScan& scan, const DetailStyles& styles, KML_File& kml, Host& host,
+                           std::string& description) {
+    FixPlacemarks placemarks(styles, kml);
+    PauseTracker pauses;
+    FixDeriver derive(scan.texts);
+    const size_t count = scan.Details.size();
+    for (size_t i = 0; i < count; ++i) {
+        host.pump();
+        const Detail& d = scan.Details[i];
+        const DerivedFix& fix = derive.next(d);
+        placemarks.write(d, fix, i + 1 == count);
+        pauses.track(d.KMh, d.North, d.East, fix.GMT_time);
+    }
+    pauses.finish();
+    description = placemarks.description();
+    return pauses;
+}
+
+}  // namespace
 
 void NMEA_to_Detail(const std::filesystem::path& log, const Calculation& Berechnung, KML_File& kml, Host& host,
                     const Reading& reading) {
     LogWindow window(log);  // opened first: an unreadable log fails before the line string
     const DetailStyles& styles = Berechnung.styles;
-    DetailScan scan = scan_details(window, styles, kml, host, reading);
+    DetailScan scan = scan_with_line(window, styles, kml, host, reading);
 
     kml.folder_open("Details");
-    PauseTracker pauses;
     std::string description;  // the last record's, for the markers below
-    write_fix_placemarks(scan, styles, kml, host, pauses, description);
-    pauses.finish();
+    const PauseTracker pauses = place_records(scan, styles, kml, host, description);
     write_pause_markers(pauses, description, kml, host);
     kml.folder_close();
 

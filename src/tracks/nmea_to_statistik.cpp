@@ -1,11 +1,34 @@
 // The trip summary in the document: one placemark at the start of the ride
 // whose description is the summary's table.
 #include <string>
+#include <vector>
 
-#include "text/number_text.h"
+#include "text/xml_text.h"
 #include "tracks/builders.h"
+#include "tracks/marker.h"
+#include "tracks/trip_summary_texts.h"
 
 namespace plenvix {
+namespace {
+
+// The rows as a CDATA section holding an HTML table.
+void append_summary_table(std::string& out, const TripSummary& s) {
+    out += "<![CDATA[<TABLE><TR><TD colspan=2><b>Statistik</b></TD></TR>";
+    const std::vector<SummaryRow> rows = summary_rows(s);
+    if (rows.empty()) {
+        out.append("<TR><TD colspan=2>").append(no_fixes_text).append("</TD></TR>");
+    }
+    for (const SummaryRow& r : rows) {
+        out += "<TR><TD width=150>";
+        append_html_escaped(out, r.label);
+        out += "</TD><TD>";
+        append_html_escaped(out, r.value);
+        out += "</TD></TR>";
+    }
+    out += "</TABLE>]]>";
+}
+
+}  // namespace
 
 TripSummary NMEA_to_Statistik(const std::filesystem::path& log, const Calculation&, KML_File& kml, Host& host,
                               const Reading& reading) {
@@ -13,22 +36,10 @@ TripSummary NMEA_to_Statistik(const std::filesystem::path& log, const Calculatio
     // Without a fix there is no place to put it: the log and the CSV row
     // say that the log holds none.
     if (!s.start_position) return s;
-    std::string description, lat, lon;
+    std::string description;
     append_summary_table(description, s);
-    append_float_text(lat, s.start_position->north);
-    append_float_text(lon, s.start_position->east);
-    PlacemarkArgs a;
-    a.latitude = lat;
-    a.longitude = lon;
-    a.description = description;
-    a.name = "Statistik";
-    a.color = "ffffff00";
-    a.scale = "1.0";
-    a.LabelColor = "ffffff00";
-    a.LabelScale = "1.2";
-    a.altitudeMode = "clampToGround";
-    a.bis_zum_Boden = "0";
-    kml.add_placemarker_Quorz(a);
+    const MarkerStyle style{"ffffff00", "1.0", "", {"clampToGround", "0"}};
+    add_marker(kml, s.start_position, "0.0", "Statistik", description, style);
     host.pump();
     return s;
 }

@@ -1,13 +1,12 @@
 #pragma once
 // The trip summary ("Statistik"): what the ride was, worked out from the
 // accepted fixes with the detail track's own values (running distance, lean
-// angle and total G, pauses), and its table as text.
+// angle and total G, pauses). Its texts are the views' (trip_summary_texts.h
+// and the CSV file's columns).
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "common/host.h"
 #include "nmea/fields.h"
@@ -62,7 +61,7 @@ struct TripSummary {
     // Over the fixes whose altitude is known.
     std::optional<double> lowest, highest;
     double climb = 0.0, descent = 0.0;
-    // The pauses that the detail track marks (over a minute).
+    // The pauses that the detail track shows.
     std::uint64_t pauses = 0;
     std::int64_t pause_s = 0;
 };
@@ -85,20 +84,7 @@ private:
 // Reads the log once.
 TripSummary summarize(const std::filesystem::path& log, Host& host, const Reading& reading = {});
 
-// The table, row by row; none for a log without fixes (say no_fixes_text).
-struct SummaryRow {
-    std::string label;
-    std::string value;
-};
-inline constexpr std::string_view no_fixes_text = "keine GPS-Fixes im Log";
-std::vector<SummaryRow> summary_rows(const TripSummary& s);
-
-// The rows as a CDATA section holding an HTML table: a placemark's description.
-void append_summary_table(std::string& out, const TripSummary& s);
-
-// The columns of a row per log in a CSV file: the headers, and the values of
-// one log (empty where the log gives none). Neither is quoted yet.
-std::vector<std::string> summary_csv_header();
-std::vector<std::string> summary_csv_values(std::string_view log_name, const TripSummary& s);
+// The average speed over `seconds`; none without a time to speak of.
+std::optional<double> average_kmh(double km, const std::optional<double>& seconds);
 
 }  // namespace plenvix

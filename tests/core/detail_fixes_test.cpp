@@ -9,6 +9,7 @@
 #include "support/test_support.h"
 #include "tracks/detail_fixes.h"
 #include "tracks/detail_scan.h"
+#include "tracks/detail_scan_log.h"
 
 using namespace plenvix;
 using plenvix::test::RideFix;
@@ -49,11 +50,11 @@ TEST_F(DetailFixes, FixesAreTheScansRecordsWithTheirRadii) {
         SCOPED_TRACE(c.name);
         test::write_file(path("t.log"), test::ride_log(c.ride));
 
-        DetailScanner scanner(false);
+        // The whole log first, every record kept.
+        test::RecordingHost whole_host;
+        DetailScanner scanner;
         LogWindow window(path("t.log"));
-        std::string tuples;
-        std::string_view line;
-        while (window.next(line)) scanner.feed(line, tuples);
+        scan_log(window, whole_host, Reading{}, scanner, [] {});
         const DetailList& all = scanner.result().Details;
 
         test::RecordingHost host;

@@ -164,6 +164,12 @@ TEST_F(DetailMarkers, PauseMarkersForStopsOverAMinute) {
     for (const auto& c : cases) {
         std::string doc = convert(ride_with_stop(c.stop), "Details_Speed_Speed");
         auto pauses = placemarks_named(doc, "Pause: ");
+        // The summary counts the pauses the track shows, and no others.
+        plenvix::test::write_file(path("stop.log"), ride_with_stop(c.stop));
+        plenvix::test::RecordingHost host;
+        const TripSummary s = summarize(path("stop.log"), host);
+        EXPECT_EQ(s.pauses, pauses.size()) << c.stop;
+        EXPECT_EQ(s.pause_s, c.name ? c.stop : 0) << c.stop;
         if (!c.name) {
             EXPECT_TRUE(pauses.empty()) << c.stop;
             continue;

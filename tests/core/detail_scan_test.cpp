@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/test_support.h"
+#include "tracks/detail_line.h"
 #include "tracks/detail_scan.h"
 
 using namespace plenvix;
@@ -22,11 +23,21 @@ std::string hhmmss(int second, int tenths = 0) {
     return buf;
 }
 
+// A scanner fed line by line as a plain reading does (a line is taken for
+// GGA first), and the detail line drawn from its records.
 struct Scan {
     std::string tuples;
     DetailScanner scanner;
-    explicit Scan(bool altitude_line = false) : scanner(altitude_line) {}
-    void feed(const std::string& line) { scanner.feed(line, tuples); }
+    DetailLine line;
+    explicit Scan(bool altitude_line = false) : line(altitude_line) {}
+    void feed(const std::string& text) {
+        if (text.find("$GPGGA") != std::string::npos) {
+            scanner.gga_line(text);
+        } else if (text.find("$GPRMC") != std::string::npos) {
+            scanner.rmc_line(text);
+        }
+        line.append_new(scanner.result(), tuples);
+    }
     DetailScan& result() { return scanner.result(); }
 };
 

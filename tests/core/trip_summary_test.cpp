@@ -13,6 +13,7 @@
 #include "support/test_support.h"
 #include "text/number_text.h"
 #include "tracks/trip_summary.h"
+#include "tracks/trip_summary_texts.h"
 
 namespace fs = std::filesystem;
 using namespace plenvix;

@@ -10,6 +10,11 @@
 
 namespace plenvix {
 
+// The columns of a row per log: the headers, and the values of one log
+// (empty where the log gives none). Neither is quoted yet.
+std::vector<std::string> summary_csv_header();
+std::vector<std::string> summary_csv_values(std::string_view log_name, const TripSummary& s);
+
 // One record of RFC 4180: fields joined by commas, quoted when they hold a
 // comma, a quote, a line break or blanks at an end (quotes doubled), and a
 // line feed, which the text file writes as the platform's line end.

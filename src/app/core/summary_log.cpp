@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
+
+#include "tracks/trip_summary_texts.h"
 
 namespace plenvix {
 namespace {
