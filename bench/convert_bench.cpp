@@ -142,7 +142,7 @@ void convert_gpx(benchmark::State& state, int rate_hz, const Reading& reading = 
     fs::path out;
     for (auto _ : state) {
         try {
-            out = log.path.parent_path() / NMEA_to_GPX(log.path, parse_calculation("GPX"), host, reading);
+            out = log.path.parent_path() / NMEA_to_GPX(log.path, parse_calculation("GPX"), host, reading).document;
         } catch (const Failure& e) {
             state.SkipWithError(e.what());
             break;

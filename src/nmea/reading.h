@@ -3,14 +3,10 @@
 // every builder.
 namespace plenvix {
 
-struct ReadingReport;
-
 struct Reading {
     // GGA and RMC sentences of every talker, one per kind and UTC time, with
     // checksums checked; RTK fixes count as fixes (nmea/all_talkers.h).
     bool all_talkers = false;
-    // Where that reading says what it took from the log, if anywhere.
-    ReadingReport* report = nullptr;
 };
 
 }  // namespace plenvix

@@ -33,7 +33,6 @@ bool SentenceReader::next_of_every_talker(Wanted wanted) {
         } else {
             talkers_.finish();
             finished_ = true;
-            if (report_) *report_ = talkers_.report();
         }
     }
 }

@@ -21,7 +21,7 @@ enum class Wanted : std::uint8_t { gga, rmc, gga_then_rmc, rmc_then_gga, none };
 class SentenceReader {
 public:
     SentenceReader(LogWindow& window, Host& host, const Reading& reading)
-        : window_(window), host_(host), report_(reading.report), all_talkers_(reading.all_talkers) {}
+        : window_(window), host_(host), all_talkers_(reading.all_talkers) {}
 
     // The next sentence: its kind and its text, by default the whole line.
     // What is wanted is fixed at compile time, so that by default no choice
@@ -61,6 +61,10 @@ public:
         return false;
     }
 
+    // What the reading of every talker took from the log, once it has read
+    // it to the end; nothing by default.
+    ReadingReport report() const { return talkers_.report(); }
+
 private:
     static bool is_kind(SentenceKind k, std::string_view line) {
         return k == SentenceKind::gga ? is_gga(line) : is_rmc(line);
@@ -70,7 +74,6 @@ private:
 
     LogWindow& window_;
     Host& host_;
-    ReadingReport* report_;
     bool all_talkers_;
     bool finished_ = false;
     AllTalkers talkers_;

@@ -70,7 +70,8 @@ const DerivedFix& FixDeriver::next(const Detail& d) {
     return o;
 }
 
-void for_each_fix(const std::filesystem::path& log, Host& host, const FixVisitor& visit, const Reading& reading) {
+ReadingReport for_each_fix(const std::filesystem::path& log, Host& host, const FixVisitor& visit,
+                           const Reading& reading) {
     LogWindow window(log);
     DetailScanner scanner(reading.all_talkers);
     DetailScan& scan = scanner.result();
@@ -83,8 +84,9 @@ void for_each_fix(const std::filesystem::path& log, Host& host, const FixVisitor
         }
         scan.Details.release_below(next);
     };
-    scan_log(window, host, reading, scanner, [&] { hand_on(scanner.settled()); });
+    ReadingReport read = scan_log(window, host, reading, scanner, [&] { hand_on(scanner.settled()); });
     hand_on(scan.Details.size());
+    return read;
 }
 
 }  // namespace plenvix

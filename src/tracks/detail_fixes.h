@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/host.h"
+#include "nmea/all_talkers.h"
 #include "nmea/reading.h"
 #include "nmea/time_texts.h"
 #include "tracks/detail_records.h"
@@ -63,9 +64,9 @@ private:
 // Reads the log as the detail scan does (with `reading`) and calls `visit`
 // for every accepted fix in order, as soon as nothing later in the log can
 // change it. Only the newest records are kept meanwhile. Calls the pump
-// after every line.
+// after every line. Returns what the reading took from the log.
 using FixVisitor = std::function<void(const Detail&, const DerivedFix&)>;
-void for_each_fix(const std::filesystem::path& log, Host& host, const FixVisitor& visit,
+ReadingReport for_each_fix(const std::filesystem::path& log, Host& host, const FixVisitor& visit,
                   const Reading& reading = {});
 
 }  // namespace plenvix

@@ -14,9 +14,9 @@ namespace plenvix {
 // Reads the window's GGA and RMC sentences (as `reading` says) into
 // `scanner`, calling `after_each()` after every one: what the caller does
 // with the records as they come. Inline, so that the loop costs no call per
-// sentence.
+// sentence. Returns what the reading took from the log.
 template <class AfterEach>
-void scan_log(LogWindow& window, Host& host, const Reading& reading, DetailScanner& scanner, AfterEach after_each) {
+ReadingReport scan_log(LogWindow& window, Host& host, const Reading& reading, DetailScanner& scanner, AfterEach after_each) {
     SentenceReader sentences(window, host, reading);
     SentenceKind kind;
     std::string_view text;
@@ -28,6 +28,7 @@ void scan_log(LogWindow& window, Host& host, const Reading& reading, DetailScann
         }
         after_each();
     }
+    return sentences.report();
 }
 
 }  // namespace plenvix

@@ -18,7 +18,8 @@ constexpr std::size_t piece = std::size_t{1} << 16;
 // curtain into the open line string. The braking curtain's tuples go to
 // `braking`, if given, to be written after it; when `braking` can't keep
 // them, it is dropped and the braking curtain is left to a reading of its own.
-void write_curtain(LogWindow& window, bool accelerating, std::unique_ptr<Spool>& braking, KML_File& kml,
+// Returns what the reading took from the log.
+ReadingReport write_curtain(LogWindow& window, bool accelerating, std::unique_ptr<Spool>& braking, KML_File& kml,
                    Host& host, const Reading& reading) {
     std::string tuples, braking_tuples, place;
     double previous = 0.0;
@@ -59,6 +60,7 @@ void write_curtain(LogWindow& window, bool accelerating, std::unique_ptr<Spool>&
     }
     kml.line_write(tuples);
     put_aside();
+    return sentences.report();
 }
 
 void copy_spool(Spool& spool, KML_File& kml, Host& host) {
@@ -72,8 +74,8 @@ void copy_spool(Spool& spool, KML_File& kml, Host& host) {
 
 }  // namespace
 
-void NMEA_to_Beschleunigungen(const std::filesystem::path& log, const Calculation&, KML_File& kml, Host& host,
-                              const Reading& reading) {
+Built NMEA_to_Beschleunigungen(const std::filesystem::path& log, const Calculation&, KML_File& kml, Host& host,
+                               const Reading& reading) {
     // Both readers are opened first: an unreadable log fails before either curtain.
     LogWindow accel(log), decel(log);
     std::filesystem::path folder = kml.filepath().parent_path();
@@ -84,7 +86,8 @@ void NMEA_to_Beschleunigungen(const std::filesystem::path& log, const Calculatio
     args.name = "Beschleunigung";
     args.color = "ff0000ff";
     kml.line_open(args);
-    write_curtain(accel, true, braking, kml, host, reading);
+    Built built;
+    built.reading = write_curtain(accel, true, braking, kml, host, reading);
     kml.line_close();
     args.name = "Verzoegerung";
     args.color = "ffff0000";
@@ -93,9 +96,10 @@ void NMEA_to_Beschleunigungen(const std::filesystem::path& log, const Calculatio
         copy_spool(*braking, kml, host);
     } else {
         std::unique_ptr<Spool> none;
-        write_curtain(decel, false, none, kml, host, reading);
+        built.reading = write_curtain(decel, false, none, kml, host, reading);
     }
     kml.line_close();
+    return built;
 }
 
 }  // namespace plenvix

@@ -15,9 +15,10 @@
 namespace plenvix {
 namespace {
 
-// Opens the detail line, reads the whole window into it and closes it.
-DetailScan scan_with_line(LogWindow& window, const DetailStyles& styles, KML_File& kml, Host& host,
-                          const Reading& reading) {
+// Opens the detail line, reads the whole window into `scanner` and the
+// line, and closes it. Returns what the reading took from the log.
+ReadingReport scan_with_line(LogWindow& window, const DetailStyles& styles, KML_File& kml, Host& host,
+                             const Reading& reading, DetailScanner& scanner) {
     LineArgs args;
     if (styles.altitude_line()) {
         args.name = "Höhe";
@@ -26,10 +27,9 @@ DetailScan scan_with_line(LogWindow& window, const DetailStyles& styles, KML_Fil
         args.name = "Speed";
     }
     kml.line_open(args);
-    DetailScanner scanner(reading.all_talkers);
     DetailLine line(styles.altitude_line());
     std::string tuples;
-    scan_log(window, host, reading, scanner, [&] {
+    ReadingReport read = scan_log(window, host, reading, scanner, [&] {
         line.append_new(scanner.result(), tuples);
         if (tuples.size() >= (1u << 16)) {
             kml.line_write(tuples);
@@ -38,7 +38,7 @@ DetailScan scan_with_line(LogWindow& window, const DetailStyles& styles, KML_Fil
     });
     kml.line_write(tuples);
     kml.line_close();
-    return std::move(scanner.result());
+    return read;
 }
 
 // Every record to its placemark and to the pauses; leaves the last
@@ -63,11 +63,14 @@ PauseTracker place_records(const DetailScan& scan, const DetailStyles& styles, K
 
 }  // namespace
 
-void NMEA_to_Detail(const std::filesystem::path& log, const Calculation& Berechnung, KML_File& kml, Host& host,
-                    const Reading& reading) {
+Built NMEA_to_Detail(const std::filesystem::path& log, const Calculation& Berechnung, KML_File& kml, Host& host,
+                     const Reading& reading) {
     LogWindow window(log);  // opened first: an unreadable log fails before the line string
     const DetailStyles& styles = Berechnung.styles;
-    DetailScan scan = scan_with_line(window, styles, kml, host, reading);
+    DetailScanner scanner(reading.all_talkers);
+    Built built;
+    built.reading = scan_with_line(window, styles, kml, host, reading, scanner);
+    const DetailScan& scan = scanner.result();
 
     kml.folder_open("Details");
     std::string description;  // the last record's, for the markers below
@@ -80,6 +83,7 @@ void NMEA_to_Detail(const std::filesystem::path& log, const Calculation& Berechn
     // showing: the folder stays empty rather than holding made-up values.
     if (scan.Max && !scan.Details.empty()) write_maxima_markers(*scan.Max, styles, description, kml, host);
     kml.folder_close();
+    return built;
 }
 
 }  // namespace plenvix

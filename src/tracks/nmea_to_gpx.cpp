@@ -59,7 +59,7 @@ void refuse_to_overwrite_input(const fs::path& output, const fs::path& log) {
 
 }  // namespace
 
-std::string NMEA_to_GPX(const fs::path& log, const Calculation&, Host& host, const Reading& reading) {
+Built NMEA_to_GPX(const fs::path& log, const Calculation&, Host& host, const Reading& reading) {
     const std::string log_name = log.filename().u8string();
     const fs::path output = log.parent_path() / fs::u8path(gpx_name(log_name));
     refuse_to_overwrite_input(output, log);
@@ -147,7 +147,10 @@ std::string NMEA_to_GPX(const fs::path& log, const Calculation&, Host& host, con
     chunk += "</trkseg>\n</trk>\n</gpx>\n";
     gpx.write(chunk);
     gpx.close();
-    return output.u8string();
+    Built built;
+    built.reading = sentences.report();
+    built.document = output.u8string();
+    return built;
 }
 
 }  // namespace plenvix

@@ -57,8 +57,8 @@ void append_tuple(std::string& out, double east, double north, double height) {
     append_tuple_height(out, height);
 }
 
-void NMEA_to_Line(const std::filesystem::path& log, const Calculation& calc, KML_File& kml, Host& host,
-                  const Reading& reading) {
+Built NMEA_to_Line(const std::filesystem::path& log, const Calculation& calc, KML_File& kml, Host& host,
+                   const Reading& reading) {
     LogWindow window(log);  // opened first: an unreadable log fails before the line string
     LineArgs args;
     args.name = calc.name;
@@ -99,6 +99,9 @@ void NMEA_to_Line(const std::filesystem::path& log, const Calculation& calc, KML
     }
     kml.line_write(tuples);
     kml.line_close();
+    Built built;
+    built.reading = sentences.report();
+    return built;
 }
 
 }  // namespace plenvix

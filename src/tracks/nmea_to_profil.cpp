@@ -39,14 +39,20 @@ bool in_profile(const DerivedFix& f, std::string& when) {
     return f.instant && f.texts.kind == AltitudeKind::number && append_utc_datetime(when, *f.instant, f.Zeit_us);
 }
 
+// What one reading of the log gave: the profile's fixes, and what the
+// reading took from the log.
+struct Part {
+    std::uint64_t fixes = 0;
+    ReadingReport reading;
+};
+
 // One reading of the log: `put` appends the element of each fix of the
-// profile, which reaches the document in blocks. Returns how many there were.
+// profile, which reaches the document in blocks.
 template <class Put>
-std::uint64_t read_part(const std::filesystem::path& log, KML_File& kml, Host& host, const Reading& reading,
-                        Put put) {
+Part read_part(const std::filesystem::path& log, KML_File& kml, Host& host, const Reading& reading, Put put) {
     std::string block, when;
     std::uint64_t n = 0;
-    for_each_fix(log, host, [&](const Detail& d, const DerivedFix& f) {
+    ReadingReport read = for_each_fix(log, host, [&](const Detail& d, const DerivedFix& f) {
         if (!in_profile(f, when)) return;
         ++n;
         put(block, d, f, when);
@@ -56,7 +62,7 @@ std::uint64_t read_part(const std::filesystem::path& log, KML_File& kml, Host& h
         }
     }, reading);
     kml.track_write(block);
-    return n;
+    return Part{n, std::move(read)};
 }
 
 }  // namespace
@@ -79,8 +85,8 @@ DocumentHead profile_head() {
     return head;
 }
 
-void NMEA_to_Profil(const std::filesystem::path& log, const Calculation&, KML_File& kml, Host& host,
-                    const Reading& reading) {
+Built NMEA_to_Profil(const std::filesystem::path& log, const Calculation&, KML_File& kml, Host& host,
+                     const Reading& reading) {
     // The placemark is opened at the first fix: a log without any leaves
     // the folder empty, and no further reading is needed.
     bool opened = false;
@@ -95,7 +101,10 @@ void NMEA_to_Profil(const std::filesystem::path& log, const Calculation&, KML_Fi
         }
         out.append("\t\t\t\t<when>").append(when).append("</when>\n");
     };
-    if (read_part(log, kml, host, reading, open_and_time) == 0) return;
+    Part times = read_part(log, kml, host, reading, open_and_time);
+    Built built;
+    built.reading = std::move(times.reading);
+    if (times.fixes == 0) return built;
 
     read_part(log, kml, host, reading, [](std::string& out, const Detail& d, const DerivedFix&, const std::string&) {
         out += "\t\t\t\t<gx:coord>";
@@ -118,6 +127,7 @@ void NMEA_to_Profil(const std::filesystem::path& log, const Calculation&, KML_Fi
         kml.track_array_close();
     }
     kml.track_close();
+    return built;
 }
 
 }  // namespace plenvix

@@ -30,18 +30,23 @@ void append_summary_table(std::string& out, const TripSummary& s) {
 
 }  // namespace
 
-TripSummary NMEA_to_Statistik(const std::filesystem::path& log, const Calculation&, KML_File& kml, Host& host,
-                              const Reading& reading) {
-    TripSummary s = summarize(log, host, reading);
+Built NMEA_to_Statistik(const std::filesystem::path& log, const Calculation&, KML_File& kml, Host& host,
+                        const Reading& reading) {
+    Summarized summed = summarize(log, host, reading);
+    const TripSummary& s = summed.summary;
     // Without a fix there is no place to put it: the log and the CSV row
     // say that the log holds none.
-    if (!s.start_position) return s;
-    std::string description;
-    append_summary_table(description, s);
-    const MarkerStyle style{"ffffff00", "1.0", "", {"clampToGround", "0"}};
-    add_marker(kml, s.start_position, "0.0", "Statistik", description, style);
-    host.pump();
-    return s;
+    if (s.start_position) {
+        std::string description;
+        append_summary_table(description, s);
+        const MarkerStyle style{"ffffff00", "1.0", "", {"clampToGround", "0"}};
+        add_marker(kml, s.start_position, "0.0", "Statistik", description, style);
+        host.pump();
+    }
+    Built built;
+    built.reading = std::move(summed.reading);
+    built.summary = std::move(summed.summary);
+    return built;
 }
 
 }  // namespace plenvix

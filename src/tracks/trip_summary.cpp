@@ -134,10 +134,12 @@ TripSummary SummaryBuilder::finish() {
     return s;
 }
 
-TripSummary summarize(const std::filesystem::path& log, Host& host, const Reading& reading) {
+Summarized summarize(const std::filesystem::path& log, Host& host, const Reading& reading) {
     SummaryBuilder b;
-    for_each_fix(log, host, [&b](const Detail& d, const DerivedFix& fix) { b.add(d, fix); }, reading);
-    return b.finish();
+    Summarized out;
+    out.reading = for_each_fix(log, host, [&b](const Detail& d, const DerivedFix& fix) { b.add(d, fix); }, reading);
+    out.summary = b.finish();
+    return out;
 }
 
 std::optional<double> average_kmh(double km, const std::optional<double>& seconds) {

@@ -81,8 +81,12 @@ private:
     std::string last_Zeit_us_;
 };
 
-// Reads the log once.
-TripSummary summarize(const std::filesystem::path& log, Host& host, const Reading& reading = {});
+// The summary of a log, read once, and what the reading took from it.
+struct Summarized {
+    TripSummary summary;
+    ReadingReport reading;
+};
+Summarized summarize(const std::filesystem::path& log, Host& host, const Reading& reading = {});
 
 // The average speed over `seconds`; none without a time to speak of.
 std::optional<double> average_kmh(double km, const std::optional<double>& seconds);

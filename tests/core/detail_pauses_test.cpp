@@ -167,7 +167,7 @@ TEST_F(DetailMarkers, PauseMarkersForStopsOverAMinute) {
         // The summary counts the pauses the track shows, and no others.
         plenvix::test::write_file(path("stop.log"), ride_with_stop(c.stop));
         plenvix::test::RecordingHost host;
-        const TripSummary s = summarize(path("stop.log"), host);
+        const TripSummary s = summarize(path("stop.log"), host).summary;
         EXPECT_EQ(s.pauses, pauses.size()) << c.stop;
         EXPECT_EQ(s.pause_s, c.name ? c.stop : 0) << c.stop;
         if (!c.name) {

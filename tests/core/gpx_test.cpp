@@ -103,7 +103,7 @@ protected:
     // Writes `log` under `name`, converts it and returns the document.
     std::string convert(const std::string& name, const std::string& log, std::string* output = nullptr) {
         write_file(path(name), log);
-        std::string out = NMEA_to_GPX(fs::u8path(name), parse_calculation("GPX"), host);
+        std::string out = NMEA_to_GPX(fs::u8path(name), parse_calculation("GPX"), host).document;
         if (output) *output = out;
         return read_document(fs::u8path(out));
     }
@@ -242,7 +242,7 @@ TEST_F(Gpx, OutputAndTrackNamesComeFromTheLogName) {
 TEST_F(Gpx, WritesBesideALogInAnotherDirectory) {
     fs::create_directory(path("logs"));
     write_file(path("logs/GPS_Wien.log"), log_of({example_rmc, example_gga}));
-    std::string out = NMEA_to_GPX("logs/GPS_Wien.log", parse_calculation("GPX"), host);
+    std::string out = NMEA_to_GPX("logs/GPS_Wien.log", parse_calculation("GPX"), host).document;
     EXPECT_EQ(fs::u8path(out), fs::path("logs/GPS_Wien.gpx"));
     EXPECT_EQ(points_of(read_document(path("logs/GPS_Wien.gpx"))).size(), 1u);
 }
@@ -374,7 +374,7 @@ TEST_F(Gpx, GpsbabelReadsBackCorpusLogs) {
     for (const char* corpus_log : {"signalk/gps.log", "gpsbabel/nmea"}) {
         SCOPED_TRACE(corpus_log);
         fs::copy_file(corpus_dir() / corpus_log, path("GPS_corpus.log"), fs::copy_options::overwrite_existing);
-        std::string out = NMEA_to_GPX("GPS_corpus.log", parse_calculation("GPX"), host);
+        std::string out = NMEA_to_GPX("GPS_corpus.log", parse_calculation("GPX"), host).document;
         std::vector<Point> written = points_of(read_document(fs::u8path(out)));
         ASSERT_GT(written.size(), 100u);
         EXPECT_EQ(schema_errors(fs::u8path(out)), "");

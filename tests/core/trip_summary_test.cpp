@@ -28,7 +28,7 @@ protected:
     TripSummary summary_of(const std::string& log) {
         test::write_file(path("t.log"), log);
         test::RecordingHost host;
-        return summarize(path("t.log"), host);
+        return summarize(path("t.log"), host).summary;
     }
 };
 

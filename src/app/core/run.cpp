@@ -78,17 +78,22 @@ bool deleted_without_fix(const std::string& path, const std::string& base, const
 // The reading of every talker for its report alone.
 ReadingReport read_all_talkers(const fs::path& file, Host& host) {
     LogWindow window(file);
-    ReadingReport report;
     Reading reading;
     reading.all_talkers = true;
-    reading.report = &report;
     SentenceReader sentences(window, host, reading);
     SentenceKind kind;
     std::string_view text;
     while (sentences.next<Wanted::none>(kind, text)) {
         // Nothing is wanted: the reading goes to the end for its report.
     }
-    return report;
+    return sentences.report();
+}
+
+// What a builder handed back goes into what the log is told.
+void take(Built&& built, Converted& done) {
+    done.report = std::move(built.reading);  // every builder reads the log alike
+    if (built.summary) done.summary = std::move(built.summary);
+    if (!built.document.empty()) done.output = std::move(built.document);
 }
 
 // Every calculation into one KML document, each in a folder of its own;
@@ -109,22 +114,22 @@ void write_document(const fs::path& input, const std::string& base, const std::v
         kml.folder_open(calc.name, "0", "1");
         switch (calc.builder) {
         case Builder::detail:
-            NMEA_to_Detail(input, calc, kml, host, reading);
+            take(NMEA_to_Detail(input, calc, kml, host, reading), done);
             break;
         case Builder::acceleration:
-            NMEA_to_Beschleunigungen(input, calc, kml, host, reading);
+            take(NMEA_to_Beschleunigungen(input, calc, kml, host, reading), done);
             break;
         case Builder::gpx:
-            done.output = NMEA_to_GPX(input, calc, host, reading);
+            take(NMEA_to_GPX(input, calc, host, reading), done);
             break;
         case Builder::summary:
-            done.summary = NMEA_to_Statistik(input, calc, kml, host, reading);
+            take(NMEA_to_Statistik(input, calc, kml, host, reading), done);
             break;
         case Builder::profile:
-            NMEA_to_Profil(input, calc, kml, host, reading);
+            take(NMEA_to_Profil(input, calc, kml, host, reading), done);
             break;
         case Builder::line:
-            NMEA_to_Line(input, calc, kml, host, reading);
+            take(NMEA_to_Line(input, calc, kml, host, reading), done);
             break;
         }
         kml.folder_close();
@@ -138,16 +143,14 @@ Converted convert(const fs::path& input, const std::string& base, const std::vec
                   const Reading& settings, Steps& steps) {
     Converted done;
     if (calcs.empty()) return done;
-    Reading reading = settings;
-    reading.report = settings.all_talkers ? &done.report : nullptr;  // every builder reads the log alike
     std::optional<DeflateAlongside> alongside;
     const bool gpx_only =
         std::all_of(calcs.begin(), calcs.end(), [](const Calculation& c) { return c.builder == Builder::gpx; });
     if (gpx_only) {
         // A document of its own beside the log, and no KML document around it.
-        for (const Calculation& calc : calcs) done.output = NMEA_to_GPX(input, calc, host, reading);
+        for (const Calculation& calc : calcs) take(NMEA_to_GPX(input, calc, host, settings), done);
     } else {
-        write_document(input, base, calcs, host, reading, steps, done, alongside);
+        write_document(input, base, calcs, host, settings, steps, done, alongside);
     }
     host.sleep_ms(200);
     done.output = apply_size_rule(done.output, input, [&host] { host.pump(); }, alongside ? &*alongside : nullptr);
