@@ -1,4 +1,6 @@
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "nmea/coordinates.h"
 #include "nmea/fields.h"
@@ -12,31 +14,11 @@
 namespace plenvix {
 namespace {
 
-std::string_view line_colour(LineColour c) {
-    switch (c) {
-    case LineColour::ground:
-        return "ff00ffff";
-    case LineColour::altitude:
-        return "ff00ff00";
-    case LineColour::speed:
-        return "ff0000ff";
-    case LineColour::plain:
-        break;
-    }
-    return "ffffffff";  // a typed name that is none of them: the writer's default
-}
-
-std::string_view altitude_mode(LineMode m) {
-    switch (m) {
-    case LineMode::clamp_to_ground:
-        return "clampToGround";
-    case LineMode::absolute:
-        return "absolute";
-    case LineMode::relative_to_ground:
-        break;
-    }
-    return "relativeToGround";
-}
+// By LineColour: yellow, green, red, and for a typed name that is none of
+// them the writer's default.
+constexpr std::string_view line_colours[] = {"ff00ffff", "ff00ff00", "ff0000ff", "ffffffff"};
+// By LineMode.
+constexpr std::string_view altitude_modes[] = {"clampToGround", "relativeToGround", "absolute"};
 
 }  // namespace
 
@@ -62,10 +44,10 @@ Built NMEA_to_Line(const std::filesystem::path& log, const Calculation& calc, KM
     LogWindow window(log);  // opened first: an unreadable log fails before the line string
     LineArgs args;
     args.name = calc.name;
-    args.color = line_colour(calc.line_colour);
+    args.color = line_colours[static_cast<size_t>(calc.line_colour)];
     args.color_1 = "4f00ffff";
     args.width = "3.5";
-    args.altitudeMode = altitude_mode(calc.line_mode);
+    args.altitudeMode = altitude_modes[static_cast<size_t>(calc.line_mode)];
     kml.line_open(args);
     const bool altitude = calc.line_content == LineContent::altitude;
     const bool speed = calc.line_content == LineContent::speed;

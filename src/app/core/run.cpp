@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/archive/deflate_alongside.h"
@@ -89,6 +90,21 @@ ReadingReport read_all_talkers(const fs::path& file, Host& host) {
     return sentences.report();
 }
 
+// The builders that fill a folder of the KML document, by their kind.
+using KmlBuilder = Built (*)(const fs::path&, const Calculation&, KML_File&, Host&, const Reading&);
+constexpr std::pair<Builder, KmlBuilder> kml_builders[] = {
+    {Builder::line, NMEA_to_Line},        {Builder::acceleration, NMEA_to_Beschleunigungen},
+    {Builder::detail, NMEA_to_Detail},    {Builder::summary, NMEA_to_Statistik},
+    {Builder::profile, NMEA_to_Profil},
+};
+
+KmlBuilder kml_builder(Builder kind) {
+    for (const auto& [k, build] : kml_builders) {
+        if (k == kind) return build;
+    }
+    return NMEA_to_Line;  // every name no other builder takes
+}
+
 // What a builder handed back goes into what the log is told.
 void take(Built&& built, Converted& done) {
     done.report = std::move(built.reading);  // every builder reads the log alike
@@ -112,25 +128,10 @@ void write_document(const fs::path& input, const std::string& base, const std::v
                  profile ? profile_head() : DocumentHead{});
     for (const Calculation& calc : calcs) {
         kml.folder_open(calc.name, "0", "1");
-        switch (calc.builder) {
-        case Builder::detail:
-            take(NMEA_to_Detail(input, calc, kml, host, reading), done);
-            break;
-        case Builder::acceleration:
-            take(NMEA_to_Beschleunigungen(input, calc, kml, host, reading), done);
-            break;
-        case Builder::gpx:
+        if (calc.builder == Builder::gpx) {
             take(NMEA_to_GPX(input, calc, host, reading), done);
-            break;
-        case Builder::summary:
-            take(NMEA_to_Statistik(input, calc, kml, host, reading), done);
-            break;
-        case Builder::profile:
-            take(NMEA_to_Profil(input, calc, kml, host, reading), done);
-            break;
-        case Builder::line:
-            take(NMEA_to_Line(input, calc, kml, host, reading), done);
-            break;
+        } else {
+            take(kml_builder(calc.builder)(input, calc, kml, host, reading), done);
         }
         kml.folder_close();
         steps.next();
