@@ -46,4 +46,12 @@ inline long long read_at(int fd, char* buf, std::size_t size, long long offset) 
 }
 #endif
 
+// Makes `to` what the copy `saved` is, and closes the copy; nothing when
+// there is none (saved < 0).
+inline void put_back(int saved, int to) {
+    if (saved < 0) return;
+    dup2(saved, to);
+    close(saved);
+}
+
 }  // namespace plenvix::fd

@@ -60,8 +60,8 @@ OutputCapture::~OutputCapture() {
     std::cout.flush();
     std::fflush(stdout);
     std::fflush(stderr);
-    if (saved_out_ >= 0) fd::dup2(saved_out_, fd::standard_output), fd::close(saved_out_);
-    if (saved_err_ >= 0) fd::dup2(saved_err_, fd::standard_error), fd::close(saved_err_);
+    fd::put_back(saved_out_, fd::standard_output);
+    fd::put_back(saved_err_, fd::standard_error);
     std::fclose(file_);
 }
 

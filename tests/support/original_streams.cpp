@@ -25,13 +25,6 @@ void flush_all() {
     std::fflush(stderr);
 }
 
-// Makes `to` what `from` is, and closes `from`.
-void restore(int from, int to) {
-    if (from < 0) return;
-    fd::dup2(from, to);
-    fd::close(from);
-}
-
 }  // namespace
 
 void keep_original_streams() { kept(); }
@@ -46,8 +39,8 @@ OriginalStreams::OriginalStreams() {
 
 OriginalStreams::~OriginalStreams() {
     flush_all();
-    restore(out_, fd::standard_output);
-    restore(err_, fd::standard_error);
+    fd::put_back(out_, fd::standard_output);
+    fd::put_back(err_, fd::standard_error);
 }
 
 }  // namespace plenvix::test
