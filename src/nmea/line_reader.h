@@ -56,7 +56,9 @@ private:
     bool has_pending_ = false;
 };
 
-// Calls f(line) for every line of the window.
+// Calls f(line) for every line of the window. Only for the tests and the
+// benchmarks, which look at the lines alone: the converters read a
+// LogWindow themselves, with what they keep between lines.
 template <class F>
 void for_each_window_line(const std::filesystem::path& path, F&& f) {
     LogWindow window(path);

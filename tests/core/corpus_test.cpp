@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 using namespace plenvix;
 
 // Every real receiver log converts with every calculation, by default and
-// with the reading of every talker, and the KML documents are well-formed.
+// with the reading of every talker, the KML documents are well-formed, and
+// the trip summary is in the log.
 class CorpusTest : public test::ScratchDir {};
 
 TEST_F(CorpusTest, EveryLogConvertsWithEveryCalculation) {
@@ -26,6 +27,7 @@ TEST_F(CorpusTest, EveryLogConvertsWithEveryCalculation) {
     const char* const choices[] = {
         "Hoehe_Boden:Hoehe_relativ:Hoehe_absolut:Speed_relativ:Beschleunigung:Details_Speed_Speed",
         "Details_Speed_G-Force:Details_Hoehe_Speed:Details_Hoehe_G-Force",
+        "Statistik:Profil",
         "GPX",
     };
     for (const auto& log : logs) {
@@ -57,6 +59,10 @@ TEST_F(CorpusTest, EveryLogConvertsWithEveryCalculation) {
                     EXPECT_EQ(std::system(check.c_str()), 0) << out;
                 }
                 EXPECT_EQ(host.text.find("   Read: ") != std::string::npos, all_talkers) << host.text;
+                // The trip summary follows the output line, also for a log without fixes.
+                if (std::string(choice).find("Statistik") != std::string::npos) {
+                    EXPECT_NE(host.text.find("   Statistik:", at), std::string::npos) << host.text;
+                }
                 fs::remove(path(out));
             }
         }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/original_streams.h"
 #include "platform/output_capture.h"
 
 namespace plenvix {
@@ -29,6 +30,21 @@ TEST(OutputCapture, TakesWhatBothStreamsWroteInOrder) {
     EXPECT_EQ(first, "one\ntwo\nthreefour");
     EXPECT_EQ(second, "");
     EXPECT_EQ(third, "f\xC3\xBCnf\n");
+}
+
+// The toolkit's diagnostics go past the capture, to the standard error the
+// process had before.
+TEST(OutputCapture, LeavesTheOriginalErrorOut) {
+    std::string taken;
+    {
+        OutputCapture capture;
+        ASSERT_TRUE(capture.active());
+        std::fprintf(stderr, "ours\n");
+        write_original_error("[the toolkit's diagnostic, expected here]\n");
+        std::fprintf(stderr, "ours again\n");
+        taken = capture.take();
+    }
+    EXPECT_EQ(taken, "ours\nours again\n");
 }
 
 }  // namespace

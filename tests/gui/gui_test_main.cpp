@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "app/gui/toolkit_diagnostics.h"
-#include "platform/original_streams.h"
+#include "support/original_streams.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ public:
 private:
     template <typename F>
     void aside(F f) {
-        plenvix::OriginalStreams originals;
+        plenvix::test::OriginalStreams originals;
         f();
     }
     std::unique_ptr<::testing::TestEventListener> inner_;
@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
 
     plenvix::send_toolkit_diagnostics_aside();
+    plenvix::test::keep_original_streams();
     auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
     listeners.Append(new PrintAside(listeners.Release(listeners.default_result_printer())));
 
