@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -154,8 +156,7 @@ void convert_gpx(benchmark::State& state, int rate_hz, const Reading& reading = 
 // The whole run as the window's Start button makes it: fix test, builders,
 // size rule (a large KML is packed into a KMZ).
 template <typename H>
-void whole_run(benchmark::State& state, int rate_hz, const std::string& choice) {
-    const BenchLog& log = bench_log(rate_hz);
+void whole_run(benchmark::State& state, const BenchLog& log, const std::string& choice) {
     H host;
     const fs::path cwd = fs::current_path();  // the run changes it
     for (auto _ : state) {
@@ -236,9 +237,24 @@ void pack_kmz_zlib(benchmark::State& state) {
     fs::remove(out);
 }
 
+// The 1 Hz log without its line ends: one line of some 30 MB, as a binary
+// log can hold. Reading it must take about what the log with its lines does.
+const BenchLog& one_line_log() {
+    static const BenchLog log = [] {
+        BenchLog one{scratch_dir() / "one-line.nmea", bench_log(1).summary};
+        std::ifstream in(bench_log(1).path, std::ios::binary);
+        std::ofstream out(one.path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
+        out << text;
+        one.summary.bytes = text.size();
+        return one;
+    }();
+    return log;
+}
+
 // Lines of the window alone: the line reader's share of every builder.
-void read_lines(benchmark::State& state) {
-    const BenchLog& log = bench_log(1);
+void read_lines(benchmark::State& state, const BenchLog& log) {
     for (auto _ : state) {
         size_t total = 0;
         for_each_window_line(log.path, [&](std::string_view line) { total += line.size(); });
@@ -336,7 +352,9 @@ int main(int argc, char** argv) {
                                    "Details_Hoehe_G-Force"};
     auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); };
 
-    ms(benchmark::RegisterBenchmark("Read/lines/1Hz", read_lines));
+    ms(benchmark::RegisterBenchmark("Read/lines/1Hz", [](benchmark::State& s) { read_lines(s, bench_log(1)); }));
+    ms(benchmark::RegisterBenchmark("Read/lines/1Hz/one_line",
+                                    [](benchmark::State& s) { read_lines(s, one_line_log()); }));
     ms(benchmark::RegisterBenchmark("Read/fields/1Hz", [](benchmark::State& s) { read_fields(s, false); }));
     for (const char* calc : tracks) {
         ms(benchmark::RegisterBenchmark(("Convert/1Hz/" + std::string(calc)).c_str(),
@@ -363,18 +381,23 @@ int main(int argc, char** argv) {
     ms(benchmark::RegisterBenchmark("AllTalkers/Convert/1Hz/GPX",
                                     [all_talkers](benchmark::State& s) { convert_gpx(s, 1, all_talkers); }));
     ms(benchmark::RegisterBenchmark("Run/1Hz/all_tracks", [](benchmark::State& s) {
-        whole_run<NullHost>(s, 1, "Hoehe_Boden:Hoehe_relativ:Hoehe_absolut:Speed_relativ:Beschleunigung");
+        whole_run<NullHost>(s, bench_log(1), "Hoehe_Boden:Hoehe_relativ:Hoehe_absolut:Speed_relativ:Beschleunigung");
     }));
     // The same run without and with the window's pump: the difference is what
     // pumping costs, and the longest gap says how live the window stays.
     for (int rate : {1, 10}) {
         std::string name = "Run/" + std::to_string(rate) + "Hz/default_details";
         ms(benchmark::RegisterBenchmark(
-            name.c_str(), [rate](benchmark::State& s) { whole_run<NullHost>(s, rate, ":Details_Speed_Speed"); }));
+            name.c_str(), [rate](benchmark::State& s) { whole_run<NullHost>(s, bench_log(rate), ":Details_Speed_Speed"); }));
         ms(benchmark::RegisterBenchmark((name + "/window_pump").c_str(), [rate](benchmark::State& s) {
-            whole_run<WindowLikeHost>(s, rate, ":Details_Speed_Speed");
+            whole_run<WindowLikeHost>(s, bench_log(rate), ":Details_Speed_Speed");
         }));
     }
+    // A log of one long line: the fix test and the builder each read it
+    // whole (its window, all lines but the first and the last, is empty).
+    ms(benchmark::RegisterBenchmark("Run/1Hz/one_line/default_details", [](benchmark::State& s) {
+        whole_run<NullHost>(s, one_line_log(), ":Details_Speed_Speed");
+    }));
 
     ms(benchmark::RegisterBenchmark("Pack/1Hz/Details_Speed_Speed", pack_kmz));
     ms(benchmark::RegisterBenchmark("Pack/1Hz/Details_Speed_Speed/libzip_zlib6", pack_kmz_zlib));

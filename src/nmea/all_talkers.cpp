@@ -63,26 +63,38 @@ bool checksum_matches(std::string_view s) {
 }
 
 void AllTalkers::feed(std::string_view line) {
-    if (taken_ == ready_count_) taken_ = ready_count_ = 0;
     ++report_.lines;
-    size_t from = 0;
-    while (auto s = find_sentence(line, from)) {
-        from = static_cast<size_t>(s->text.data() - line.data()) + s->text.size();
-        if (!checksum_matches(s->text)) {
-            ++report_.bad_checksum;
-            continue;
-        }
-        add(*s);
+    line_ = line;
+    from_ = 0;
+    scanning_ = true;
+}
+
+bool AllTalkers::scan_next() {
+    if (!scanning_) return false;
+    auto s = find_sentence(line_, from_);
+    if (!s) {
+        scanning_ = false;
+        return false;
     }
+    from_ = static_cast<size_t>(s->text.data() - line_.data()) + s->text.size();
+    if (checksum_matches(s->text)) {
+        add(*s);
+    } else {
+        ++report_.bad_checksum;
+    }
+    return true;
 }
 
 void AllTalkers::finish() {
-    if (taken_ == ready_count_) taken_ = ready_count_ = 0;
+    while (scan_next()) {
+    }
     close_epoch();
 }
 
 bool AllTalkers::take(Sentence& out) {
-    if (taken_ == ready_count_) return false;
+    while (taken_ == ready_count_) {
+        if (!scan_next()) return false;
+    }
     const Held& h = ready_[taken_++];
     out = Sentence{h.kind, h.text};
     return true;
@@ -130,6 +142,7 @@ void AllTalkers::close_epoch() {
 
 void AllTalkers::make_ready(Held& h) {
     count_used(h);
+    if (taken_ == ready_count_) taken_ = ready_count_ = 0;  // all taken: the slots are free again
     if (ready_count_ == ready_.size()) ready_.emplace_back();
     Held& r = ready_[ready_count_++];
     r.kind = h.kind;

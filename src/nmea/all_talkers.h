@@ -47,14 +47,17 @@ struct ReadingReport {
 
 // Lines go in, the sentences to use come out in log order. A sentence is
 // held until the next sentence with another UTC time (or the end) shows
-// that its time has no more sentences to come.
+// that its time has no more sentences to come. A line's sentences are found
+// as they are taken, so that a long line packed with sentences is never
+// held twice.
 class AllTalkers {
 public:
+    // The next line; it must stay in place until its sentences are taken.
     void feed(std::string_view line);
     // The log has ended: what is held becomes ready.
     void finish();
-    // The next ready sentence; its text stays valid until the next feed.
-    // Take all of them before feeding the next line.
+    // The next ready sentence; its text stays valid until the next take or
+    // feed. Take all of them before feeding the next line.
     bool take(Sentence& out);
     const ReadingReport& report() const { return report_; }
 
@@ -66,12 +69,16 @@ private:
         std::string text;
         std::uint64_t order = 0;  // position in the log
     };
+    bool scan_next();  // the line's next sentence, used or dropped; false at its end
     void add(const Sentence& s);
     void close_epoch();
     void make_ready(Held& h);  // moves h's text to the ready list
     void count_used(const Held& h);
 
     ReadingReport report_;
+    std::string_view line_;  // the line fed last, and how far it is scanned
+    size_t from_ = 0;
+    bool scanning_ = false;
     std::string epoch_time_;  // the UTC time of the held sentences
     Held held_[2];            // per kind: the one to use so far
     bool holding_[2] = {false, false};

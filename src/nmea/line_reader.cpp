@@ -1,8 +1,10 @@
 #include "nmea/line_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "common/failure.h"
@@ -44,6 +46,8 @@ LineReader::LineReader(const std::filesystem::path& path) : path_(path) {
     }
     file_ = open_file(path, "rb");
     if (!file_) fail(path, "cannot read", errno);
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    unread_ = ec ? 0 : size;
     grow(block);
 }
 
@@ -54,10 +58,20 @@ LineReader::~LineReader() {
 // Not zeroed: fread fills what is used, and a page nobody touches is never
 // mapped (a short log costs a page, not a megabyte).
 void LineReader::grow(size_t capacity) {
-    std::unique_ptr<char[]> bigger(new char[capacity]);
-    if (end_ > 0) std::memcpy(bigger.get(), buf_.get(), end_);
-    buf_ = std::move(bigger);
+    char* bigger = static_cast<char*>(std::realloc(buf_.get(), capacity));
+    if (!bigger) throw std::bad_alloc();
+    buf_.release();
+    buf_.reset(bigger);
     cap_ = capacity;
+}
+
+// Twice the buffer, or a block more if that is more; no more than the rest
+// of the file needs (its size may be unknown, or have grown: then at least
+// a block more).
+size_t LineReader::next_capacity() const {
+    size_t wanted = std::max(cap_ * 2, cap_ + block);
+    if (unread_ > 0 && unread_ < wanted - end_) wanted = std::max(end_ + static_cast<size_t>(unread_), cap_ + block);
+    return wanted;
 }
 
 bool LineReader::refill() {
@@ -70,9 +84,10 @@ bool LineReader::refill() {
         end_ -= shift;
         last_start_ = 0;
     }
-    if (cap_ - end_ < block / 2) grow(cap_ + block);
+    if (cap_ - end_ < block / 2) grow(next_capacity());
     size_t n = std::fread(buf_.get() + end_, 1, cap_ - end_, file_);
     end_ += n;
+    unread_ = unread_ > n ? unread_ - n : 0;
     if (n == 0) {
         if (std::ferror(file_)) fail(path_, "cannot read", errno);
         eof_ = true;

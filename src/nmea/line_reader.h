@@ -2,7 +2,9 @@
 // Reading a log as text lines: LF, CR LF and CR all end a line, and the
 // line end is not part of the line. The file is read in blocks; lines are
 // views into the block buffer, so nothing is copied per line.
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -16,7 +18,9 @@ namespace plenvix {
 
 class LineReader {
 public:
-    // Bytes read at a time; the buffer grows by as much for longer lines.
+    // Bytes read at a time. For a longer line the buffer doubles, but never
+    // beyond what the rest of the file can still bring, so that a log of
+    // one long line is read in linear time and held about once.
     static constexpr size_t block_size = PLENVIX_READ_BLOCK;
 
     explicit LineReader(const std::filesystem::path& path);  // throws Failure
@@ -32,10 +36,15 @@ public:
 private:
     bool refill();  // false when nothing more can be read
     void grow(size_t capacity);
+    size_t next_capacity() const;
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
     std::filesystem::path path_;
     std::FILE* file_ = nullptr;
-    std::unique_ptr<char[]> buf_;
+    std::unique_ptr<char, Free> buf_;  // realloc'd: a large block grows in place where it can
     size_t cap_ = 0;
+    std::uintmax_t unread_ = 0;  // bytes of the file not read yet, as far as its size says
     size_t last_start_ = 0, last_len_ = 0;  // the line returned last: kept on refill
     size_t prev_start_ = 0, prev_len_ = 0;
     size_t pos_ = 0;    // start of the next line

@@ -197,12 +197,37 @@ TEST(AllTalkers, TextsStayValidUntilTheNextLineAndLongLogsReuseThem) {
         std::snprintf(t, sizeof t, "10%02d%02d.00", k / 60 % 60, k % 60);
         std::string line = sentence(k % 2 ? "GN" : "GP", GGA, t);
         reader.feed(line);
-        line.assign(line.size(), 'x');  // the line's bytes are gone
         while (reader.take(s)) got.push_back(label(s));
+        line.assign(line.size(), 'x');  // the line's bytes are gone; what is held stays
     }
     reader.finish();
     while (reader.take(s)) got.push_back(label(s));
     ASSERT_EQ(got.size(), 2000u);
     EXPECT_EQ(got[0], "GP GGA 100000.00");
     EXPECT_EQ(got[1999], "GN GGA 103319.00");
+}
+
+TEST(AllTalkers, ALongLinePackedWithSentencesGivesThemAllInOrder) {
+    // A binary log can hold one line of megabytes: its sentences come out as
+    // any others do, each epoch's GGA and RMC, with a bad checksum and a
+    // duplicate among them counted.
+    std::string line;
+    const int epochs = 30000;
+    for (int k = 0; k < epochs; ++k) {
+        char t[16];
+        std::snprintf(t, sizeof t, "%02d%02d%02d.00", k / 3600 % 24, k / 60 % 60, k % 60);
+        line += sentence("GN", GGA, t) + sentence("GN", RMC, t);
+        if (k == 100) line += sentence("GP", GGA, t);  // the GN one is used
+        if (k == 200) line += "$GNGGA,bad*00";
+    }
+    ReadingReport report;
+    const std::vector<std::string> got = used({line}, &report);
+    ASSERT_EQ(got.size(), 2u * epochs);
+    EXPECT_EQ(got[0], "GN GGA 000000.00");
+    EXPECT_EQ(got[1], "GN RMC 000000.00");
+    EXPECT_EQ(got[201], "GN RMC 000140.00");
+    EXPECT_EQ(got.back(), "GN RMC 081959.00");
+    EXPECT_EQ(report.duplicates, 1);
+    EXPECT_EQ(report.bad_checksum, 1);
+    EXPECT_EQ(report.lines, 1);
 }
