@@ -80,6 +80,13 @@ Calculation parse_calculation(std::string_view name) {
     return c;
 }
 
+bool known_calculation(std::string_view name) {
+    for (std::string_view known : known_calculations) {
+        if (name == known) return true;
+    }
+    return false;
+}
+
 std::vector<Calculation> parse_choice(std::string_view choice) {
     std::vector<Calculation> out;
     size_t start = 0;

@@ -56,6 +56,17 @@ inline constexpr DetailCode detail_codes[] = {
 
 Calculation parse_calculation(std::string_view name);
 
+// The names that the window's boxes build, each drawn by its builder as
+// meant. Any other name is built all the same, by the rules above (a typed
+// combo text gives such names): known_calculation tells the two apart, so
+// that a caller can warn.
+inline constexpr std::string_view known_calculations[] = {
+    "Hoehe_Boden",           "Hoehe_relativ",       "Hoehe_absolut",         "Speed_relativ",
+    "Beschleunigung",        "Details_Speed_Speed", "Details_Speed_G-Force", "Details_Hoehe_Speed",
+    "Details_Hoehe_G-Force", "Statistik",           "Profil",                "GPX",
+};
+bool known_calculation(std::string_view name);
+
 // The calculations of a choice string: its non-empty pieces split at ":".
 std::vector<Calculation> parse_choice(std::string_view choice);
 

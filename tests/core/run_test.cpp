@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/core/files.h"
@@ -8,6 +9,7 @@
 #include "app/core/output_name.h"
 #include "app/core/run.h"
 #include "app/core/size_rule.h"
+#include "common/failure.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -33,10 +35,10 @@ std::string ride(int fixes, int quality = 1, const std::string& talker = "GP") {
 
 class RunTest : public test::ScratchDir {
 protected:
-    bool run(const std::string& choice, std::vector<std::string> names) {
+    bool run(const std::string& choice, std::vector<std::string> names, KeepGoing* keep_going = nullptr) {
         for (auto& n : names) n = path(n).string();
         files = names;
-        return KML_Erstellen(choice, files, log);
+        return KML_Erstellen(choice, files, log, {}, {}, keep_going);
     }
     test::RecordingHost host;
     Log log{host};
@@ -173,6 +175,71 @@ TEST_F(RunTest, FailuresEndTheRunAndKeepWhatWasWritten) {
     fs::create_directory(path("c_2D.kml"));
     EXPECT_FALSE(run("Hoehe_Boden", {"c.log"}));
     EXPECT_NE(host.errors.find("cannot write"), std::string::npos);
+}
+
+// Going on past failing files: each failure reported as a run without
+// going on reports it, every other file converted (each in its folder, after
+// a failure in another), and the failed files counted after the closing line.
+TEST_F(RunTest, KeepGoingConvertsTheRestAndCountsTheFailures) {
+    write_file(path("a.log"), ride(25));
+    fs::create_directory(path("sub"));
+    write_file(path("sub/c.log"), ride(25));
+    fs::create_directory(path("d.log"));
+    struct Case {
+        std::vector<std::string> names;
+        std::size_t failed;
+        const char* count;  // the line after the closing line
+        std::vector<const char*> converted;
+    } cases[] = {
+        {{"a.log", "b.log", "sub/c.log"}, 1, "  1 of 3 files failed\n", {"a_2D.kml", "sub/c_2D.kml"}},
+        {{"a.log", "gone/b.log", "sub/c.log"}, 1, "  1 of 3 files failed\n", {"a_2D.kml", "sub/c_2D.kml"}},
+        {{"d.log", "a.log", "b.log", "sub/c.log"}, 2, "  2 of 4 files failed\n", {"a_2D.kml", "sub/c_2D.kml"}},
+        {{"b.log"}, 1, "  1 of 1 file failed\n", {}},
+        {{"a.log", "sub/c.log"}, 0, "", {"a_2D.kml", "sub/c_2D.kml"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.names));
+        fs::remove(path("a_2D.kml"));
+        fs::remove(path("sub/c_2D.kml"));
+        host = test::RecordingHost{};
+        const bool stopped_ok = run("Hoehe_Boden", c.names);
+        const std::string stopped_text = host.text, stopped_errors = host.errors;
+
+        host = test::RecordingHost{};
+        KeepGoing keep_going;
+        EXPECT_EQ(run("Hoehe_Boden", c.names, &keep_going), c.failed == 0);
+        EXPECT_EQ(stopped_ok, c.failed == 0);
+        EXPECT_EQ(keep_going.failed, c.failed);
+        EXPECT_EQ(host.text.substr(0, stopped_text.size()), stopped_text);  // as far as the run that stopped
+        EXPECT_EQ(host.errors.substr(0, stopped_errors.size()), stopped_errors);
+        EXPECT_EQ(std::count(host.errors.begin(), host.errors.end(), '\n'), static_cast<long>(c.failed));
+        const std::string end = "\n\n  ---  All Files are processed ---\n\n" + std::string(c.count);
+        ASSERT_GE(host.text.size(), end.size());
+        EXPECT_EQ(host.text.substr(host.text.size() - end.size()), end);
+        for (const char* output : c.converted) {
+            EXPECT_NE(read_document(path(output)).find("</kml>"), std::string::npos) << output;
+        }
+    }
+}
+
+// A trip summary that can't be taken (a CSV that became unwritable during
+// the run) is a failure of its file like any other.
+TEST_F(RunTest, AFailingSummarySinkIsAFailureOfItsFile) {
+    write_file(path("a.log"), ride(25));
+    write_file(path("b.log"), ride(25));
+    const SummarySink refusing = [](const std::string& base, const TripSummary&) {
+        throw Failure("cannot write 's.csv' for " + base);
+    };
+    files = {path("a.log").string(), path("b.log").string()};
+    EXPECT_FALSE(KML_Erstellen("Statistik", files, log, {}, refusing));
+    EXPECT_EQ(host.errors, "Error: cannot write 's.csv' for a.log\n");
+    EXPECT_EQ(host.text.find("All Files are processed"), std::string::npos);
+
+    host = test::RecordingHost{};
+    KeepGoing keep_going;
+    EXPECT_FALSE(KML_Erstellen("Statistik", files, log, {}, refusing, &keep_going));
+    EXPECT_EQ(host.errors, "Error: cannot write 's.csv' for a.log\nError: cannot write 's.csv' for b.log\n");
+    EXPECT_NE(host.text.find("All Files are processed ---\n\n  2 of 2 files failed\n"), std::string::npos);
 }
 
 TEST_F(RunTest, NamesWithMarkupStillGiveValidXml) {

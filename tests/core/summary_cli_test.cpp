@@ -95,13 +95,42 @@ TEST_F(SummaryCli, CombinationsThatWouldLoseTheSummaryAreRefused) {
     EXPECT_NE(help.out.find("Profil"), std::string::npos);
 }
 
-TEST_F(SummaryCli, ACsvThatCannotBeWrittenEndsTheRun) {
+// The CSV is opened before the first log is touched: a path that can't be
+// written is bad usage, and nothing is converted.
+TEST_F(SummaryCli, ACsvThatCannotBeWrittenIsRefusedBeforeAnyLog) {
     write_file(path("t.log"), test::nmea_log());
     fs::create_directory(path("s.csv"));
-    auto r = run_cli({"--summary-csv", "s.csv", "t.log"}, dir_);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("s.csv"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out.find("All Files are processed"), std::string::npos);
+    for (const char* csv : {"s.csv", "missing/s.csv"}) {
+        SCOPED_TRACE(csv);
+        auto r = run_cli({"--summary-csv", csv, "t.log"}, dir_);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(csv), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists(path("t_Statistik.kml")));
+        EXPECT_FALSE(fs::exists(path("missing")));
+    }
+}
+
+// A CSV that the check created, or one that was empty before, still gets its
+// header with the first row.
+TEST_F(SummaryCli, AnEmptyCsvGetsItsHeaderWithTheFirstRow) {
+    write_file(path("t.log"), test::nmea_log());
+    write_file(path("empty.csv"), "");
+    for (const char* csv : {"new.csv", "empty.csv"}) {
+        SCOPED_TRACE(csv);
+        auto r = run_cli({"--summary-csv", csv, "t.log"}, dir_);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string text = test::read_document(path(csv));
+        EXPECT_EQ(text.rfind("\xEF\xBB\xBFLog,Fixes,", 0), 0u) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+    }
+    // Checked but no log to sum up: the file is there, empty, and takes the
+    // header with the next run's row.
+    auto r = run_cli({"--summary-csv", "later.csv"}, dir_);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(test::read_document(path("later.csv")), "");
+    run_cli({"--summary-csv", "later.csv", "t.log"}, dir_);
+    EXPECT_EQ(test::read_document(path("later.csv")).rfind("\xEF\xBB\xBFLog,", 0), 0u);
 }
 
 TEST_F(SummaryCli, TheReadingOfEveryTalkerFeedsTheSummaryAndTheProfile) {

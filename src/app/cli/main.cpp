@@ -2,7 +2,6 @@
 // command line, for scripts, batches and tests.
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/choice_checks.h"
 #include "app/cli/cli_host.h"
 #include "app/core/choice.h"
 #include "app/core/compress.h"
@@ -30,8 +30,9 @@ namespace {
 const char* const kDescription =
     "Converts NMEA-0183 logs (GGA and RMC sentences) into KML for Google Earth or into GPX 1.1,\n"
     "exactly as the window's Start button does. Every output is written beside its log; a KML\n"
-    "document of 501 KiB or more is packed into a KMZ archive. The log text goes to standard\n"
-    "output, error reports to standard error. Local times follow ";
+    "document of 501 KiB (513,024 bytes) or more is packed into a KMZ archive, which replaces it.\n"
+    "The log text goes to standard output, error reports and warnings to standard error. Local\n"
+    "times follow ";
 
 const char* const kFooter =
     "\nCalculations (joined by ':' in CHOICE; empty pieces are ignored):\n"
@@ -44,13 +45,22 @@ const char* const kFooter =
     "  Profil                                      profile track (gx:Track) with speed, lean, G, HDOP\n"
     "  GPX                                         GPX 1.1 track (alone)\n"
     "Without --choice and without the flags below, the choice is \":Details_Speed_Speed\".\n"
+    "Any other name is converted as the window converts a typed one, with a warning; GPX with\n"
+    "other calculations in one choice is refused.\n"
     "A log without GPS fix is kept and converted unless --delete-without-fix is given.\n"
     "\nBy default only the GPS talker's sentences count ($GPGGA, $GPRMC). --all-talkers reads the\n"
     "GGA and RMC sentences of every talker (GN, GL, GA, BD, ...) as the window's check box\n"
     "\"Alle Empf\xC3\xA4nger\" does: one GGA and one RMC per UTC time (GN first, else the first read),\n"
     "sentences with a wrong checksum dropped, RTK fixes (quality 4 and 5) counted as fixes; the\n"
     "log then says for each file what was read (\"Read: ...\").\n"
-    "\nExit status: 0 run completed, 1 run ended by a failure, 2 bad usage.\n"
+    "\nA failure (such as a file that cannot be read) ends the run there, as in the window. With\n"
+    "--keep-going it is reported and the run goes on with the next file; after the closing line\n"
+    "the log counts the files that failed.\n"
+    "\n--zip packs as the window's Zip button does: a .kml file becomes a .kmz archive, and the\n"
+    ".kml file is deleted once the archive is complete; any other file gets a .zip archive beside\n"
+    "it and stays.\n"
+    "\nExit status: 0 run completed, 1 run ended by a failure or (with --keep-going) some file\n"
+    "failed, 2 bad usage (then nothing is converted).\n"
     "\nExamples:\n"
     "  plenvix-cli --choice \"Hoehe_Boden:Speed_relativ:Details_Speed_Speed\" track.log\n"
     "  plenvix-cli --altitude absolut --accel --details Hoehe_G-Force day1.nmea day2.nmea\n"
@@ -58,6 +68,7 @@ const char* const kFooter =
     "  plenvix-cli --details Speed_Speed --summary --summary-csv season.csv day1.nmea day2.nmea\n"
     "  plenvix-cli --profile track.log\n"
     "  plenvix-cli --all-talkers --gpx ublox-m8n.nmea\n"
+    "  plenvix-cli --keep-going --summary-csv season.csv logs/*.nmea\n"
     "  plenvix-cli --zip track.kml log.bin\n";
 
 // A run whose log was lost did not end as reported: that is a failure too.
@@ -82,7 +93,7 @@ int main(int argc, char** argv) {
     std::string choice;
     std::string altitude;
     bool speed = false, accel = false, gpx = false, zip = false, delete_without_fix = false, all_talkers = false;
-    bool summary = false, profile = false;
+    bool summary = false, profile = false, keep_going = false;
     std::string details, summary_csv;
     std::vector<std::string> inputs;
 
@@ -97,11 +108,16 @@ int main(int argc, char** argv) {
                             ->type_name("VARIANT");
     auto* summary_opt = app.add_flag("--summary", summary, "Trip summary (Statistik): log block and placemark");
     auto* csv_opt = app.add_option("--summary-csv", summary_csv,
-                                   "Append each log's trip summary as a row to this CSV file (implies --summary)")
+                                   "Append each log's trip summary as a row to this CSV file (implies --summary);"
+                                   " it must be writable")
                         ->type_name("FILE");
     auto* profile_opt = app.add_flag("--profile", profile, "Profile track (Profil) for Google Earth");
     auto* gpx_opt = app.add_flag("--gpx", gpx, "GPX 1.1 track instead of KML");
-    auto* zip_opt = app.add_flag("--zip", zip, "Pack the files instead: .kml into .kmz, anything else into .zip");
+    auto* zip_opt = app.add_flag("--zip", zip,
+                                 "Pack the files instead: .kml into .kmz (the .kml is deleted once the .kmz is "
+                                 "complete), anything else into .zip");
+    auto* keep_going_opt = app.add_flag("--keep-going", keep_going,
+                                        "Report a file that fails and go on with the next; exit status 1 then");
     app.add_flag("--delete-without-fix", delete_without_fix,
                  "Answer Yes when asked whether to delete a log without GPS fix");
     auto* talkers_opt = app.add_flag("--all-talkers", all_talkers,
@@ -109,7 +125,10 @@ int main(int argc, char** argv) {
     app.add_option("FILE", inputs, "Input files");
 
     for (auto* o : {alt_opt, speed_opt, accel_opt, details_opt, gpx_opt}) o->excludes(choice_opt);
-    for (auto* o : {choice_opt, alt_opt, speed_opt, accel_opt, details_opt, gpx_opt, talkers_opt}) zip_opt->excludes(o);
+    // The compression tool ends at its first failure, as the Zip button's does.
+    for (auto* o : {choice_opt, alt_opt, speed_opt, accel_opt, details_opt, gpx_opt, talkers_opt, keep_going_opt}) {
+        zip_opt->excludes(o);
+    }
     for (auto* o : {summary_opt, profile_opt}) o->excludes(choice_opt);
     // GPX replaces every KML calculation: these would be lost without a word.
     for (auto* o : {summary_opt, profile_opt, csv_opt}) {
@@ -134,16 +153,7 @@ int main(int argc, char** argv) {
         return exit_status(Files_for_kml2kmz(paths, log), host);
     }
 
-    if (csv_opt->count()) {
-        summary = true;
-        if (choice_opt->count()) {
-            const auto calcs = parse_choice(choice);
-            if (std::none_of(calcs.begin(), calcs.end(), [](const Calculation& c) { return c.builder == Builder::summary; })) {
-                std::fprintf(stderr, "--summary-csv needs the calculation Statistik in the choice\n");
-                return 2;
-            }
-        }
-    }
+    if (csv_opt->count()) summary = true;
     if (!choice_opt->count()) {
         // The flags tick what the window's boxes do; without any, the
         // window's initial choice.
@@ -160,11 +170,23 @@ int main(int argc, char** argv) {
         o.Profil = profile;
         choice = choice_string(o);
     }
+    const std::vector<Calculation> calcs = parse_choice(choice);
+    if (const std::string why = refusal(calcs, csv_opt->count() > 0); !why.empty()) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 2;
+    }
+    std::fputs(unknown_names_warning(calcs).c_str(), stderr);
 
     SummarySink to_csv;
     if (csv_opt->count()) {
         // Made full now: the run works in each log's folder.
         const fs::path csv = fs::absolute(fs::u8path(summary_csv), ec);
+        try {
+            check_summary_csv(csv);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Error: --summary-csv: %s\n", e.what());
+            return 2;
+        }
         to_csv = [csv](const std::string& base, const TripSummary& s) { append_summary_csv(csv, base, s); };
     }
 
@@ -172,5 +194,6 @@ int main(int argc, char** argv) {
     if (!paths.empty()) Files_uebernehmen(files, paths, log);
     Reading reading;
     reading.all_talkers = all_talkers;
-    return exit_status(KML_Erstellen(choice, files, log, reading, to_csv), host);
+    KeepGoing failed;
+    return exit_status(KML_Erstellen(choice, files, log, reading, to_csv, keep_going ? &failed : nullptr), host);
 }

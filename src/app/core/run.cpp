@@ -208,22 +208,26 @@ void convert_file(const std::string& path, const std::vector<Calculation>& calcs
 }  // namespace
 
 bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Reading& reading,
-                   const SummarySink& summaries) {
+                   const SummarySink& summaries, KeepGoing* keep_going) {
     const FileList copy = files;
     const std::vector<Calculation> calcs = parse_choice(choice);
-    try {
-        Steps steps{log.host(), calcs.size() + 1, copy.size() * (calcs.size() + 1)};
-        steps.file_done(0);
-        for (std::size_t k = 0; k < copy.size(); ++k) {
+    Steps steps{log.host(), calcs.size() + 1, copy.size() * (calcs.size() + 1)};
+    steps.file_done(0);
+    for (std::size_t k = 0; k < copy.size(); ++k) {
+        try {
             convert_file(copy[k], calcs, files, log, steps, reading, summaries);
-            steps.file_done(k + 1);
+        } catch (const std::exception& e) {
+            log.error(std::string("Error: ") + e.what());
+            if (!keep_going) return false;
+            ++keep_going->failed;  // each file enters its own folder: the next one is not hindered
         }
-    } catch (const std::exception& e) {
-        log.error(std::string("Error: ") + e.what());
-        return false;
+        steps.file_done(k + 1);
     }
     log.line({"\n\n  ---  All Files are processed ---\n"});
-    return true;
+    if (!keep_going || keep_going->failed == 0) return true;
+    log.line({"  " + std::to_string(keep_going->failed) + " of " + std::to_string(copy.size()) +
+              (copy.size() == 1 ? " file failed" : " files failed")});
+    return false;
 }
 
 }  // namespace plenvix

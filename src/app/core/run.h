@@ -1,5 +1,6 @@
 #pragma once
 // The conversion run behind the Start button.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,11 +20,19 @@ inline constexpr const char* all_talkers_label = "Alle Empf\xC3\xA4nger (GN, GL,
 // summed up, with the log's base name, after its lines in the log.
 using SummarySink = std::function<void(const std::string& base, const TripSummary& summary)>;
 
+// Given to a run that goes on past a failing file (the window's run ends at
+// the first failure): counts the files that failed.
+struct KeepGoing {
+    std::size_t failed = 0;
+};
+
 // Runs every calculation of the choice string over every file of `files`;
-// a deleted log leaves `files`. True when the closing line was written,
-// false when a failure ended the run (its report is in the log). With
+// a deleted log leaves `files`. A failure's report goes to the log; it ends
+// the run unless `keep_going` is given, in which case the run goes on with
+// the next file and ends with the count of failed files after the closing
+// line. True when the closing line was written and no file failed. With
 // reading.all_talkers the log says for each file what was read.
 bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Reading& reading = {},
-                   const SummarySink& summaries = {});
+                   const SummarySink& summaries = {}, KeepGoing* keep_going = nullptr);
 
 }  // namespace plenvix

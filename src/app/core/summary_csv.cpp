@@ -94,6 +94,8 @@ std::string csv_record(const std::vector<std::string>& fields) {
     return out;
 }
 
+void check_summary_csv(const std::filesystem::path& csv) { TextFile(csv, TextFile::Mode::append).close(); }
+
 void append_summary_csv(const std::filesystem::path& csv, std::string_view log_name, const TripSummary& summary) {
     std::error_code ec;
     const bool fresh = !std::filesystem::exists(csv, ec) || std::filesystem::file_size(csv, ec) == 0;

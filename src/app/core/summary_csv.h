@@ -23,6 +23,12 @@ std::string csv_record(const std::vector<std::string>& fields);
 // Appends the row of one log to `csv`; a file that is new or empty gets the
 // header first (after a UTF-8 byte order mark, by which spreadsheets know
 // the encoding). Throws Failure when the file can't be written.
+// Opens `csv` for appending (creating it when missing) and closes it again,
+// so that a path that can't be written is known before a log is read; a file
+// left empty still gets its header with the first row. Throws Failure when
+// the file can't be written.
+void check_summary_csv(const std::filesystem::path& csv);
+
 void append_summary_csv(const std::filesystem::path& csv, std::string_view log_name, const TripSummary& summary);
 
 }  // namespace plenvix
