@@ -1,6 +1,7 @@
 #include "tracks/detail_fixes.h"
 
 #include <cmath>
+#include <deque>
 
 #include "nmea/line_reader.h"
 #include "platform/libm.h"
@@ -24,8 +25,9 @@ Lean lean_for(double KMh, double radius) {
     return {Schraeglage, Kraft_gesamt};
 }
 
-const DerivedFix& FixDeriver::next(const Detail& d) {
+const DerivedFix& FixDeriver::next(const Detail& d, bool top_speed) {
     DerivedFix& o = out_;
+    o.top_speed = top_speed;
     // Looked up for every record: while the log is still being read, the
     // pool grows and may move the texts that an earlier lookup pointed at.
     o.texts = pool_.get(d.texts);
@@ -70,23 +72,39 @@ const DerivedFix& FixDeriver::next(const Detail& d) {
     return o;
 }
 
-ReadingReport for_each_fix(const std::filesystem::path& log, Host& host, const FixVisitor& visit,
-                           const Reading& reading) {
+FixesRead for_each_fix(const std::filesystem::path& log, Host& host, const FixVisitor& visit,
+                       const Reading& reading) {
     LogWindow window(log);
     DetailScanner scanner(reading.all_talkers);
     DetailScan& scan = scanner.result();
     FixDeriver derive(scan.texts);
+    // The records at whose RMC sentence the highest speed rose, not yet
+    // handed on: a few at most, since records are handed on a few behind.
+    std::deque<size_t> raised;
+    std::optional<double> top;  // the highest speed after the sentence before
     size_t next = 0;
     auto hand_on = [&](size_t upto) {
         for (; next < upto; ++next) {
             const Detail& d = scan.Details[next];
-            visit(d, derive.next(d));
+            const bool at_top = !raised.empty() && raised.front() == next;
+            if (at_top) raised.pop_front();
+            visit(d, derive.next(d, at_top));
         }
         scan.Details.release_below(next);
     };
-    ReadingReport read = scan_log(window, host, reading, scanner, [&] { hand_on(scanner.settled()); });
+    FixesRead out;
+    out.reading = scan_log(window, host, reading, scanner, [&] {
+        if (scan.Max) {
+            // It rises only at an accepted fix, whose record is the newest;
+            // it is made at 0.0 by a GGA sentence, which is no rise.
+            if (top && scan.Max->speed.value != *top) raised.push_back(scan.Details.size() - 1);
+            top = scan.Max->speed.value;
+        }
+        hand_on(scanner.settled());
+    });
     hand_on(scan.Details.size());
-    return read;
+    out.Max = scan.Max;
+    return out;
 }
 
 }  // namespace plenvix

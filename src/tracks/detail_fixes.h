@@ -39,6 +39,9 @@ struct DerivedFix {
     std::optional<std::int64_t> GMT_time;
     double radius;  // its own, or carried; 1000 m before the first
     Lean lean;
+    // The scan raised its highest speed at this record's RMC sentence (only
+    // the scan knows: for_each_fix says so, a bare FixDeriver never does).
+    bool top_speed;
 };
 
 // Works out the values record after record, in log order. The views point
@@ -46,7 +49,7 @@ struct DerivedFix {
 class FixDeriver {
 public:
     explicit FixDeriver(const TextPool& pool) : pool_(pool) {}
-    const DerivedFix& next(const Detail& d);
+    const DerivedFix& next(const Detail& d, bool top_speed = false);
 
 private:
     const TextPool& pool_;
@@ -61,12 +64,19 @@ private:
     DerivedFix out_{};
 };
 
+// What a reading of the fixes took from the log, and the scan's extremes at
+// its end: those that the detail track's maxima markers show.
+struct FixesRead {
+    ReadingReport reading;
+    std::optional<Maxima> Max;
+};
+
 // Reads the log as the detail scan does (with `reading`) and calls `visit`
 // for every accepted fix in order, as soon as nothing later in the log can
 // change it. Only the newest records are kept meanwhile. Calls the pump
-// after every line. Returns what the reading took from the log.
+// after every line.
 using FixVisitor = std::function<void(const Detail&, const DerivedFix&)>;
-ReadingReport for_each_fix(const std::filesystem::path& log, Host& host, const FixVisitor& visit,
-                  const Reading& reading = {});
+FixesRead for_each_fix(const std::filesystem::path& log, Host& host, const FixVisitor& visit,
+                       const Reading& reading = {});
 
 }  // namespace plenvix

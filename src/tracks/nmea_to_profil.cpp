@@ -1,11 +1,16 @@
 // The profile track: a gx:Track of the accepted fixes, its times first, then
 // its coordinates, then one array of values per quantity, as the format
-// orders them. Nothing is held per fix: every part is written from a
-// reading of its own.
+// orders them. One reading of the log writes the times and puts the other
+// parts aside in spools, which are then copied in order; a part that its
+// spool couldn't keep (no room for a scratch file) gets a reading of its own.
+// Nothing is held per fix beyond the spools' fixed memory.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "nmea/numbers.h"
+#include "platform/spool.h"
 #include "text/number_text.h"
 #include "tracks/builders.h"
 
@@ -13,6 +18,7 @@ namespace plenvix {
 namespace {
 
 constexpr std::string_view schema_id = "Profil";
+constexpr std::size_t piece = std::size_t{1} << 16;
 
 // The arrays: their names in the Schema and what they hold of a fix.
 struct Quantity {
@@ -32,6 +38,26 @@ const Quantity quantities[] = {
      }},
 };
 
+// The parts after the times, in the document's order: the coordinates
+// (part 0), then the arrays.
+constexpr std::size_t part_count = 1 + std::size(quantities);
+
+void put_part(std::string& out, std::size_t part, const Detail& d, const DerivedFix& f) {
+    if (part == 0) {
+        out += "\t\t\t\t<gx:coord>";
+        append_float_text(out, d.East);
+        out += ' ';
+        append_float_text(out, d.North);
+        out += ' ';
+        append_float_text(out, d.Hoehe);
+        out += "</gx:coord>\n";
+        return;
+    }
+    out += "\t\t\t\t\t\t\t<gx:value>";
+    quantities[part - 1].append(out, d, f);
+    out += "</gx:value>\n";
+}
+
 // A fix takes part when it has a time to stand at and an altitude to draw:
 // the same fixes in every reading. `when` gets its time.
 bool in_profile(const DerivedFix& f, std::string& when) {
@@ -39,30 +65,42 @@ bool in_profile(const DerivedFix& f, std::string& when) {
     return f.instant && f.texts.kind == AltitudeKind::number && append_utc_datetime(when, *f.instant, f.Zeit_us);
 }
 
-// What one reading of the log gave: the profile's fixes, and what the
-// reading took from the log.
-struct Part {
-    std::uint64_t fixes = 0;
-    ReadingReport reading;
+// A part's elements waiting for the parts before it: gathered into pieces
+// and put aside. When the spool can't keep a piece it is dropped, and the
+// part is left to a reading of its own.
+struct Aside {
+    std::unique_ptr<Spool> spool;
+    std::string pending;
+
+    void put_pending() {
+        if (spool && !spool->append(pending.data(), pending.size())) spool.reset();
+        pending.clear();
+    }
 };
 
-// One reading of the log: `put` appends the element of each fix of the
-// profile, which reaches the document in blocks.
-template <class Put>
-Part read_part(const std::filesystem::path& log, KML_File& kml, Host& host, const Reading& reading, Put put) {
+void copy_spool(Spool& spool, KML_File& kml, Host& host) {
+    spool.rewind();
+    std::string block(piece, '\0');
+    while (std::size_t n = spool.read(block.data(), block.size())) {
+        host.pump();
+        kml.track_write(std::string_view(block.data(), n));
+    }
+}
+
+// A reading of the log of its own for one part: its elements reach the
+// document in pieces.
+void read_part(const std::filesystem::path& log, std::size_t part, KML_File& kml, Host& host,
+               const Reading& reading) {
     std::string block, when;
-    std::uint64_t n = 0;
-    ReadingReport read = for_each_fix(log, host, [&](const Detail& d, const DerivedFix& f) {
+    for_each_fix(log, host, [&](const Detail& d, const DerivedFix& f) {
         if (!in_profile(f, when)) return;
-        ++n;
-        put(block, d, f, when);
-        if (block.size() >= (1u << 16)) {
+        put_part(block, part, d, f);
+        if (block.size() >= piece) {
             kml.track_write(block);
             block.clear();
         }
     }, reading);
     kml.track_write(block);
-    return Part{n, std::move(read)};
 }
 
 }  // namespace
@@ -87,10 +125,18 @@ DocumentHead profile_head() {
 
 Built NMEA_to_Profil(const std::filesystem::path& log, const Calculation&, KML_File& kml, Host& host,
                      const Reading& reading) {
+    std::filesystem::path folder = kml.filepath().parent_path();
+    if (folder.empty()) folder = ".";
+    std::vector<Aside> aside(part_count);
+    for (Aside& a : aside) a.spool = std::make_unique<Spool>(folder);
+
     // The placemark is opened at the first fix: a log without any leaves
     // the folder empty, and no further reading is needed.
     bool opened = false;
-    auto open_and_time = [&](std::string& out, const Detail&, const DerivedFix&, const std::string& when) {
+    std::string whens, when;
+    Built built;
+    built.reading = for_each_fix(log, host, [&](const Detail& d, const DerivedFix& f) {
+        if (!in_profile(f, when)) return;
         if (!opened) {
             opened = true;
             TrackArgs t;
@@ -99,32 +145,33 @@ Built NMEA_to_Profil(const std::filesystem::path& log, const Calculation&, KML_F
             t.width = "2";
             kml.track_open(t);
         }
-        out.append("\t\t\t\t<when>").append(when).append("</when>\n");
-    };
-    Part times = read_part(log, kml, host, reading, open_and_time);
-    Built built;
-    built.reading = std::move(times.reading);
-    if (times.fixes == 0) return built;
+        whens.append("\t\t\t\t<when>").append(when).append("</when>\n");
+        if (whens.size() >= piece) {
+            kml.track_write(whens);
+            whens.clear();
+        }
+        for (std::size_t k = 0; k < part_count; ++k) {
+            Aside& a = aside[k];
+            if (!a.spool) continue;
+            put_part(a.pending, k, d, f);
+            if (a.pending.size() >= piece) a.put_pending();
+        }
+    }, reading).reading;
+    kml.track_write(whens);
+    if (!opened) return built;
 
-    read_part(log, kml, host, reading, [](std::string& out, const Detail& d, const DerivedFix&, const std::string&) {
-        out += "\t\t\t\t<gx:coord>";
-        append_float_text(out, d.East);
-        out += ' ';
-        append_float_text(out, d.North);
-        out += ' ';
-        append_float_text(out, d.Hoehe);
-        out += "</gx:coord>\n";
-    });
     const std::string url = "#" + std::string(schema_id);
-    for (const Quantity& q : quantities) {
-        kml.track_array_open(url, q.name);
-        read_part(log, kml, host, reading,
-                  [&q](std::string& out, const Detail& d, const DerivedFix& f, const std::string&) {
-                      out += "\t\t\t\t\t\t\t<gx:value>";
-                      q.append(out, d, f);
-                      out += "</gx:value>\n";
-                  });
-        kml.track_array_close();
+    for (std::size_t k = 0; k < part_count; ++k) {
+        if (k > 0) kml.track_array_open(url, quantities[k - 1].name);
+        Aside& a = aside[k];
+        a.put_pending();
+        if (a.spool) {
+            copy_spool(*a.spool, kml, host);
+            a.spool.reset();  // its memory and scratch file are done with
+        } else {
+            read_part(log, k, kml, host, reading);
+        }
+        if (k > 0) kml.track_array_close();
     }
     kml.track_close();
     return built;

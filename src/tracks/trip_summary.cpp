@@ -99,6 +99,7 @@ void SummaryBuilder::add(const Detail& d, const DerivedFix& fix) {
     }
 
     if (!s.speed || d.KMh > s.speed->value) s.speed = Peak{d.KMh, moment_of(fix)};
+    if (fix.top_speed) top_speed_at_ = moment_of(fix);
     if (!s.lean || fix.lean.Schraeglage > s.lean->value) s.lean = Peak{fix.lean.Schraeglage, moment_of(fix)};
     if (!s.g || fix.lean.Kraft_gesamt > s.g->value) s.g = Peak{fix.lean.Kraft_gesamt, moment_of(fix)};
 
@@ -111,8 +112,18 @@ void SummaryBuilder::add(const Detail& d, const DerivedFix& fix) {
     pauses_.track(d.KMh, d.North, d.East, fix.GMT_time);
 }
 
-TripSummary SummaryBuilder::finish() {
+TripSummary SummaryBuilder::finish(const std::optional<Maxima>& scan_max) {
     TripSummary& s = s_;
+    if (scan_max && s.fixes > 0) {
+        // The markers' values, so that the two never disagree. The first fix
+        // always shows 0.0 km/h, so without a rise the speed's fix is that
+        // fix, as the fixes' own peak says.
+        s.speed = Peak{scan_max->speed.value, top_speed_at_ ? *top_speed_at_ : s.speed->at};
+        if (s.lowest) {
+            s.lowest = scan_max->lowest.value;
+            s.highest = scan_max->highest.value;
+        }
+    }
     pauses_.finish();
     for (const PauseEntry& p : pauses_.pauses()) {
         if (shown_pause(p)) {
@@ -137,8 +148,9 @@ TripSummary SummaryBuilder::finish() {
 Summarized summarize(const std::filesystem::path& log, Host& host, const Reading& reading) {
     SummaryBuilder b;
     Summarized out;
-    out.reading = for_each_fix(log, host, [&b](const Detail& d, const DerivedFix& fix) { b.add(d, fix); }, reading);
-    out.summary = b.finish();
+    FixesRead read = for_each_fix(log, host, [&b](const Detail& d, const DerivedFix& fix) { b.add(d, fix); }, reading);
+    out.reading = std::move(read.reading);
+    out.summary = b.finish(read.Max);
     return out;
 }
 

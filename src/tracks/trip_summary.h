@@ -57,8 +57,12 @@ struct TripSummary {
     std::optional<LocalMoment> start, end;
     std::optional<double> elapsed_s;  // from start to end
     std::optional<double> moving_s;   // elapsed minus the pauses
+    // The highest speed and the lowest and highest altitude are those of the
+    // detail track's maxima markers where it has them (the scan's extremes,
+    // whose altitudes come from every good GGA sentence, not only from those
+    // of accepted fixes), else the fixes'.
     std::optional<Peak> speed, lean, g;
-    // Over the fixes whose altitude is known.
+    // Absent when no fix has a known altitude.
     std::optional<double> lowest, highest;
     double climb = 0.0, descent = 0.0;
     // The pauses that the detail track shows.
@@ -70,7 +74,8 @@ struct TripSummary {
 class SummaryBuilder {
 public:
     void add(const Detail& d, const DerivedFix& fix);
-    TripSummary finish();
+    // `scan_max`: the scan's extremes after the last fix.
+    TripSummary finish(const std::optional<Maxima>& scan_max);
 
 private:
     TripSummary s_;
@@ -79,6 +84,8 @@ private:
     std::optional<double> first_instant_, last_instant_;  // with their fractions
     LocalTexts last_local_{};
     std::string last_Zeit_us_;
+    // The local time of the latest fix at which the scan's highest speed rose.
+    std::optional<std::optional<LocalMoment>> top_speed_at_;
 };
 
 // The summary of a log, read once, and what the reading took from it.

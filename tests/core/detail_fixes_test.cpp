@@ -127,3 +127,33 @@ TEST_F(DetailFixes, LocalTimeAndInstantOnlyWhereTheTimeConverts) {
     EXPECT_FALSE(fixes[1].instant);
     EXPECT_EQ(fixes[1].GMT_time, fixes[0].instant);
 }
+
+// The scan's extremes come with the fixes: the fixes at which the highest
+// speed rose are marked (the first fix has no speed yet, an equal one is no
+// rise), and the extremes at the end are the whole scan's.
+TEST_F(DetailFixes, TheScansHighestSpeedRisesAtMarkedFixes) {
+    const double speeds[] = {0, 20, 30, 25, 40, 40, 10};
+    std::vector<RideFix> ride;
+    for (int k = 0; k < 7; ++k) ride.push_back({double(k), 0, 20.0 * k, speeds[k], 200.0 + k});
+    test::write_file(path("t.log"), test::ride_log(ride));
+
+    test::RecordingHost whole_host;
+    DetailScanner scanner;
+    LogWindow window(path("t.log"));
+    scan_log(window, whole_host, Reading{}, scanner, [] {});
+    const auto& Max = scanner.result().Max;
+    ASSERT_TRUE(Max);
+
+    test::RecordingHost host;
+    std::vector<bool> marked;
+    FixesRead read = for_each_fix(path("t.log"), host, [&](const Detail&, const DerivedFix& f) {
+        marked.push_back(f.top_speed);
+    });
+    EXPECT_EQ(marked, (std::vector<bool>{false, true, true, false, true, false, false}));
+    ASSERT_TRUE(read.Max);
+    EXPECT_NEAR(read.Max->speed.value, 40.0, 0.01);
+    EXPECT_EQ(read.Max->speed.value, Max->speed.value);
+    EXPECT_EQ(read.Max->lowest.value, Max->lowest.value);
+    EXPECT_EQ(read.Max->highest.value, Max->highest.value);
+    EXPECT_EQ(read.Max->highest.value, 206.0);
+}

@@ -182,6 +182,87 @@ TEST_F(TripSummaryTest, TimesThatDontConvertAreUnknownNotMadeUp) {
     EXPECT_EQ(rows[8].value, "36.00 km/h");  // no time to give for it
 }
 
+// The summary's highest speed and lowest and highest point are the values
+// of the detail track's maxima markers, which the scan takes where no
+// accepted fix stands: a lower GGA sentence followed by another before the
+// next fix, a higher one with no RMC sentence after it, and a fix at its
+// predecessor's place, whose record shows 0.0 km/h (no distance) though its
+// speed counts. The speed's time is that fix's. Without markers (a single
+// GGA sentence before the fixes) the fixes' own values stand; without a
+// fix of known altitude the points are unknown, markers or not.
+TEST_F(TripSummaryTest, ExtremesAreThoseOfTheMaximaMarkers) {
+    const double a = 48.2, b = 48.201, c = 48.202, e = 16.3;
+    auto lines = [](std::initializer_list<std::string> l) {
+        std::string out = "$GPTXT,start\n";  // a log's first and last lines are never read
+        for (const std::string& s : l) out += s + "\n";
+        return out + "$GPTXT,end\n";
+    };
+    // A good fix of two dimensions: its altitude field is empty.
+    const std::string no_altitude = test::with_checksum("GPGGA,100001.000," + test::ddmm(a, 2) + ",N," +
+                                                        test::ddmm(e, 3) + ",E,1,08,1.0,,M,43.4,M,,0000");
+    struct Case {
+        const char* name;
+        std::string log;
+        bool markers;
+        const char* speed;  // the summary's row, its time included
+        const char* lowest;
+        const char* highest;
+    } cases[] = {
+        {"extremes off the fixes",
+         lines({test::gga("100000.000", a, e, 1, 200), test::rmc("100000.000", "140626", a, e, 10),
+                test::gga("100001.000", a, e, 1, 200), test::gga("100001.000", a, e, 1, 180),
+                test::gga("100001.000", a, e, 1, 200), test::rmc("100001.000", "140626", b, e, 20),
+                test::gga("100002.000", b, e, 1, 210), test::rmc("100002.000", "140626", b, e, 54),
+                test::gga("100003.000", c, e, 1, 205), test::rmc("100003.000", "140626", c, e, 30),
+                test::gga("100004.000", c, e, 1, 260)}),
+         true, "100.01 km/h um 12:00:02.0", "180.0 m", "260.0 m"},
+        {"no markers",
+         lines({test::gga("100000.000", a, e, 1, 200), test::rmc("100000.000", "140626", a, e, 10),
+                test::rmc("100001.000", "140626", b, e, 20)}),
+         false, "0.00 km/h um 12:00:00.0", "200.0 m", "200.0 m"},
+        {"markers, but no fix of known altitude",
+         lines({test::rmc("100000.000", "140626", a, e, 10), test::gga("100000.000", a, e, 1, 300), no_altitude,
+                test::rmc("100001.000", "140626", b, e, 20)}),
+         // Its only fix shows 0.0 km/h (no distance yet), but its speed counts.
+         true, "37.04 km/h um 12:00:01.0", "unbekannt", "unbekannt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::write_file(path("t.log"), c.log);
+        test::RecordingHost host;
+        Log log(host);
+        FileList files{path("t.log").string()};
+        ASSERT_TRUE(KML_Erstellen("Details_Speed_Speed:Statistik", files, log, Reading{})) << host.errors;
+        auto row = [&](const std::string& label) {
+            size_t at = host.text.find("      " + label + ":");
+            if (at == std::string::npos) return std::string("(none)");
+            at = host.text.find_first_not_of(' ', at + 7 + label.size());
+            return host.text.substr(at, host.text.find('\n', at) - at);
+        };
+        EXPECT_EQ(row("H\xC3\xB6" "chstgeschwindigkeit"), c.speed) << host.text;
+        EXPECT_EQ(row("Tiefster Punkt"), c.lowest);
+        EXPECT_EQ(row("H\xC3\xB6" "chster Punkt"), c.highest);
+
+        const std::string kml = test::read_document(path("t_Details_Sp_Sp.kml"));
+        auto marker = [&](const std::string& name) {
+            size_t at = kml.find("<name>" + name);
+            if (at == std::string::npos) return std::string("(none)");
+            at += 6 + name.size();
+            return kml.substr(at, kml.find('<', at) - at);
+        };
+        if (!c.markers) {
+            EXPECT_EQ(marker("max. Speed: "), "(none)");
+            continue;
+        }
+        const std::string speed = row("H\xC3\xB6" "chstgeschwindigkeit");
+        EXPECT_EQ(marker("max. Speed: "), speed.substr(0, speed.find(" um ")));
+        if (std::string(c.lowest) != "unbekannt") {
+            EXPECT_EQ(marker("min. Height: "), c.lowest);
+            EXPECT_EQ(marker("max. Height: "), c.highest);
+        }
+    }
+}
+
 TEST(CsvRecord, QuotesWhatRfc4180Needs) {
     EXPECT_EQ(csv_record({"a", "b c", "", "1.5"}), "a,b c,,1.5\n");
     EXPECT_EQ(csv_record({"a,b", "say \"hi\"", "two\nlines", " padded", "x"}),
@@ -216,7 +297,7 @@ TEST_F(TripSummaryTest, SampleRideByteForByte) {
         "      Schnitt gesamt:        47.97 km/h\n"
         "      H\xC3\xB6" "chstgeschwindigkeit: 88.88 km/h um 12:00:52.0\n"
         "      Tiefster Punkt:        146.3 m\n"
-        "      H\xC3\xB6" "chster Punkt:        502.8 m\n"
+        "      H\xC3\xB6" "chster Punkt:        504.2 m\n"
         "      Anstieg:               356 m\n"
         "      Abstieg:               28 m\n"
         "      Max. Schr\xC3\xA4" "glage:       25.1 Grad um 11:58:36.0\n"
@@ -245,7 +326,7 @@ TEST_F(TripSummaryTest, SampleRideByteForByte) {
         "<TR><TD width=150>Schnitt gesamt</TD><TD>47.97 km/h</TD></TR>"
         "<TR><TD width=150>H\xC3\xB6" "chstgeschwindigkeit</TD><TD>88.88 km/h um 12:00:52.0</TD></TR>"
         "<TR><TD width=150>Tiefster Punkt</TD><TD>146.3 m</TD></TR>"
-        "<TR><TD width=150>H\xC3\xB6" "chster Punkt</TD><TD>502.8 m</TD></TR>"
+        "<TR><TD width=150>H\xC3\xB6" "chster Punkt</TD><TD>504.2 m</TD></TR>"
         "<TR><TD width=150>Anstieg</TD><TD>356 m</TD></TR>"
         "<TR><TD width=150>Abstieg</TD><TD>28 m</TD></TR>"
         "<TR><TD width=150>Max. Schr\xC3\xA4" "glage</TD><TD>25.1 Grad um 11:58:36.0</TD></TR>"
@@ -280,7 +361,7 @@ TEST_F(TripSummaryTest, SampleRideByteForByte) {
               "Max. Schr\xC3\xA4" "glage (Grad),"
               "Zeit Max. Schr\xC3\xA4" "glage,Max. G,Zeit Max. G,Pausen,Pausen zusammen,Hinweis\n"
               "ride.nmea,478,6.356,14.06.2026 11:58:31.0,14.06.2026 12:06:28.0,0:07:57,0:05:57,64.09,47.97,88.88,"
-              "14.06.2026 12:00:52.0,146.3,502.8,356,28,25.1,14.06.2026 11:58:36.0,1.10,14.06.2026 11:58:36.0,1,"
+              "14.06.2026 12:00:52.0,146.3,504.2,356,28,25.1,14.06.2026 11:58:36.0,1.10,14.06.2026 11:58:36.0,1,"
               "0:02:00,\n");
 }
 
