@@ -7,6 +7,7 @@
 #include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
 #include "tracks/builders.h"
+#include "tracks/spool_copy.h"
 #include "tracks/tuple.h"
 
 namespace plenvix {
@@ -63,15 +64,6 @@ ReadingReport write_curtain(LogWindow& window, bool accelerating, std::unique_pt
     return sentences.report();
 }
 
-void copy_spool(Spool& spool, KML_File& kml, Host& host) {
-    spool.rewind();
-    std::string block(piece, '\0');
-    while (std::size_t n = spool.read(block.data(), block.size())) {
-        host.pump();
-        kml.line_write(std::string_view(block.data(), n));
-    }
-}
-
 }  // namespace
 
 Built NMEA_to_Beschleunigungen(const std::filesystem::path& log, const Calculation&, KML_File& kml, Host& host,
@@ -93,7 +85,7 @@ Built NMEA_to_Beschleunigungen(const std::filesystem::path& log, const Calculati
     args.color = "ffff0000";
     kml.line_open(args);
     if (braking) {
-        copy_spool(*braking, kml, host);
+        copy_spool(*braking, host, [&kml](std::string_view b) { kml.line_write(b); });
     } else {
         std::unique_ptr<Spool> none;
         built.reading = write_curtain(decel, false, none, kml, host, reading);

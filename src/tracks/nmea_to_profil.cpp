@@ -13,6 +13,7 @@
 #include "platform/spool.h"
 #include "text/number_text.h"
 #include "tracks/builders.h"
+#include "tracks/spool_copy.h"
 
 namespace plenvix {
 namespace {
@@ -77,15 +78,6 @@ struct Aside {
         pending.clear();
     }
 };
-
-void copy_spool(Spool& spool, KML_File& kml, Host& host) {
-    spool.rewind();
-    std::string block(piece, '\0');
-    while (std::size_t n = spool.read(block.data(), block.size())) {
-        host.pump();
-        kml.track_write(std::string_view(block.data(), n));
-    }
-}
 
 // A reading of the log of its own for one part: its elements reach the
 // document in pieces.
@@ -166,7 +158,7 @@ Built NMEA_to_Profil(const std::filesystem::path& log, const Calculation&, KML_F
         Aside& a = aside[k];
         a.put_pending();
         if (a.spool) {
-            copy_spool(*a.spool, kml, host);
+            copy_spool(*a.spool, host, [&kml](std::string_view b) { kml.track_write(b); });
             a.spool.reset();  // its memory and scratch file are done with
         } else {
             read_part(log, k, kml, host, reading);
