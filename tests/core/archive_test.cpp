@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -214,6 +215,13 @@ TEST_F(Archive, TheMemberHasTheFilesNameAndTime) {
     }
 }
 
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().u8string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // A failure leaves neither half an archive nor a temporary file, and an
 // older archive of that name as it was.
 TEST_F(Archive, AFailureLeavesNoArchiveBehind) {
@@ -243,11 +251,57 @@ TEST_F(Archive, AFailureLeavesNoArchiveBehind) {
         }
         EXPECT_EQ(read_file(path("old.kmz")), "an older archive");
         EXPECT_TRUE(fs::is_directory(path("folder")));
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().u8string());
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"folder", "old.kmz", "t.kml"}));
+        EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"folder", "old.kmz", "t.kml"}));
     }
+}
+
+// Files named as a temporary archive might be are the user's: both ways of
+// packing leave them as they were, and leave nothing else behind.
+TEST_F(Archive, FilesNamedLikeATemporaryStay) {
+    const std::string content = placemarks(300 * 1000);
+    write_file(path("t.kml"), content);
+    const std::vector<std::string> users = {"t.kmz.part", "t.kmz.tmp", "t.kmz.part.XXXXXX"};
+    for (const std::string& u : users) write_file(path(u), "precious " + u);
+    for (bool alongside : {false, true}) {
+        SCOPED_TRACE(alongside ? "deflated alongside" : "deflated when packed");
+        fs::remove(path("t.kmz"));
+        if (alongside) {
+            std::optional<Deflated> deflated = deflate_alongside(content, dir_);
+            ASSERT_TRUE(deflated);
+            kml2kmz(path("t.kml"), std::move(*deflated), path("t.kmz"));
+        } else {
+            kml2kmz(path("t.kml"), path("t.kmz"));
+        }
+        for (const std::string& u : users) EXPECT_EQ(read_file(path(u)), "precious " + u);
+        EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"t.kml", "t.kmz", "t.kmz.part", "t.kmz.part.XXXXXX",
+                                                             "t.kmz.tmp"}));
+        auto m = test::members(path("t.kmz"));
+        ASSERT_EQ(m.size(), 1u);
+        EXPECT_EQ(m[0].content, content);
+    }
+}
+
+// A read-only file at the archive's name stays as it is, refused as a
+// read-only KML is, and no temporary is left.
+TEST_F(Archive, AReadOnlyArchiveStays) {
+    write_file(path("t.kml"), "<kml/>");
+    write_file(path("t.kmz"), "an older archive");
+    fs::permissions(path("t.kmz"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    if (std::FILE* f = std::fopen(path("t.kmz").string().c_str(), "r+b")) {
+        std::fclose(f);
+        fs::permissions(path("t.kmz"), fs::perms::owner_write, fs::perm_options::add);
+        GTEST_SKIP() << "this user may write read-only files (root); the faults test runs it unprivileged";
+    }
+    try {
+        kml2kmz(path("t.kml"), path("t.kmz"));
+        ADD_FAILURE() << "no failure";
+    } catch (const Failure& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write '" + path("t.kmz").u8string() + "': Permission denied");
+    }
+    EXPECT_EQ(read_file(path("t.kmz")), "an older archive");
+    EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"t.kml", "t.kmz"}));
+    fs::permissions(path("t.kmz"), fs::perms::owner_write, fs::perm_options::add);  // for the clean-up on Windows
 }
 
 // A large document takes a while to pack: the window must get its events

@@ -147,6 +147,21 @@ TEST_F(Compress, KeepsTheKmlWhenItsArchiveCannotBeWritten) {
     EXPECT_FALSE(host.errors.empty());
 }
 
+// Files named like the temporary of an archive are the user's and stay.
+TEST_F(Compress, LeavesFilesNamedLikeATemporary) {
+    write_file(path("track.kml"), "<kml/>\n");
+    write_file(path("log.bin"), "log\n");
+    write_file(path("track.kmz.part"), "precious kmz");
+    write_file(path("log.zip.part"), "precious zip");
+
+    ASSERT_TRUE(pack({"track.kml", "log.bin"}));
+    EXPECT_EQ(read_file(path("track.kmz.part")), "precious kmz");
+    EXPECT_EQ(read_file(path("log.zip.part")), "precious zip");
+    EXPECT_EQ(members(path("track.kmz")).size(), 1u);
+    EXPECT_EQ(members(path("log.zip")).size(), 1u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 5);
+}
+
 TEST_F(Compress, ReportsFilesDoneOfFilesPicked) {
     write_file(path("a.bin"), "a");
     write_file(path("b.bin"), "b");

@@ -52,6 +52,14 @@ void close_for_writing(const fs::path& p) {
                     fs::perm_options::remove);
 }
 
+// A fault: a read-only file of the user's at the output's name `name`.
+std::function<void(const fs::path&)> read_only_at(const std::string& name) {
+    return [name](const fs::path& d) {
+        write_file(d / name, "the user's " + name);
+        close_for_writing(d / name);
+    };
+}
+
 class Faults : public test::ScratchDir {
 protected:
     void SetUp() override {
@@ -188,6 +196,13 @@ TEST_F(Faults, EachFaultInARunEndsItAndKeepsWhatIsDone) {
         {"the KMZ's name is taken by a directory", details, "_Details_Sp_Sp.kml", 1000, "",
          [](const fs::path& d) { fs::create_directory(d / "b_Details_Sp_Sp.kmz"); }, {},
          "cannot write 'b_Details_Sp_Sp.kmz': it is a directory", Left::whole_kml},
+        {"the KML's name is taken by a read-only file", speed, "_Speed.kml", 30, "", read_only_at("b_Speed.kml"),
+         unprivileged, "cannot write 'b_Speed.kml': Permission denied", Left::nothing},
+        {"the GPX's name is taken by a read-only file", gpx, ".gpx", 30, "", read_only_at("b.gpx"), unprivileged,
+         "cannot write 'b.gpx': Permission denied", Left::nothing},
+        {"the KMZ's name is taken by a read-only file", details, "_Details_Sp_Sp.kml", 1000, "",
+         read_only_at("b_Details_Sp_Sp.kmz"), unprivileged, "cannot write 'b_Details_Sp_Sp.kmz': Permission denied",
+         Left::whole_kml},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,6 +259,8 @@ TEST_F(Faults, EachFaultInACompressionEndsItAndKeepsWhatIsDone) {
         {"b.kml's folder is closed for writing", "b", close_for_writing, unprivileged, "cannot write 'b.kmz': Permission denied"},
         {"the KMZ's name is taken by a directory", "",
          [](const fs::path& d) { fs::create_directory(d / "b.kmz"); }, {}, "cannot write 'b.kmz': it is a directory"},
+        {"the KMZ's name is taken by a read-only file", "", read_only_at("b.kmz"), unprivileged,
+         "cannot write 'b.kmz': Permission denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

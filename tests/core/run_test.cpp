@@ -274,6 +274,20 @@ TEST_F(RunTest, SizeRulePacksFromFiveHundredAndOneKibibytes) {
     zip_close(za);
 }
 
+// The packing's temporary is a name of its own: a file of the user's named
+// like the archive with ".part" added stays as it was.
+TEST_F(RunTest, PackingLeavesAFileNamedLikeItsTemporary) {
+    write_file(path("ride.nmea"), test::nmea_log(1000));
+    write_file(path("ride_Details_Sp_Sp.kmz.part"), "precious");
+    ASSERT_TRUE(run("Details_Speed_Speed", {"ride.nmea"}));
+    EXPECT_NE(host.text.find("   Output: ride_Details_Sp_Sp.kmz\n"), std::string::npos) << host.text;
+    EXPECT_EQ(read_file(path("ride_Details_Sp_Sp.kmz.part")), "precious");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().u8string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ride.nmea", "ride_Details_Sp_Sp.kmz", "ride_Details_Sp_Sp.kmz.part"}));
+}
+
 TEST_F(RunTest, ListingIsSortedByCharacterCode) {
     Files_uebernehmen(files, {"/x/b.log", "/x/a.log", "/x/B.log"}, log);
     EXPECT_EQ(files, (FileList{"/x/B.log", "/x/a.log", "/x/b.log"}));

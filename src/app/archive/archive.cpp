@@ -11,7 +11,9 @@
 
 #include "app/archive/deflate_source.h"
 #include "common/failure.h"
+#include "platform/new_file.h"
 #include "platform/text_file.h"
+#include "platform/writable.h"
 #include "text/cp437.h"
 
 namespace plenvix {
@@ -41,19 +43,29 @@ void pack(const std::filesystem::path& FileInput, const std::filesystem::path& F
     if (std::filesystem::is_directory(FileOutput, ec)) {
         throw Failure("cannot write '" + FileOutput.u8string() + "': it is a directory");
     }
+    // A read-only file at the output's name stays, as a read-only KML does.
+    if (!writable_or_missing(FileOutput)) {
+        throw Failure("cannot write '" + FileOutput.u8string() + "': " + std::strerror(errno));
+    }
     std::time_t mtime = modification_time(FileInput);
     std::filesystem::perms perms = std::filesystem::status(FileInput).permissions();
     // Build the archive under a temporary name: a failure must not leave
-    // half an archive under the real one, nor destroy an older one.
-    std::filesystem::path temp = FileOutput;
-    temp += ".part";
+    // half an archive under the real one, nor destroy an older one. The name
+    // is created anew beside the output (one file system for the rename), so
+    // no file that is there, whatever its name, is touched. libzip writes to
+    // a file it creates exclusively beside `temp` and renames that onto
+    // `temp`, which is ours.
+    const std::filesystem::path folder = FileOutput.has_parent_path() ? FileOutput.parent_path() : ".";
+    const std::filesystem::path temp = create_new_file(folder, FileOutput.filename().u8string() + ".", ".part");
+    if (temp.empty()) throw Failure("cannot write '" + FileOutput.u8string() + "': " + std::strerror(errno));
     int zerr = 0;
-    zip_t* za = zip_open(temp.u8string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+    zip_t* za = zip_open(temp.u8string().c_str(), ZIP_TRUNCATE, &zerr);
     if (!za) {
         zip_error_t e;
         zip_error_init_with_code(&e, zerr);
         std::string msg = "cannot write '" + FileOutput.u8string() + "': " + reason(&e);
         zip_error_fini(&e);
+        std::filesystem::remove(temp, ec);
         throw Failure(msg);
     }
     auto abandon = [&](const std::string& what) {

@@ -6,10 +6,11 @@
 
 namespace plenvix {
 
-// Creates the archive `FileOutput` (replacing a file of that name) with one
-// deflated member: the content of `FileInput` under its base name, with its
-// modification time. The archive is complete when this returns; throws
-// Failure otherwise and leaves no partial archive behind. `pump` is called
+// Creates the archive `FileOutput` (replacing a file of that name, unless it
+// is read-only) with one deflated member: the content of `FileInput` under
+// its base name, with its modification time. The archive is complete when
+// this returns; throws Failure otherwise and leaves no partial archive
+// behind. No other file is written, whatever its name. `pump` is called
 // every few hundred kilobytes while it packs.
 void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path& FileOutput,
              std::function<void()> pump = {});

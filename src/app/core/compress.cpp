@@ -28,6 +28,7 @@ bool Files_for_kml2kmz(const std::vector<std::string>& paths, Log& log) {
             // Only the lower-case extension marks a KML document.
             bool kml = ends_with(base, ".kml");
             fs::path input = fs::u8path(base);
+            require_regular_file(input);
             fs::path archive = fs::u8path(without_extension(base) + (kml ? ".kmz" : ".zip"));
             if (same_file(input, archive)) {
                 log.line({" - skipped: the archive would replace the file itself"});

@@ -22,6 +22,14 @@ std::string enter_folder_of(const std::string& path) {
     return full.filename().u8string();
 }
 
+void require_regular_file(const fs::path& input) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(input, ec);
+    if (st.type() == fs::file_type::not_found || fs::is_regular_file(st)) return;
+    std::string why = ec ? ec.message() : fs::is_directory(st) ? "it is a directory" : "it is not a regular file";
+    throw Failure("cannot read '" + input.u8string() + "': " + why);
+}
+
 void delete_file(const fs::path& file) {
     std::error_code ec;
     if (!fs::remove(file, ec) || ec) {

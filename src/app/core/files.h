@@ -18,6 +18,12 @@ using FileList = std::vector<std::string>;
 // Failure when the folder is gone or closed.
 std::string enter_folder_of(const std::string& path);
 
+// Throws Failure when `input` is there but is no regular file (after links):
+// a folder, a device or a FIFO is no log, reading one may block, and its
+// outputs would go where the user never put a log. A missing file is left
+// to the reading, which reports it.
+void require_regular_file(const std::filesystem::path& input);
+
 // Deletes a file that must go; throws Failure when it stays.
 void delete_file(const std::filesystem::path& file);
 // The same for a file that may be large: the file system can take a good

@@ -194,6 +194,7 @@ void convert_file(const std::string& path, const std::vector<Calculation>& calcs
     const fs::path input = fs::u8path(base);
 
     log.open({"\n     File:", base, "\n  working:  ... please wait ..."});
+    require_regular_file(input);
     host.pump();
     const FixTestResult test = Test_nmea_File(input, settings);
     steps.next();
