@@ -104,7 +104,8 @@ TEST_F(SummaryCli, ACsvThatCannotBeWrittenIsRefusedBeforeAnyLog) {
         SCOPED_TRACE(csv);
         auto r = run_cli({"--summary-csv", csv, "t.log"}, dir_);
         EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find(csv), std::string::npos) << r.err;
+        // Named as the system spells it: on Windows with a backslash.
+        EXPECT_NE(r.err.find(fs::path(csv).make_preferred().string()), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_FALSE(fs::exists(path("t_Statistik.kml")));
         EXPECT_FALSE(fs::exists(path("missing")));
