@@ -1,9 +1,9 @@
 # shellcheck shell=bash
 # Sourced by scripts/test-windows and its parts: Windows programs under
 # wine on a virtual display.
-#   wine_start DIR: a display of its own and a wine prefix in DIR/wine, with
-#     the environment every wine step after it needs exported; both end when
-#     the sourcing shell exits.
+#   wine_start DIR [WIDTHxHEIGHT]: a display of its own (1280x1024 unless
+#     given) and a wine prefix in DIR/wine, with the environment every wine
+#     step after it needs exported; both end when the sourcing shell exits.
 #   wine_run SECONDS PROGRAM [ARGS...]: a Windows program with a time limit.
 
 WINE_SCRIPTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -30,9 +30,9 @@ wine_stop() {
 }
 
 wine_start() {
-  local dir=$1 xvfb_pid
+  local dir=$1 screen=${2:-1280x1024} xvfb_pid
   exec 3>"$dir/xvfb.display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >"$dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
   export WINEPREFIX=$dir/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
@@ -55,7 +55,7 @@ wine_start() {
   wine_run 120 reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
     /v "Courier New" /d "Liberation Mono" /f >/dev/null
   wine_run 120 reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
-  wine_run 120 reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null
+  wine_run 120 reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$screen" /f >/dev/null
   # The desktop is made when the server starts: start it again.
   timeout 60 wineserver -k </dev/null || true
   timeout 60 wineserver -w </dev/null || true
