@@ -126,9 +126,9 @@ void Converter_GUI::create_controls(const std::string& Banner) {
 
     // Below the gauge at the height of the KML options, clear of the area
     // under "Additional features".
-    Statistik = new wxCheckBox(this, wxID_ANY, "Statistik", wxPoint(360, 100), default_size, 0, wxDefaultValidator,
+    Statistik = new wxCheckBox(this, wxID_ANY, "Statistik", at(360, 100), default_size, 0, wxDefaultValidator,
                                "Statistik");
-    Profil = new wxCheckBox(this, wxID_ANY, "Profil", wxPoint(360, 125), default_size, 0, wxDefaultValidator,
+    Profil = new wxCheckBox(this, wxID_ANY, "Profil", at(360, 125), default_size, 0, wxDefaultValidator,
                             "Profil");
 
     // In the free area between "Additional features" and Exit.
