@@ -131,15 +131,16 @@ TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
         }
     }
 
-    // The box for opening the outputs, made last: right of "Additional
-    // features" below the boxes there, above the log, its label whole and
-    // clear of every other control.
+    // The box for opening the outputs, made last: in the column of the
+    // boxes right of "Additional features", below the label of the box for
+    // every talker, above the log; its label whole and clear of every other
+    // control.
     wxCheckBox* open = panel->Ergebnis_oeffnen;
     EXPECT_EQ(open, children.back());
     EXPECT_EQ(open->GetName(), "Ergebnis_oeffnen");
     EXPECT_EQ(open->GetLabel().utf8_string(), "Ergebnis \xC3\xB6" "ffnen");
     EXPECT_FALSE(open->GetValue());
-    EXPECT_EQ(open->GetPosition(), wxPoint(360, 175));
+    EXPECT_EQ(open->GetPosition(), wxPoint(360, 210));
     const wxRect o = open->GetRect();
     EXPECT_LE(o.GetBottom(), 280);
     EXPECT_LE(o.GetRight(), panel->GetClientSize().x);
