@@ -39,7 +39,7 @@ OpenResult open_with_default_program(const fs::path& file, const std::function<v
     info.lpVerb = L"open";
     info.lpFile = path.c_str();
     info.nShow = SW_SHOWNORMAL;
-    const bool ok = ShellExecuteExW(&info);
+    const bool ok = ShellExecuteExW(&info) != FALSE;
     const DWORD error = ok ? 0 : GetLastError();
     if (SUCCEEDED(com)) CoUninitialize();
     if (ok) return {Opened::yes, {}};
