@@ -61,7 +61,7 @@ class Layout : public WindowTest {};
 TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
     start();
     const wxWindowList& children = panel->GetChildren();
-    ASSERT_EQ(children.size(), std::size(table) + 4);  // then the gauge and the three boxes of the free area
+    ASSERT_EQ(children.size(), std::size(table) + 5);  // then the gauge and the four boxes of the free area
     std::size_t k = 0;
     for (wxWindow* w : children) {
         if (k == std::size(table)) break;
@@ -117,7 +117,6 @@ TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
     // The box for every talker: below "Additional features", above the log,
     // with its whole label clear of every other control.
     wxCheckBox* box = panel->Alle_Empfaenger;
-    EXPECT_EQ(box, children.back());
     EXPECT_EQ(box->GetName(), "Alle_Empfaenger");
     EXPECT_EQ(box->GetLabel().utf8_string(), "Alle Empf\xC3\xA4nger (GN, GL, GA, BD)");
     EXPECT_FALSE(box->GetValue());
@@ -129,6 +128,26 @@ TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
     for (wxWindow* w : children) {
         if (w != box) {
             EXPECT_FALSE(r.Intersects(w->GetRect())) << w->GetLabel();
+        }
+    }
+
+    // The box for opening the outputs, made last: in the column of the
+    // boxes right of "Additional features", below the label of the box for
+    // every talker, above the log; its label whole and clear of every other
+    // control.
+    wxCheckBox* open = panel->Ergebnis_oeffnen;
+    EXPECT_EQ(open, children.back());
+    EXPECT_EQ(open->GetName(), "Ergebnis_oeffnen");
+    EXPECT_EQ(open->GetLabel().utf8_string(), "Ergebnis \xC3\xB6" "ffnen");
+    EXPECT_FALSE(open->GetValue());
+    EXPECT_EQ(open->GetPosition(), wxPoint(360, 210));
+    const wxRect o = open->GetRect();
+    EXPECT_LE(o.GetBottom(), 280);
+    EXPECT_LE(o.GetRight(), panel->GetClientSize().x);
+    EXPECT_GE(o.GetWidth(), open->GetBestSize().x);
+    for (wxWindow* w : children) {
+        if (w != open) {
+            EXPECT_FALSE(o.Intersects(w->GetRect())) << w->GetLabel();
         }
     }
 }

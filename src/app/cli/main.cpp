@@ -15,6 +15,7 @@
 #include "app/core/choice.h"
 #include "app/core/compress.h"
 #include "app/core/files.h"
+#include "app/core/open_outputs.h"
 #include "app/core/run.h"
 #include "app/core/summary_csv.h"
 #include "common/calculation.h"
@@ -59,6 +60,10 @@ const char* const kFooter =
     "\n--zip packs as the window's Zip button does: a .kml file becomes a .kmz archive, and the\n"
     ".kml file is deleted once the archive is complete; any other file gets a .zip archive beside\n"
     "it and stays.\n"
+    "\n--open opens each output after the run (with --zip, each archive) with the system's default\n"
+    "program for its type, as the window's check box \"Ergebnis \xC3\xB6" "ffnen\" does: Google Earth\n"
+    "for .kml and .kmz where it is installed. A type without a program gets a line in the log\n"
+    "(\"Kein Programm zum \xC3\x96" "ffnen von ...\"); it does not change the exit status.\n"
     "\nExit status: 0 run completed, 1 run ended by a failure or (with --keep-going) some file\n"
     "failed, 2 bad usage (then nothing is converted).\n"
     "\nExamples:\n"
@@ -69,7 +74,8 @@ const char* const kFooter =
     "  plenvix-cli --profile track.log\n"
     "  plenvix-cli --all-talkers --gpx ublox-m8n.nmea\n"
     "  plenvix-cli --keep-going --summary-csv season.csv logs/*.nmea\n"
-    "  plenvix-cli --zip track.kml log.bin\n";
+    "  plenvix-cli --zip track.kml log.bin\n"
+    "  plenvix-cli --open --profile track.log\n";
 
 // A run whose log was lost did not end as reported: that is a failure too.
 int exit_status(bool ok, CliHost& host) {
@@ -93,7 +99,7 @@ int main(int argc, char** argv) {
     std::string choice;
     std::string altitude;
     bool speed = false, accel = false, gpx = false, zip = false, delete_without_fix = false, all_talkers = false;
-    bool summary = false, profile = false, keep_going = false;
+    bool summary = false, profile = false, keep_going = false, open = false;
     std::string details, summary_csv;
     std::vector<std::string> inputs;
 
@@ -122,6 +128,7 @@ int main(int argc, char** argv) {
                  "Answer Yes when asked whether to delete a log without GPS fix");
     auto* talkers_opt = app.add_flag("--all-talkers", all_talkers,
                                      "Read GGA and RMC sentences of every talker (GN, GL, GA, BD, ...), not only GP");
+    app.add_flag("--open", open, "Open each output with the system's default program for its type afterwards");
     app.add_option("FILE", inputs, "Input files");
 
     for (auto* o : {alt_opt, speed_opt, accel_opt, details_opt, gpx_opt}) o->excludes(choice_opt);
@@ -149,8 +156,11 @@ int main(int argc, char** argv) {
     std::error_code ec;
     for (const std::string& in : inputs) paths.push_back(fs::absolute(fs::u8path(in), ec).u8string());
 
+    Outputs written;
     if (zip) {
-        return exit_status(Files_for_kml2kmz(paths, log), host);
+        const bool ok = Files_for_kml2kmz(paths, log, &written);
+        if (open) open_outputs(written, log);
+        return exit_status(ok, host);
     }
 
     if (csv_opt->count()) summary = true;
@@ -195,5 +205,7 @@ int main(int argc, char** argv) {
     Reading reading;
     reading.all_talkers = all_talkers;
     KeepGoing failed;
-    return exit_status(KML_Erstellen(choice, files, log, reading, to_csv, keep_going ? &failed : nullptr), host);
+    const bool ok = KML_Erstellen(choice, files, log, reading, to_csv, keep_going ? &failed : nullptr, &written);
+    if (open) open_outputs(written, log);
+    return exit_status(ok, host);
 }

@@ -16,7 +16,7 @@ bool ends_with(const std::string& s, const std::string& tail) {
 
 }  // namespace
 
-bool Files_for_kml2kmz(const std::vector<std::string>& paths, Log& log) {
+bool Files_for_kml2kmz(const std::vector<std::string>& paths, Log& log, Outputs* written) {
     Host& host = log.host();
     log.line({"\n\n Komprimiere Files:\n"});
     try {
@@ -37,6 +37,8 @@ bool Files_for_kml2kmz(const std::vector<std::string>& paths, Log& log) {
             const std::function<void()> pump = [&host] { host.pump(); };
             kml2kmz(input, archive, pump);
             if (kml) delete_file(input, pump);  // kml2kmz returns only once the archive is complete
+            std::error_code ec;
+            if (written) written->push_back(fs::absolute(archive, ec).u8string());
             log.line({" - fertig"});
         }
     } catch (const std::exception& e) {

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "app/core/log.h"
+#include "app/core/open_outputs.h"
 
 namespace plenvix {
 
 // Packs `paths` in the given order. True when the closing line was written.
-bool Files_for_kml2kmz(const std::vector<std::string>& paths, Log& log);
+// `written`, if given, receives the full path of each archive once it is
+// complete.
+bool Files_for_kml2kmz(const std::vector<std::string>& paths, Log& log, Outputs* written = nullptr);
 
 }  // namespace plenvix

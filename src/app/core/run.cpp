@@ -188,7 +188,7 @@ void pause_after_file(Host& host) {
 
 // One file of the run, from its log line to its output line.
 void convert_file(const std::string& path, const std::vector<Calculation>& calcs, FileList& files, Log& log,
-                  Steps& steps, const Reading& settings, const SummarySink& summaries) {
+                  Steps& steps, const Reading& settings, const SummarySink& summaries, Outputs* written) {
     Host& host = log.host();
     const std::string base = enter_folder_of(path);
     const fs::path input = fs::u8path(base);
@@ -202,6 +202,10 @@ void convert_file(const std::string& path, const std::vector<Calculation>& calcs
 
     host.pump();
     Converted done = convert(input, base, calcs, host, settings, steps);
+    if (written && !done.output.empty()) {
+        std::error_code ec;  // the folder was entered: the output's name is beside the log
+        written->push_back(fs::absolute(fs::u8path(done.output), ec).u8string());
+    }
     report(input, base, !calcs.empty(), done, log, settings, summaries);
     pause_after_file(host);
 }
@@ -209,14 +213,14 @@ void convert_file(const std::string& path, const std::vector<Calculation>& calcs
 }  // namespace
 
 bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Reading& reading,
-                   const SummarySink& summaries, KeepGoing* keep_going) {
+                   const SummarySink& summaries, KeepGoing* keep_going, Outputs* written) {
     const FileList copy = files;
     const std::vector<Calculation> calcs = parse_choice(choice);
     Steps steps{log.host(), calcs.size() + 1, copy.size() * (calcs.size() + 1)};
     steps.file_done(0);
     for (std::size_t k = 0; k < copy.size(); ++k) {
         try {
-            convert_file(copy[k], calcs, files, log, steps, reading, summaries);
+            convert_file(copy[k], calcs, files, log, steps, reading, summaries, written);
         } catch (const std::exception& e) {
             log.error(std::string("Error: ") + e.what());
             if (!keep_going) return false;

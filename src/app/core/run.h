@@ -7,6 +7,7 @@
 
 #include "app/core/files.h"
 #include "app/core/log.h"
+#include "app/core/open_outputs.h"
 #include "nmea/reading.h"
 #include "tracks/trip_summary.h"
 
@@ -31,8 +32,11 @@ struct KeepGoing {
 // the run unless `keep_going` is given, in which case the run goes on with
 // the next file and ends with the count of failed files after the closing
 // line. True when the closing line was written and no file failed. With
-// reading.all_talkers the log says for each file what was read.
+// reading.all_talkers the log says for each file what was read. `written`,
+// if given, receives the full path of each file's output (after the size
+// rule) once it is complete.
 bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Reading& reading = {},
-                   const SummarySink& summaries = {}, KeepGoing* keep_going = nullptr);
+                   const SummarySink& summaries = {}, KeepGoing* keep_going = nullptr,
+                   Outputs* written = nullptr);
 
 }  // namespace plenvix

@@ -134,6 +134,11 @@ void Converter_GUI::create_controls(const std::string& Banner) {
     // In the free area between "Additional features" and Exit.
     Alle_Empfaenger = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8(all_talkers_label), at(210, 185),
                                      default_size, 0, wxDefaultValidator, "Alle_Empfaenger");
+
+    // In the free area, in the column of the boxes right of "Additional
+    // features", below the long label of the box for every talker.
+    Ergebnis_oeffnen = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("Ergebnis \xC3\xB6" "ffnen"), at(360, 210),
+                                      default_size, 0, wxDefaultValidator, "Ergebnis_oeffnen");
 }
 
 }  // namespace plenvix

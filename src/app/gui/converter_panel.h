@@ -68,6 +68,9 @@ public:
     wxCheckBox* Profil;
     // The reading of every talker (GN, GL, ...) for the next run; off at start.
     wxCheckBox* Alle_Empfaenger;
+    // Opens what the next Start or Zip writes with the desktop's program
+    // for its type; off at start.
+    wxCheckBox* Ergebnis_oeffnen;
 
 private:
     void create_controls(const std::string& Banner);

@@ -2,6 +2,7 @@
 #include <wx/app.h>
 
 #include "app/core/compress.h"
+#include "app/core/open_outputs.h"
 #include "app/core/run.h"
 #include "app/gui/converter_panel.h"
 
@@ -87,13 +88,19 @@ void Converter_GUI::Run_Script_Click(wxCommandEvent&) {
         Reading reading;
         reading.all_talkers = Alle_Empfaenger->GetValue();
         if (Files.empty()) choose_files();
-        KML_Erstellen(choice, Files, *log_, reading);
+        Outputs written;
+        KML_Erstellen(choice, Files, *log_, reading, {}, nullptr, &written);
+        if (Ergebnis_oeffnen->GetValue()) open_outputs(written, *log_);
     });
 }
 
 void Converter_GUI::KML_2_KMZ(wxCommandEvent&) {
     command([this] {
-        if (auto paths = dialogs_.open_files(zip_title, zip_filters)) Files_for_kml2kmz(*paths, *log_);
+        auto paths = dialogs_.open_files(zip_title, zip_filters);
+        if (!paths) return;
+        Outputs written;
+        Files_for_kml2kmz(*paths, *log_, &written);
+        if (Ergebnis_oeffnen->GetValue()) open_outputs(written, *log_);
     });
 }
 
