@@ -1,6 +1,8 @@
 #include "tracks/course_lean.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 #include <limits>
 
 namespace plenvix {
@@ -23,58 +25,55 @@ double turn_between(double from, double to) {
     return d;
 }
 
-// Weighted sums of a local polynomial fit in time: a sample at dt seconds
-// from the fix weighs (1 - (dt/h)^2)^2 with h a little beyond the window,
-// so that the samples at its edge still count.
-struct Fit {
-    double h;
-    double s0 = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0;
-    double span_min = 0, span_max = 0;
-    int n = 0;
-    double weight(double dt) const {
-        const double u = dt / h;
-        return (1 - u * u) * (1 - u * u);
-    }
-    // Adds (sign 1) or takes out (sign -1) a sample; returns its weight.
-    double add(double dt, double sign = 1) {
-        const double w = weight(dt) * sign;
-        s0 += w, s1 += w * dt, s2 += w * dt * dt, s3 += w * dt * dt * dt, s4 += w * dt * dt * dt * dt;
-        if (sign > 0) span_min = std::fmin(span_min, dt), span_max = std::fmax(span_max, dt);
-        n += sign > 0 ? 1 : -1;
-        return w;
-    }
-};
-
-// Slope of a weighted straight line: (s0*Sxy - s1*Sy) / (s0*s2 - s1^2).
-double slope(const Fit& f, double sy, double sty) {
-    const double det = f.s0 * f.s2 - f.s1 * f.s1;
-    return det > 0 ? (f.s0 * sty - f.s1 * sy) / det : nan;
-}
-
-// First and second derivative at dt = 0 of a weighted parabola.
-struct Derivatives {
-    double first, second;
-};
-Derivatives parabola(const Fit& f, double sy, double sty, double stty) {
-    // Normal equations of y = c0 + c1 t + c2 t^2, solved by Cramer's rule.
-    const double a[3][3] = {{f.s0, f.s1, f.s2}, {f.s1, f.s2, f.s3}, {f.s2, f.s3, f.s4}};
-    const double b[3] = {sy, sty, stty};
-    auto det3 = [](const double m[3][3]) {
-        return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    };
-    const double d = det3(a);
-    if (!(std::fabs(d) > 0)) return {nan, nan};
-    double m1[3][3], m2[3][3];
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) m1[r][c] = m2[r][c] = a[r][c];
-        m1[r][1] = b[r];
-        m2[r][2] = b[r];
-    }
-    return {det3(m1) / d, 2 * det3(m2) / d};
+// A weight that falls smoothly from 1 at the fix towards the edge of the
+// window, where it is still (1 - 0.8^2)^2 = 0.13.
+double weight(double dt, double half_s) {
+    const double u = dt / (half_s * 1.25);
+    return (1 - u * u) * (1 - u * u);
 }
 
 }  // namespace
+
+// The weighted least-squares polynomial of `degree` (at most 3) through the
+// points not left out, by its normal equations; its coefficients c0..c3
+// (value, first derivative, half the second, ...) at dt = 0, or none when
+// the points don't determine it.
+std::optional<std::array<double, 4>> CourseLean::fit(int degree, double Point::*value) const {
+    const int n = degree + 1;
+    double m[4][5] = {};
+    for (const Point& p : points_) {
+        if (p.out) continue;
+        double ti[7];
+        ti[0] = p.w;
+        for (int k = 1; k < 7; ++k) ti[k] = ti[k - 1] * p.dt;
+        for (int r = 0; r < n; ++r) {
+            for (int c = 0; c < n; ++c) m[r][c] += ti[r + c];
+            m[r][n] += ti[r] * (p.*value);
+        }
+    }
+    // Gaussian elimination with partial pivoting.
+    for (int col = 0; col < n; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < n; ++r) {
+            if (std::fabs(m[r][col]) > std::fabs(m[pivot][col])) pivot = r;
+        }
+        if (!(std::fabs(m[pivot][col]) > 1e-12)) return std::nullopt;
+        if (pivot != col) {
+            for (int c = 0; c <= n; ++c) std::swap(m[col][c], m[pivot][c]);
+        }
+        for (int r = col + 1; r < n; ++r) {
+            const double f = m[r][col] / m[col][col];
+            for (int c = col; c <= n; ++c) m[r][c] -= f * m[col][c];
+        }
+    }
+    std::array<double, 4> coef{};
+    for (int r = n - 1; r >= 0; --r) {
+        double v = m[r][n];
+        for (int c = r + 1; c < n; ++c) v -= m[r][c] * coef[c];
+        coef[r] = v / m[r][r];
+    }
+    return coef;
+}
 
 std::optional<std::size_t> CourseLean::waiting() const {
     if (next_ < samples_.size()) return samples_[next_].record;
@@ -128,67 +127,66 @@ void CourseLean::settle(std::int64_t until_ms, DetailList& records) {
 double CourseLean::lateral_at(std::size_t i) {
     const Sample& c = samples_[i];
     if (!c.moving) return 0.0;
-    auto within = [&](std::int64_t half, auto&& take) {
+    // The samples of the window around the fix.
+    auto gather = [&](std::int64_t half_ms, double half_s) {
+        points_.clear();
         std::size_t from = i;
-        while (from > 0 && c.ms - samples_[from - 1].ms <= half) --from;
-        for (std::size_t j = from; j < samples_.size() && samples_[j].ms - c.ms <= half; ++j) take(samples_[j]);
+        while (from > 0 && c.ms - samples_[from - 1].ms <= half_ms) --from;
+        bool courses = true;
+        double first = 0, last = 0;
+        for (std::size_t j = from; j < samples_.size() && samples_[j].ms - c.ms <= half_ms; ++j) {
+            const Sample& s = samples_[j];
+            const double dt = (s.ms - c.ms) / 1000.0;
+            first = std::fmin(first, dt), last = std::fmax(last, dt);
+            courses = courses && !std::isnan(s.course);
+            points_.push_back({dt, weight(dt, half_s), (s.course - c.course) * (pi / 180),
+                               (s.where.east - c.where.east) * metres_per_degree * std::cos(c.where.north * (pi / 180)),
+                               (s.where.north - c.where.north) * metres_per_degree});
+        }
+        // Half the window covered at least: a fix at a gap's edge is fitted
+        // from one side, a fix alone in it not at all.
+        const bool covered = last - first >= half_s;
+        return std::pair<bool, bool>{covered, courses};
     };
 
-    // The course: a straight line through the course over the window.
-    bool all_courses = true;
-    within(course_half_ms, [&](const Sample& s) { all_courses = all_courses && !std::isnan(s.course); });
     double turn_rate = nan;  // rad/s, + right
-    if (all_courses) {
-        Fit f{course_lean::window_s * 0.5 * 1.25};
-        double sy = 0, sty = 0;
-        points_.clear();
-        within(course_half_ms, [&](const Sample& s) {
-            const double dt = (s.ms - c.ms) / 1000.0;
-            const double y = (s.course - c.course) * (pi / 180);
-            const double w = f.add(dt);
-            sy += w * y, sty += w * dt * y;
-            points_.push_back({dt, y});
-        });
-        // A course far off the line through the others is a glitch of the
+    auto [covered, courses] = gather(course_half_ms, course_lean::window_s / 2);
+    if (courses) {
+        if (!covered) return 0.0;
+        // The course's polynomial: cubic where the window has the fixes for
+        // it, so that a curve's ramp in and out bends no slope.
+        const int degree = points_.size() >= course_lean::cubic_from ? 3 : 1;
+        // A course far off the curve through the others is a glitch of the
         // receiver (a flip at a standstill, a jump after a lost fix): it
         // leaves the fit, the worst first.
-        for (int round = 0; round < 3 && f.n > 2; ++round) {
-            const double b = slope(f, sy, sty);
-            if (std::isnan(b)) break;
-            const double a = (sy - b * f.s1) / f.s0;
+        for (int round = 0;; ++round) {
+            const auto coef = fit(degree, &Point::course);
+            if (!coef) return 0.0;
+            turn_rate = (*coef)[1];
+            if (round == 3) break;
             Point* worst = nullptr;
             double off = course_lean::course_outlier_deg * (pi / 180);
             for (Point& p : points_) {
-                const double r = std::fabs(p.y - a - b * p.dt);
+                const double r = std::fabs(p.course - ((((*coef)[3] * p.dt + (*coef)[2]) * p.dt + (*coef)[1]) * p.dt + (*coef)[0]));
                 if (!p.out && r > off) off = r, worst = &p;
             }
             if (!worst) break;
             worst->out = true;
-            const double w = f.add(worst->dt, -1);
-            sy += w * worst->y, sty += w * worst->dt * worst->y;
         }
-        if (f.n >= 2 && f.span_max - f.span_min >= course_lean::window_s * 0.5) turn_rate = slope(f, sy, sty);
     } else {
         // The positions: a parabola through east and north over the window;
         // the turn is the cross product of velocity and acceleration.
-        Fit f{course_lean::position_window_s * 0.5 * 1.25};
-        double sx = 0, stx = 0, sttx = 0, sy = 0, sty = 0, stty = 0;
-        const double east_scale = metres_per_degree * std::cos(c.where.north * (pi / 180));
-        within(position_half_ms, [&](const Sample& s) {
-            const double dt = (s.ms - c.ms) / 1000.0;
-            const double w = f.add(dt);
-            const double x = (s.where.east - c.where.east) * east_scale;
-            const double y = (s.where.north - c.where.north) * metres_per_degree;
-            sx += w * x, stx += w * dt * x, sttx += w * dt * dt * x;
-            sy += w * y, sty += w * dt * y, stty += w * dt * dt * y;
-        });
-        if (f.n >= 3 && f.span_max - f.span_min >= course_lean::position_window_s * 0.5) {
-            const Derivatives x = parabola(f, sx, stx, sttx), y = parabola(f, sy, sty, stty);
-            const double v2 = x.first * x.first + y.first * y.first;
-            // Heading clockwise from north: a right turn makes the cross product negative.
-            if (v2 > 0) turn_rate = -(x.first * y.second - y.first * x.second) / v2;
-        }
         ++count_.from_positions;
+        auto [enough, unused] = gather(position_half_ms, course_lean::position_window_s / 2);
+        (void)unused;
+        if (!enough || points_.size() < 3) return 0.0;
+        const int degree = points_.size() >= course_lean::cubic_from ? course_lean::position_degree : 2;
+        const auto x = fit(degree, &Point::east), y = fit(degree, &Point::north);
+        if (!x || !y) return 0.0;
+        const double vx = (*x)[1], vy = (*y)[1], ax = 2 * (*x)[2], ay = 2 * (*y)[2];
+        const double v2 = vx * vx + vy * vy;
+        // Heading clockwise from north: a right turn makes the cross product negative.
+        if (v2 > 0) turn_rate = -(vx * ay - vy * ax) / v2;
     }
     if (std::isnan(turn_rate)) return 0.0;
     const double lateral = c.mps * turn_rate;

@@ -6,6 +6,7 @@
 // logging rate, and logs with gaps, give the same answer. Where the course
 // field is empty or the speed too low for a receiver's course, the turn is
 // fitted from the positions instead.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -24,10 +25,17 @@ namespace course_lean {
 inline constexpr double window_s = 2.0;
 // Positions are noisier than the course: their local parabola takes longer.
 inline constexpr double position_window_s = 3.0;
+// From this many fixes in a window on, the course is fitted by a cubic
+// (and the positions by a polynomial of position_degree), below by a
+// straight line (a parabola).
+inline constexpr std::size_t cubic_from = 6;
+inline constexpr int position_degree = 3;
 // A course this far (degrees) from the line through the others in its
 // window is a glitch and leaves the fit.
 inline constexpr double course_outlier_deg = 10.0;
-// Below this speed (km/h) a fix has no lateral acceleration: lean 0.0, 1.00 G.
+// Below this speed (km/h) a fix has no lateral acceleration: lean 0.0, 1.00
+// G. Real receivers' courses at walking pace turn by themselves: from 5 km/h
+// on, logs of the corpus showed up to 20 degrees at 5 to 10 km/h.
 inline constexpr double min_kmh = 10.0;
 // Below this speed (km/h) a receiver's course is mostly noise: positions instead.
 inline constexpr double course_min_kmh = 5.0;
@@ -76,9 +84,12 @@ private:
     void settle(std::int64_t until_ms, DetailList& records);
 
     struct Point {
-        double dt, y;
-        bool out = false;
+        double dt, w;
+        double course;        // radians from the fix's
+        double east, north;   // metres from the fix
+        bool out = false;     // left out of the fit
     };
+    std::optional<std::array<double, 4>> fit(int degree, double Point::*value) const;
     std::deque<Sample> samples_;
     std::vector<Point> points_;  // the course fit's samples, kept for reuse
     std::size_t next_ = 0;  // the first sample without its value

@@ -215,3 +215,48 @@ TEST(CourseLean, RmcInstantInMilliseconds) {
     };
     for (const auto& c : cases) EXPECT_EQ(rmc_instant_ms(c.date, c.time), c.ms) << c.date << " " << c.time;
 }
+
+namespace {
+
+// The number after "label:" and blanks in the log text.
+double logged(const std::string& text, const std::string& label) {
+    const size_t at = text.find("      " + label + ":");
+    if (at == std::string::npos) return -1;
+    return std::atof(text.c_str() + text.find_first_not_of(' ', at + 7 + label.size()));
+}
+
+}  // namespace
+
+// From the command line: the mode says so in the log, the summary gives the
+// highest lean to either side, the documents hold no number a radius of a
+// straight would make infinite; with --zip there is nothing to work out.
+TEST_F(CourseLeanRide, CommandLineMode) {
+    const test::LeanRide ride = test::simulate_lean_ride({10});
+    test::write_file(path("ride.log"), test::ride_log(ride.fixes, 48.2, 16.3, ride.format));
+    double left = 0, right = 0;
+    for (double l : ride.lean) left = std::fmax(left, -l), right = std::fmax(right, l);
+
+    const auto r = test::run_cli({"--precise-lean", "--details", "Speed_G-Force", "--summary", "--profile", "ride.log"},
+                                 path("."));
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The few fixes whose window reaches back to walking pace turn by their positions.
+    EXPECT_NE(r.out.find(" - beendet\n   Lean: from speed and course at " + std::to_string(ride.fixes.size()) +
+                         " fixes, "),
+              std::string::npos)
+        << r.out;
+    EXPECT_NEAR(logged(r.out, "Max. Schräglage links"), left, 2.0) << r.out;
+    EXPECT_NEAR(logged(r.out, "Max. Schräglage rechts"), right, 2.0) << r.out;
+    const size_t at = r.out.find("   Output: ") + 11;
+    const std::filesystem::path out = path(r.out.substr(at, r.out.find('\n', at) - at));
+    ASSERT_EQ(out.extension(), ".kmz");  // a detail track of some 3,000 fixes
+    const auto members = test::members(out);
+    ASSERT_EQ(members.size(), 1u);
+    const std::string& kml = members[0].content;
+    EXPECT_NE(kml.find(" m <BR>Schraeglage:  "), std::string::npos);
+    EXPECT_NE(kml.find("Radius: 10000.0 m <BR>Schraeglage:  0.0 Grad / 1.00 G"), std::string::npos);
+    for (const char* bad : {"inf", "nan"}) EXPECT_EQ(kml.find(bad), std::string::npos) << bad;
+
+    const auto plain = test::run_cli({"--details", "Speed_G-Force", "ride.log"}, path("."));
+    EXPECT_EQ(plain.out.find("   Lean:"), std::string::npos);
+    EXPECT_EQ(test::run_cli({"--precise-lean", "--zip", "ride.log"}, path(".")).status, 2);
+}
