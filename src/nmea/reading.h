@@ -7,6 +7,9 @@ struct Reading {
     // GGA and RMC sentences of every talker, one per kind and UTC time, with
     // checksums checked; RTK fixes count as fixes (nmea/all_talkers.h).
     bool all_talkers = false;
+    // The detail track's lean angle and G from speed and course at every
+    // fix (tracks/course_lean.h) instead of the whole-second radius.
+    bool precise_lean = false;
 };
 
 }  // namespace plenvix

@@ -12,7 +12,7 @@ inline constexpr size_t latitude = 2, quality = 6, satellites = 7, hdop = 8, alt
 }
 // $GPRMC,202552.000,A,4814.9911,N,01623.4331,E,17.93,221.77,041006,,,A*58
 namespace rmc {
-inline constexpr size_t time = 1, latitude = 3, speed = 7, date = 9;
+inline constexpr size_t time = 1, latitude = 3, speed = 7, course = 8, date = 9;
 }
 
 // A log's sentences start their lines, so the tag is looked for at the start

@@ -115,6 +115,32 @@ std::optional<std::int64_t> fix_instant(std::string_view date, std::string_view 
     return *day + *seconds;
 }
 
+std::optional<std::int64_t> rmc_instant_ms(std::string_view rmc_date, std::string_view rmc_time) {
+    auto digits = [](std::string_view t, size_t n) {
+        if (t.size() < n) return false;
+        for (size_t i = 0; i < n; ++i) {
+            if (t[i] < '0' || t[i] > '9') return false;
+        }
+        return true;
+    };
+    if (rmc_date.size() != 6 || !digits(rmc_date, 6) || !digits(rmc_time, 6)) return std::nullopt;
+    auto day = day_start(date_text(rmc_date));
+    if (!day) return std::nullopt;
+    auto two = [&](size_t i) { return (rmc_time[i] - '0') * 10 + (rmc_time[i + 1] - '0'); };
+    std::int64_t ms = (std::int64_t{two(0)} * 3600 + two(2) * 60 + two(4)) * 1000;
+    if (rmc_time.size() > 6) {
+        if (rmc_time[6] != '.') return std::nullopt;
+        std::int64_t scale = 100;
+        for (size_t i = 7; i < rmc_time.size(); ++i) {
+            const char c = rmc_time[i];
+            if (c < '0' || c > '9') return std::nullopt;
+            ms += (c - '0') * scale;
+            scale /= 10;
+        }
+    }
+    return *day * 1000 + ms;
+}
+
 bool append_utc_datetime(std::string& out, std::int64_t instant, std::string_view fraction) {
     bool zero = true;
     for (char c : fraction) {

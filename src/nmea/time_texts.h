@@ -29,6 +29,11 @@ std::optional<std::int64_t> fix_instant(std::string_view date, std::string_view 
 std::optional<std::int64_t> day_start(std::string_view date);
 std::optional<std::int64_t> seconds_of_day(std::string_view time);
 
+// The UTC instant in milliseconds of an RMC date field ddmmyy and time
+// field hhmmss[.fff...] (digits beyond the thousandths are dropped); fails
+// unless both are such digits.
+std::optional<std::int64_t> rmc_instant_ms(std::string_view rmc_date, std::string_view rmc_time);
+
 // Seconds since 1970 of a UTC calendar date; month and day may lie outside
 // their ranges and carry over.
 std::int64_t utc_seconds(long long year, long long month, long long day, long long hour,

@@ -11,6 +11,7 @@
 #include "kml/kml_file.h"
 #include "nmea/all_talkers.h"
 #include "nmea/reading.h"
+#include "tracks/course_lean.h"
 #include "tracks/trip_summary.h"
 
 namespace plenvix {
@@ -22,6 +23,7 @@ struct Built {
     ReadingReport reading;
     std::optional<TripSummary> summary;  // "Statistik"
     std::string document;                // "GPX": the document written beside the log
+    std::optional<LeanCount> lean;       // the lean from the course, when it was asked for and used
 };
 
 // "Hoehe_Boden", "Hoehe_relativ", "Hoehe_absolut", "Speed_relativ".

@@ -4,27 +4,10 @@
 #include <deque>
 
 #include "nmea/line_reader.h"
-#include "platform/libm.h"
 #include "tracks/detail_scan.h"
 #include "tracks/detail_scan_log.h"
 
 namespace plenvix {
-namespace {
-
-constexpr double pi = 3.14159265358979323846;
-constexpr double g = 9.81;
-
-}  // namespace
-
-Lean lean_for(double KMh, double radius) {
-    const double mps = KMh / 3.6;
-    const double Kurvenbeschl = mps * mps / radius;
-    if (Kurvenbeschl == 0) return {0.0, 1.0};
-    const double Kraft_gesamt = std::sqrt(g * g + Kurvenbeschl * Kurvenbeschl) / g;
-    const double Schraeglage = 90 - libm::atan(g / Kurvenbeschl) * (180.0 / pi);
-    return {Schraeglage, Kraft_gesamt};
-}
-
 const DerivedFix& FixDeriver::next(const Detail& d, bool top_speed) {
     DerivedFix& o = out_;
     o.top_speed = top_speed;
@@ -47,9 +30,16 @@ const DerivedFix& FixDeriver::next(const Detail& d, bool top_speed) {
         o.Zeit_us = o.Zeit_us.substr(0, o.Zeit_us.find('.'));
     }
 
-    if (d.has_radius) carried_radius_ = d.radius;
-    o.radius = carried_radius_;
-    o.lean = lean_for(d.KMh, o.radius);
+    if (d.curve == Curve::lateral) {
+        o.lateral = d.lateral;
+        o.radius = radius_of_lateral(d.KMh, d.lateral);
+        o.lean = lean_of_lateral(d.lateral);
+    } else {
+        if (d.has_radius()) carried_radius_ = d.radius;
+        o.lateral = 0;
+        o.radius = carried_radius_;
+        o.lean = lean_for(d.KMh, o.radius);
+    }
 
     o.instant.reset();
     o.local = nullptr;
@@ -75,7 +65,7 @@ const DerivedFix& FixDeriver::next(const Detail& d, bool top_speed) {
 FixesRead for_each_fix(const std::filesystem::path& log, Host& host, const FixVisitor& visit,
                        const Reading& reading) {
     LogWindow window(log);
-    DetailScanner scanner(reading.all_talkers);
+    DetailScanner scanner(reading);
     DetailScan& scan = scanner.result();
     FixDeriver derive(scan.texts);
     // The records at whose RMC sentence the highest speed rose, not yet
@@ -104,6 +94,7 @@ FixesRead for_each_fix(const std::filesystem::path& log, Host& host, const FixVi
     });
     hand_on(scan.Details.size());
     out.Max = scan.Max;
+    out.lean = scanner.lean_count();
     return out;
 }
 

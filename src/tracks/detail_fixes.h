@@ -1,7 +1,7 @@
 #pragma once
 // The accepted fixes of a log with what the detail track works out for each
 // on its second pass: the curve radius carried from the newest fix that had
-// one, the lean angle and total G, and the fix instant with its local time.
+// one (or the fix's own lateral acceleration), the lean angle and total G, and the fix instant with its local time.
 // The fix placemarks, the trip summary and the profile track all take their
 // values from here.
 #include <cstdint>
@@ -14,17 +14,11 @@
 #include "nmea/all_talkers.h"
 #include "nmea/reading.h"
 #include "nmea/time_texts.h"
+#include "tracks/course_lean.h"
 #include "tracks/detail_records.h"
+#include "tracks/lean.h"
 
 namespace plenvix {
-
-// Lateral acceleration on a curve of `radius` metres at `KMh`, as the lean
-// angle in degrees and the total acceleration in g.
-struct Lean {
-    double Schraeglage;
-    double Kraft_gesamt;
-};
-Lean lean_for(double KMh, double radius);
 
 struct DerivedFix {
     DetailTexts texts;
@@ -39,6 +33,9 @@ struct DerivedFix {
     std::optional<std::int64_t> GMT_time;
     double radius;  // its own, or carried; 1000 m before the first
     Lean lean;
+    // With the lean from the course: the lateral acceleration, m/s^2,
+    // positive in a right-hand curve; otherwise 0.
+    double lateral;
     // The scan raised its highest speed at this record's RMC sentence (only
     // the scan knows: for_each_fix says so, a bare FixDeriver never does).
     bool top_speed;
@@ -69,6 +66,7 @@ private:
 struct FixesRead {
     ReadingReport reading;
     std::optional<Maxima> Max;
+    std::optional<LeanCount> lean;  // with the lean from the course
 };
 
 // Reads the log as the detail scan does (with `reading`) and calls `visit`

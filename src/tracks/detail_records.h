@@ -32,19 +32,30 @@ struct DetailTexts {
     AltitudeKind kind = AltitudeKind::none;
 };
 
+// What a record knows of the curve it is on.
+enum class Curve : std::uint8_t {
+    none,     // nothing of its own: the radius of a record before it holds
+    radius,   // a radius through three whole-second fixes
+    lateral,  // a lateral acceleration from speed and course (tracks/course_lean.h)
+};
+
 struct Detail {
     double East;
     double North;
     double KMh;
     double Distance_all;  // km
-    double radius;        // metres; only when has_radius
+    union {
+        double radius;   // metres, with Curve::radius
+        double lateral;  // m/s^2, positive in a right-hand curve, with Curve::lateral
+    };
     double Hoehe;         // metres; only when the altitude kind is number
     std::uint32_t texts;  // index into the text pool
     char Zeit[10];        // UTC time text hh:mm:ss.s
     std::uint8_t Zeit_len;
-    bool has_radius;
+    Curve curve;
 
     std::string_view time_text() const { return {Zeit, Zeit_len}; }
+    bool has_radius() const { return curve == Curve::radius; }
 };
 static_assert(sizeof(Detail) <= 64, "detail records must stay compact");
 

@@ -22,11 +22,25 @@ void copy_text(std::string_view from, char* to, std::uint8_t& len, size_t cap) {
 
 }  // namespace
 
+DetailScanner::DetailScanner(const Reading& reading) : rtk_fixes_(reading.all_talkers) {
+    if (reading.precise_lean) lean_.emplace();
+}
+
 size_t DetailScanner::settled() const {
+    if (lean_) return lean_->waiting().value_or(scan_.Details.size());
     // The next curve step starts its search at the record after the newest
     // curve_search - 1.
     const size_t n = scan_.Details.size();
     return n >= curve_search - 1 ? n - (curve_search - 1) : 0;
+}
+
+void DetailScanner::finish() {
+    if (lean_) lean_->finish(scan_.Details);
+}
+
+std::optional<LeanCount> DetailScanner::lean_count() const {
+    if (lean_) return lean_->count();
+    return std::nullopt;
 }
 
 void DetailScanner::gga_line(std::string_view line) {
@@ -93,7 +107,13 @@ void DetailScanner::rmc_line(std::string_view line) {
     previous_ = here;
     std::string zeit = time_text(*time, 4);  // at most 10 characters: no allocation
     add_record(*pos, KMh, *date, zeit);
-    if (zeit.size() >= 2 && zeit.compare(zeit.size() - 2, 2, ".0") == 0) curve_step(here, zeit);
+    if (lean_) {
+        const CourseFix fix{rmc_instant_ms(*date, *time), knots_to_kmh(f.number(rmc::speed).value_or(0.0)) / 3.6,
+                            f.number(rmc::course), *pos};
+        lean_->add(scan_.Details.size() - 1, KMh, fix, scan_.Details);
+    } else if (zeit.size() >= 2 && zeit.compare(zeit.size() - 2, 2, ".0") == 0) {
+        curve_step(here, zeit);
+    }
 }
 
 // Any step that fails leaves the fix at 0.0 km/h, keeping what the steps
@@ -142,7 +162,7 @@ void DetailScanner::curve_step(const FixAngles& here, std::string_view time) {
                 for (size_t k = from; k < list.size(); ++k) {
                     if (list[k].time_text() == middle) {
                         list[k].radius = *r;
-                        list[k].has_radius = true;
+                        list[k].curve = Curve::radius;
                     }
                 }
             }

@@ -12,6 +12,7 @@
 #include "nmea/geometry.h"
 #include "nmea/line_reader.h"
 #include "nmea/reading.h"
+#include "tracks/course_lean.h"
 #include "tracks/detail_records.h"
 
 namespace plenvix {
@@ -25,17 +26,24 @@ struct DetailScan {
 // The scan state, fed one sentence at a time.
 class DetailScanner {
 public:
-    // With rtk_fixes, GGA qualities 4 and 5 (RTK fixed and float) set the
-    // fix data as 1 and 2 do.
-    explicit DetailScanner(bool rtk_fixes = false) : rtk_fixes_(rtk_fixes) {}
+    // With the reading of every talker, GGA qualities 4 and 5 (RTK fixed and
+    // float) set the fix data as 1 and 2 do; with precise_lean every record
+    // gets a lateral acceleration from speed and course instead of the
+    // whole-second radius.
+    explicit DetailScanner(const Reading& reading = {});
     // A line (or sentence) already known to be a GGA or an RMC one; an RMC
     // one of an accepted fix adds a record.
     void gga_line(std::string_view line);
     void rmc_line(std::string_view line);
     DetailScan& result() { return scan_; }
     // How many records from the front no later line can change: a curve
-    // step reaches back over the newest few records only.
+    // step reaches back over the newest few records only, the lean from
+    // the course over a few seconds.
     size_t settled() const;
+    // The log has ended: the records still waiting get their values.
+    void finish();
+    // How the lean from the course went; none without it.
+    std::optional<LeanCount> lean_count() const;
 
 private:
     // Steps of rmc_line, inline: they run once per fix.
@@ -44,6 +52,7 @@ private:
     void curve_step(const FixAngles& here, std::string_view time);
 
     bool rtk_fixes_;
+    std::optional<CourseLean> lean_;
     DetailScan scan_;
     bool fix_valid_ = false;  // Error_ lowered
     // The values of the latest GGA sentence that set them.

@@ -13,8 +13,9 @@ namespace plenvix {
 
 // Reads the window's GGA and RMC sentences (as `reading` says) into
 // `scanner`, calling `after_each()` after every one: what the caller does
-// with the records as they come. Inline, so that the loop costs no call per
-// sentence. Returns what the reading took from the log.
+// with the records as they come; at the end the scanner finishes what is
+// still waiting. Inline, so that the loop costs no call per sentence.
+// Returns what the reading took from the log.
 template <class AfterEach>
 ReadingReport scan_log(LogWindow& window, Host& host, const Reading& reading, DetailScanner& scanner, AfterEach after_each) {
     SentenceReader sentences(window, host, reading);
@@ -28,6 +29,7 @@ ReadingReport scan_log(LogWindow& window, Host& host, const Reading& reading, De
         }
         after_each();
     }
+    scanner.finish();
     return sentences.report();
 }
 

@@ -67,9 +67,10 @@ Built NMEA_to_Detail(const std::filesystem::path& log, const Calculation& Berech
                      const Reading& reading) {
     LogWindow window(log);  // opened first: an unreadable log fails before the line string
     const DetailStyles& styles = Berechnung.styles;
-    DetailScanner scanner(reading.all_talkers);
+    DetailScanner scanner(reading);
     Built built;
     built.reading = scan_with_line(window, styles, kml, host, reading, scanner);
+    built.lean = scanner.lean_count();
     const DetailScan& scan = scanner.result();
 
     kml.folder_open("Details");

@@ -127,7 +127,7 @@ Built NMEA_to_Profil(const std::filesystem::path& log, const Calculation&, KML_F
     bool opened = false;
     std::string whens, when;
     Built built;
-    built.reading = for_each_fix(log, host, [&](const Detail& d, const DerivedFix& f) {
+    FixesRead read = for_each_fix(log, host, [&](const Detail& d, const DerivedFix& f) {
         if (!in_profile(f, when)) return;
         if (!opened) {
             opened = true;
@@ -148,7 +148,9 @@ Built NMEA_to_Profil(const std::filesystem::path& log, const Calculation&, KML_F
             put_part(a.pending, k, d, f);
             if (a.pending.size() >= piece) a.put_pending();
         }
-    }, reading).reading;
+    }, reading);
+    built.reading = std::move(read.reading);
+    built.lean = read.lean;
     kml.track_write(whens);
     if (!opened) return built;
 

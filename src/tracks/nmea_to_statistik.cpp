@@ -46,6 +46,7 @@ Built NMEA_to_Statistik(const std::filesystem::path& log, const Calculation&, KM
     Built built;
     built.reading = std::move(summed.reading);
     built.summary = std::move(summed.summary);
+    built.lean = summed.lean;
     return built;
 }
 

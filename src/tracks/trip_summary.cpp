@@ -102,6 +102,14 @@ void SummaryBuilder::add(const Detail& d, const DerivedFix& fix) {
     if (fix.top_speed) top_speed_at_ = moment_of(fix);
     if (!s.lean || fix.lean.Schraeglage > s.lean->value) s.lean = Peak{fix.lean.Schraeglage, moment_of(fix)};
     if (!s.g || fix.lean.Kraft_gesamt > s.g->value) s.g = Peak{fix.lean.Kraft_gesamt, moment_of(fix)};
+    if (d.curve == Curve::lateral) {
+        // A fix on neither side counts as 0 on both, so that a ride without
+        // a curve still says so.
+        const double right = fix.lateral > 0 ? fix.lean.Schraeglage : 0.0;
+        const double left = fix.lateral < 0 ? fix.lean.Schraeglage : 0.0;
+        if (!s.lean_right || right > s.lean_right->value) s.lean_right = Peak{right, moment_of(fix)};
+        if (!s.lean_left || left > s.lean_left->value) s.lean_left = Peak{left, moment_of(fix)};
+    }
 
     if (fix.texts.kind == AltitudeKind::number) {
         if (!s.lowest || d.Hoehe < *s.lowest) s.lowest = d.Hoehe;
@@ -150,6 +158,7 @@ Summarized summarize(const std::filesystem::path& log, Host& host, const Reading
     Summarized out;
     FixesRead read = for_each_fix(log, host, [&b](const Detail& d, const DerivedFix& fix) { b.add(d, fix); }, reading);
     out.reading = std::move(read.reading);
+    out.lean = read.lean;
     out.summary = b.finish(read.Max);
     return out;
 }

@@ -62,6 +62,9 @@ struct TripSummary {
     // whose altitudes come from every good GGA sentence, not only from those
     // of accepted fixes), else the fixes'.
     std::optional<Peak> speed, lean, g;
+    // With the lean from the course, which says which way a curve turns:
+    // the highest lean to the left and to the right.
+    std::optional<Peak> lean_left, lean_right;
     // Absent when no fix has a known altitude.
     std::optional<double> lowest, highest;
     double climb = 0.0, descent = 0.0;
@@ -92,6 +95,7 @@ private:
 struct Summarized {
     TripSummary summary;
     ReadingReport reading;
+    std::optional<LeanCount> lean;
 };
 Summarized summarize(const std::filesystem::path& log, Host& host, const Reading& reading = {});
 

@@ -74,6 +74,8 @@ std::vector<SummaryRow> summary_rows(const TripSummary& s) {
     row("Anstieg", s.lowest ? with_unit(s.climb, 0, "m") : unknown);
     row("Abstieg", s.lowest ? with_unit(s.descent, 0, "m") : unknown);
     row("Max. Schräglage", peak_text(*s.lean, 1, "Grad", s.start));
+    if (s.lean_left) row("Max. Schräglage links", peak_text(*s.lean_left, 1, "Grad", s.start));
+    if (s.lean_right) row("Max. Schräglage rechts", peak_text(*s.lean_right, 1, "Grad", s.start));
     row("Max. G", peak_text(*s.g, 2, "G", s.start));
     row("Pausen", s.pauses == 0 ? std::string("keine")
                                 : count_text(s.pauses) + ", zusammen " +

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -9,6 +10,7 @@
 
 #include "app/core/run.h"
 #include "support/test_support.h"
+#include "tracks/detail_fixes.h"
 
 namespace fs = std::filesystem;
 using namespace plenvix;
@@ -157,5 +159,34 @@ TEST_F(CorpusTest, ModernReceiversGiveTracksWithEveryTalker) {
             }
         }
         fs::remove(copy);
+    }
+}
+
+// With the lean from the course, no real log shows a rider leaning at
+// walking pace or standing: below 10 km/h no lean above 3 degrees, whatever
+// the receiver's course and positions do there.
+TEST(CorpusLean, NoLeanAtWalkingPace) {
+    for (const auto& e : fs::recursive_directory_iterator(test::corpus_dir())) {
+        if (!e.is_regular_file() || e.path().filename() == "README.md") continue;
+        SCOPED_TRACE(e.path().string());
+        Reading reading;
+        reading.all_talkers = true;
+        reading.precise_lean = true;
+        test::RecordingHost host;
+        double slow_max = 0, max = 0;
+        long long slow = 0;
+        for_each_fix(
+            e.path(), host,
+            [&](const Detail& d, const DerivedFix& f) {
+                max = std::max(max, f.lean.Schraeglage);
+                if (d.KMh < 10) {
+                    ++slow;
+                    slow_max = std::max(slow_max, f.lean.Schraeglage);
+                }
+            },
+            reading);
+        std::printf("%-70s %7lld slow fixes, lean there at most %5.1f, anywhere %5.1f\n",
+                    e.path().lexically_relative(test::corpus_dir()).string().c_str(), slow, slow_max, max);
+        EXPECT_LE(slow_max, 3.0);
     }
 }

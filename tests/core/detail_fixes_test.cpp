@@ -66,8 +66,8 @@ TEST_F(DetailFixes, FixesAreTheScansRecordsWithTheirRadii) {
             EXPECT_EQ(d.time_text(), e.time_text());
             EXPECT_EQ(d.KMh, e.KMh);
             EXPECT_EQ(d.Distance_all, e.Distance_all);
-            ASSERT_EQ(d.has_radius, e.has_radius) << d.time_text();
-            if (e.has_radius) {
+            ASSERT_EQ(d.has_radius(), e.has_radius()) << d.time_text();
+            if (e.has_radius()) {
                 EXPECT_EQ(d.radius, e.radius);
                 carried = e.radius;
                 ++with_radius;

@@ -251,12 +251,12 @@ DetailScan circle(double radius_m, int per_second, int seconds, double degrees_p
 TEST(DetailScan, CurveRadiusGoesToTheMiddleWholeSecond) {
     DetailScan r = circle(60.0, 1, 5);
     ASSERT_EQ(r.Details.size(), 5u);
-    EXPECT_FALSE(r.Details[0].has_radius);
+    EXPECT_FALSE(r.Details[0].has_radius());
     for (size_t k = 1; k < 4; ++k) {
-        ASSERT_TRUE(r.Details[k].has_radius) << k;
+        ASSERT_TRUE(r.Details[k].has_radius()) << k;
         EXPECT_NEAR(r.Details[k].radius, 60.0, 3.0) << k;
     }
-    EXPECT_FALSE(r.Details[4].has_radius);  // no third fix after it
+    EXPECT_FALSE(r.Details[4].has_radius());  // no third fix after it
 }
 
 TEST(DetailScan, OnlyWholeSecondsTakePartInTheCurve) {
@@ -264,24 +264,24 @@ TEST(DetailScan, OnlyWholeSecondsTakePartInTheCurve) {
     ASSERT_EQ(half.Details.size(), 8u);
     for (size_t k = 0; k < 8; ++k) {
         bool whole = k % 2 == 0;
-        EXPECT_EQ(half.Details[k].has_radius, whole && k > 0 && k < 6) << k;
+        EXPECT_EQ(half.Details[k].has_radius(), whole && k > 0 && k < 6) << k;
     }
     // At five fixes a second the middle fix is the sixth from the end when
     // the next whole second arrives; at ten it is the eleventh, out of reach.
     DetailScan five = circle(60.0, 5, 4);
-    EXPECT_TRUE(five.Details[5].has_radius);
+    EXPECT_TRUE(five.Details[5].has_radius());
     DetailScan ten = circle(60.0, 10, 4);
-    for (size_t k = 0; k < ten.Details.size(); ++k) EXPECT_FALSE(ten.Details[k].has_radius) << k;
+    for (size_t k = 0; k < ten.Details.size(); ++k) EXPECT_FALSE(ten.Details[k].has_radius()) << k;
 }
 
 TEST(DetailScan, StandingStillOrInLineGivesNoRadius) {
     DetailScan still = circle(0.0, 1, 4);
-    for (size_t k = 0; k < still.Details.size(); ++k) EXPECT_FALSE(still.Details[k].has_radius) << k;
+    for (size_t k = 0; k < still.Details.size(); ++k) EXPECT_FALSE(still.Details[k].has_radius()) << k;
     // Due north in equal steps: no east offset, so no radius.
     Scan north;
     for (int k = 0; k < 4; ++k) {
         north.feed(gga(hhmmss(k), 48.0 + k * 0.0001, 16.0, 1, 170.0));
         north.feed(rmc(hhmmss(k), "041006", 48.0 + k * 0.0001, 16.0, 10.0));
     }
-    for (size_t k = 0; k < 4; ++k) EXPECT_FALSE(north.result().Details[k].has_radius) << k;
+    for (size_t k = 0; k < 4; ++k) EXPECT_FALSE(north.result().Details[k].has_radius()) << k;
 }

@@ -61,7 +61,7 @@ class Layout : public WindowTest {};
 TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
     start();
     const wxWindowList& children = panel->GetChildren();
-    ASSERT_EQ(children.size(), std::size(table) + 5);  // then the gauge and the four boxes of the free area
+    ASSERT_EQ(children.size(), std::size(table) + 6);  // then the gauge and the five boxes of the free area
     std::size_t k = 0;
     for (wxWindow* w : children) {
         if (k == std::size(table)) break;
@@ -113,6 +113,24 @@ TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
     }
     EXPECT_EQ(panel->Statistik->GetLabel(), "Statistik");
     EXPECT_EQ(panel->Profil->GetLabel(), "Profil");
+
+    // The box for the lean from the course: right of "Additional features",
+    // below the two, above the log, its label whole and clear of the rest.
+    {
+        wxCheckBox* lean = panel->Schraeglage_Kurs;
+        EXPECT_EQ(lean->GetLabel().utf8_string(), "Schr\xC3\xA4glage aus Kurs");
+        EXPECT_FALSE(lean->GetValue());
+        wxRect r = lean->GetRect();
+        EXPECT_GT(r.GetLeft(), 200 + 150);
+        EXPECT_GT(r.GetTop(), panel->Profil->GetRect().GetBottom());
+        EXPECT_LT(r.GetBottom(), 280);
+        EXPECT_GE(r.GetWidth(), lean->GetBestSize().x);
+        for (wxWindow* w : children) {
+            if (w != lean) {
+                EXPECT_FALSE(r.Intersects(w->GetRect())) << w->GetLabel();
+            }
+        }
+    }
 
     // The box for every talker: below "Additional features", above the log,
     // with its whole label clear of every other control.

@@ -133,5 +133,30 @@ TEST_F(Options, TheBoxForEveryTalkerGoesWithTheChoiceAndLeavesTheOtherBoxesAlone
     EXPECT_EQ(read_file(path("gn.gpx")).find("<trkpt "), std::string::npos);
 }
 
+// The box for the lean from the course goes with the next run, whatever
+// the choice, and leaves the choice alone.
+TEST_F(Options, TheLeanFromTheCourseGoesWithTheRun) {
+    std::string log = "$GPTXT,start\n";
+    for (int k = 0; k < 25; ++k) {
+        char t[16];
+        std::snprintf(t, sizeof t, "1000%02d.000", k);
+        log += gga(t, 48.2 + k * 1e-4, 16.3, 1, 170.0) + "\n" + rmc(t, "140626", 48.2 + k * 1e-4, 16.3, 20.0) + "\n";
+    }
+    write_file(path("t.log"), log + "$GPTXT,end\n");
+    start({"/opt/plenvix-converter", "t.log"});
+
+    click(panel->Schraeglage_Kurs);
+    EXPECT_EQ(choice_string(panel->options()), ":Details_Speed_Speed");
+    press(panel->Berechnen_Button);
+    EXPECT_NE(log_text().find(" - beendet\n   Lean: from speed and course at 25 fixes\n   Output: t_Details_Sp_Sp.kml"),
+              std::string::npos)
+        << log_text();
+
+    click(panel->Schraeglage_Kurs);  // off again: the next run is the default's
+    const size_t before = log_text().size();
+    press(panel->Berechnen_Button);
+    EXPECT_EQ(log_text().find("   Lean:", before), std::string::npos) << log_text();
+}
+
 }  // namespace
 }  // namespace plenvix::test

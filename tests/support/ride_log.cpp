@@ -13,7 +13,7 @@ constexpr double metres_per_degree = 111194.93;  // along a meridian, on the sph
 
 }  // namespace
 
-std::string ride_log(const std::vector<RideFix>& fixes, double north0, double east0) {
+std::string ride_log(const std::vector<RideFix>& fixes, double north0, double east0, const LogFormat& format) {
     std::string log = "$GPTXT,01,01,02,ride*00\n";
     for (const RideFix& f : fixes) {
         const double lat = north0 + f.y / metres_per_degree;
@@ -24,12 +24,15 @@ std::string ride_log(const std::vector<RideFix>& fixes, double north0, double ea
         std::snprintf(time, sizeof time, "%02lld%02lld%02lld.%03lld", ms % day_ms / 3600000, ms / 60000 % 60,
                       ms / 1000 % 60, ms % 1000);
         std::snprintf(date, sizeof date, "%02lld0626", 14 + ms / day_ms);
-        const std::string la = ddmm(lat, 2, 6), lo = ddmm(lon, 3, 6);
+        const std::string la = ddmm(lat, 2, format.minute_decimals), lo = ddmm(lon, 3, format.minute_decimals);
+        char course[32] = "";
+        if (!format.course_empty) std::snprintf(course, sizeof course, "%.*f", format.course_decimals, f.course);
         std::snprintf(body, sizeof body, "GPGGA,%s,%s,%c,%s,%c,1,08,1.0,%.1f,M,43.4,M,,0000", time, la.c_str(),
                       lat < 0 ? 'S' : 'N', lo.c_str(), lon < 0 ? 'W' : 'E', f.alt);
         log += with_checksum(body) + "\n";
-        std::snprintf(body, sizeof body, "GPRMC,%s,A,%s,%c,%s,%c,%.3f,0.0,%s,,,A", time, la.c_str(),
-                      lat < 0 ? 'S' : 'N', lo.c_str(), lon < 0 ? 'W' : 'E', f.kmh / 1.852, date);
+        std::snprintf(body, sizeof body, "GPRMC,%s,A,%s,%c,%s,%c,%.*f,%s,%s,,,A", time, la.c_str(),
+                      lat < 0 ? 'S' : 'N', lo.c_str(), lon < 0 ? 'W' : 'E', format.speed_decimals, f.kmh / 1.852,
+                      course, date);
         log += with_checksum(body) + "\n";
     }
     return log + "$GPTXT,01,01,02,end*00\n";

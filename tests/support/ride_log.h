@@ -13,10 +13,21 @@ struct RideFix {
     double x, y;  // metres east and north of the start point
     double kmh;
     double alt;   // metres
+    double course = 0;  // degrees clockwise from north
+};
+
+// How a receiver prints its numbers: decimals of the minutes, of the speed
+// in knots and of the course; a receiver may leave the course empty.
+struct LogFormat {
+    int minute_decimals = 6;
+    int speed_decimals = 3;
+    int course_decimals = 1;
+    bool course_empty = false;
 };
 
 // The log, between a first and a last line that no builder reads.
-std::string ride_log(const std::vector<RideFix>& fixes, double north0 = 48.2, double east0 = 16.3);
+std::string ride_log(const std::vector<RideFix>& fixes, double north0 = 48.2, double east0 = 16.3,
+                     const LogFormat& format = {});
 
 // Fixes every 1/hz seconds for `seconds`, `place(t)` giving x, y, km/h, alt.
 template <class Place>

@@ -54,6 +54,11 @@ const char* const kFooter =
     "\"Alle Empf\xC3\xA4nger\" does: one GGA and one RMC per UTC time (GN first, else the first read),\n"
     "sentences with a wrong checksum dropped, RTK fixes (quality 4 and 5) counted as fixes; the\n"
     "log then says for each file what was read (\"Read: ...\").\n"
+    "\n--precise-lean gives every fix of the detail track, Statistik and Profil a lean angle and G of\n"
+    "its own, from the receiver's speed and the turn of its course over two seconds around the fix\n"
+    "(or of its positions where the course field is empty), as the window's check box\n"
+    "\"Schr\xC3\xA4glage aus Kurs\" does; Statistik then also gives the highest lean to either side.\n"
+    "Without it the curve radius comes from three fixes at whole seconds.\n"
     "\nA failure (such as a file that cannot be read) ends the run there, as in the window. With\n"
     "--keep-going it is reported and the run goes on with the next file; after the closing line\n"
     "the log counts the files that failed.\n"
@@ -73,6 +78,7 @@ const char* const kFooter =
     "  plenvix-cli --details Speed_Speed --summary --summary-csv season.csv day1.nmea day2.nmea\n"
     "  plenvix-cli --profile track.log\n"
     "  plenvix-cli --all-talkers --gpx ublox-m8n.nmea\n"
+    "  plenvix-cli --precise-lean --details Speed_G-Force --summary ride-10hz.nmea\n"
     "  plenvix-cli --keep-going --summary-csv season.csv logs/*.nmea\n"
     "  plenvix-cli --zip track.kml log.bin\n"
     "  plenvix-cli --open --profile track.log\n";
@@ -98,7 +104,8 @@ int main(int argc, char** argv) {
 
     std::string choice;
     std::string altitude;
-    bool speed = false, accel = false, gpx = false, zip = false, delete_without_fix = false, all_talkers = false;
+    bool speed = false, accel = false, gpx = false, zip = false, delete_without_fix = false, all_talkers = false,
+         precise_lean = false;
     bool summary = false, profile = false, keep_going = false, open = false;
     std::string details, summary_csv;
     std::vector<std::string> inputs;
@@ -129,11 +136,14 @@ int main(int argc, char** argv) {
     auto* talkers_opt = app.add_flag("--all-talkers", all_talkers,
                                      "Read GGA and RMC sentences of every talker (GN, GL, GA, BD, ...), not only GP");
     app.add_flag("--open", open, "Open each output with the system's default program for its type afterwards");
+    auto* lean_opt = app.add_flag("--precise-lean", precise_lean,
+                                  "Lean angle and G at every fix from speed and course, at any logging rate");
     app.add_option("FILE", inputs, "Input files");
 
     for (auto* o : {alt_opt, speed_opt, accel_opt, details_opt, gpx_opt}) o->excludes(choice_opt);
     // The compression tool ends at its first failure, as the Zip button's does.
-    for (auto* o : {choice_opt, alt_opt, speed_opt, accel_opt, details_opt, gpx_opt, talkers_opt, keep_going_opt}) {
+    for (auto* o : {choice_opt, alt_opt, speed_opt, accel_opt, details_opt, gpx_opt, talkers_opt, keep_going_opt,
+                    lean_opt}) {
         zip_opt->excludes(o);
     }
     for (auto* o : {summary_opt, profile_opt}) o->excludes(choice_opt);
@@ -204,6 +214,7 @@ int main(int argc, char** argv) {
     if (!paths.empty()) Files_uebernehmen(files, paths, log);
     Reading reading;
     reading.all_talkers = all_talkers;
+    reading.precise_lean = precise_lean;
     KeepGoing failed;
     const bool ok = KML_Erstellen(choice, files, log, reading, to_csv, keep_going ? &failed : nullptr, &written);
     if (open) open_outputs(written, log);

@@ -36,4 +36,12 @@ std::string reading_report_text(const ReadingReport& r) {
     return out;
 }
 
+std::string lean_report_text(const LeanCount& c) {
+    std::string out = "from speed and course at " + std::to_string(c.fixes) + (c.fixes == 1 ? " fix" : " fixes");
+    if (c.from_positions > 0) {
+        out += ", " + std::to_string(c.from_positions) + " of them without a course: turned by their positions";
+    }
+    return out;
+}
+
 }  // namespace plenvix

@@ -37,6 +37,7 @@ struct Converted {
     std::string output;
     ReadingReport report;
     std::optional<TripSummary> summary;
+    std::optional<LeanCount> lean;
 };
 
 std::string question_about(const std::string& base, const FixTestResult& test) {
@@ -109,6 +110,7 @@ KmlBuilder kml_builder(Builder kind) {
 void take(Built&& built, Converted& done) {
     done.report = std::move(built.reading);  // every builder reads the log alike
     if (built.summary) done.summary = std::move(built.summary);
+    if (built.lean) done.lean = built.lean;
     if (!built.document.empty()) done.output = std::move(built.document);
 }
 
@@ -172,6 +174,7 @@ void report(const fs::path& input, const std::string& base, bool any_calculation
         if (!any_calculation) done.report = read_all_talkers(input, log.host());  // no builder has read it
         log.line({"   Read:", reading_report_text(done.report)});
     }
+    if (done.lean) log.line({"   Lean:", lean_report_text(*done.lean)});
     log.line({"   Output:", any_calculation ? trimmed(done.output) : "(no calculation chosen)"});
     if (done.summary) {
         log_summary(log, *done.summary);

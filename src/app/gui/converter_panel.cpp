@@ -130,6 +130,9 @@ void Converter_GUI::create_controls(const std::string& Banner) {
                                "Statistik");
     Profil = new wxCheckBox(this, wxID_ANY, "Profil", at(360, 125), default_size, 0, wxDefaultValidator,
                             "Profil");
+    // Below them: how the next run works out lean angle and G.
+    Schraeglage_Kurs = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8(precise_lean_label), at(360, 150),
+                                      default_size, 0, wxDefaultValidator, "Schraeglage_Kurs");
 
     // In the free area between "Additional features" and Exit.
     Alle_Empfaenger = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8(all_talkers_label), at(210, 185),

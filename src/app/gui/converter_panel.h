@@ -68,6 +68,8 @@ public:
     wxCheckBox* Profil;
     // The reading of every talker (GN, GL, ...) for the next run; off at start.
     wxCheckBox* Alle_Empfaenger;
+    // Lean angle and G from speed and course for the next run; off at start.
+    wxCheckBox* Schraeglage_Kurs;
     // Opens what the next Start or Zip writes with the desktop's program
     // for its type; off at start.
     wxCheckBox* Ergebnis_oeffnen;

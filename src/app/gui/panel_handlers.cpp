@@ -87,6 +87,7 @@ void Converter_GUI::Run_Script_Click(wxCommandEvent&) {
         std::string choice = choice_string(options());
         Reading reading;
         reading.all_talkers = Alle_Empfaenger->GetValue();
+        reading.precise_lean = Schraeglage_Kurs->GetValue();
         if (Files.empty()) choose_files();
         Outputs written;
         KML_Erstellen(choice, Files, *log_, reading, {}, nullptr, &written);

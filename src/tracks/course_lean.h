@@ -1,0 +1,99 @@
+#pragma once
+// Lean angle from speed and course (opt-in). Every accepted fix gets a
+// lateral acceleration of its own, a = v * dpsi/dt: v is the receiver's
+// Doppler speed and dpsi/dt the rate of turn of its course over ground,
+// fitted over a window of fixed duration centred on the fix, so that any
+// logging rate, and logs with gaps, give the same answer. Where the course
+// field is empty or the speed too low for a receiver's course, the turn is
+// fitted from the positions instead.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "nmea/fields.h"
+#include "tracks/detail_records.h"
+
+namespace plenvix {
+
+// The estimator's settings; the measurements behind them are in the README.
+namespace course_lean {
+// The course is fitted over this many seconds around the fix (a local
+// straight line through the unwrapped course).
+inline constexpr double window_s = 2.0;
+// Positions are noisier than the course: their local parabola takes longer.
+inline constexpr double position_window_s = 3.0;
+// From this many fixes in a window on, the course is fitted by a cubic
+// (and the positions by a polynomial of position_degree), below by a
+// straight line (a parabola).
+inline constexpr std::size_t cubic_from = 6;
+inline constexpr int position_degree = 3;
+// A course this far (degrees) from the line through the others in its
+// window is a glitch and leaves the fit.
+inline constexpr double course_outlier_deg = 10.0;
+// Below this speed (km/h) a fix has no lateral acceleration: lean 0.0, 1.00
+// G. Real receivers' courses at walking pace turn by themselves: from 5 km/h
+// on, logs of the corpus showed up to 20 degrees at 5 to 10 km/h.
+inline constexpr double min_kmh = 10.0;
+// Below this speed (km/h) a receiver's course is mostly noise: positions instead.
+inline constexpr double course_min_kmh = 5.0;
+// No vehicle on tyres turns harder (m/s^2, 1.5 g): such an estimate is a
+// glitch of the receiver, and the fix is given none.
+inline constexpr double max_lateral = 1.5 * 9.81;
+// The radius shown where there is no lateral acceleration.
+inline constexpr double straight_radius_m = 10000.0;
+}  // namespace course_lean
+
+// What an accepted fix brings besides its record.
+struct CourseFix {
+    std::optional<std::int64_t> ms;  // UTC instant in milliseconds; none when the time doesn't read
+    double mps;                      // the receiver's speed field, m/s (0 when it doesn't read)
+    std::optional<double> course;    // degrees clockwise from north
+    Position where;
+};
+
+// How the fixes of a log got their lateral acceleration.
+struct LeanCount {
+    long long fixes = 0;           // accepted fixes
+    long long from_positions = 0;  // of them, turned by their positions (no usable course)
+};
+
+// Fixes go in as they are accepted; each gets its value in its record
+// (Detail::lateral) as soon as the window after it is complete.
+class CourseLean {
+public:
+    void add(std::size_t record, double record_kmh, const CourseFix& fix, DetailList& records);
+    // The log has ended: the fixes still waiting get their values.
+    void finish(DetailList& records);
+    // The oldest record still waiting for its value.
+    std::optional<std::size_t> waiting() const;
+    const LeanCount& count() const { return count_; }
+
+private:
+    struct Sample {
+        std::int64_t ms;
+        double mps;
+        double course;  // unwrapped, degrees; NaN when none is usable
+        Position where;
+        std::size_t record;
+        bool moving;  // its record's speed reaches min_kmh
+    };
+    double lateral_at(std::size_t i);
+    void settle(std::int64_t until_ms, DetailList& records);
+
+    struct Point {
+        double dt, w;
+        double course;        // radians from the fix's
+        double east, north;   // metres from the fix
+        bool out = false;     // left out of the fit
+    };
+    std::optional<std::array<double, 4>> fit(int degree, double Point::*value) const;
+    std::deque<Sample> samples_;
+    std::vector<Point> points_;  // the course fit's samples, kept for reuse
+    std::size_t next_ = 0;  // the first sample without its value
+    LeanCount count_;
+};
+
+}  // namespace plenvix

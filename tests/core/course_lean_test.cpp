@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/lean_ride.h"
+#include "support/ride_log.h"
+#include "support/test_support.h"
+#include "nmea/time_texts.h"
+#include "tracks/course_lean.h"
+#include "tracks/detail_fixes.h"
+#include "tracks/lean.h"
+
+using namespace plenvix;
+
+namespace {
+
+class CourseLeanRide : public test::ScratchDir {};
+
+struct Shown {
+    std::vector<double> lean, lateral, kmh;
+};
+
+Shown shown(const std::filesystem::path& log, bool precise) {
+    test::RecordingHost host;
+    Reading reading;
+    reading.precise_lean = precise;
+    Shown out;
+    for_each_fix(
+        log, host,
+        [&](const Detail& d, const DerivedFix& f) {
+            out.lean.push_back(f.lean.Schraeglage);
+            out.lateral.push_back(f.lateral);
+            out.kmh.push_back(d.KMh);
+        },
+        reading);
+    return out;
+}
+
+struct Errors {
+    double rms = 0;         // over the fixes faster than 20 km/h
+    double peak_shown = 0;  // the largest lean shown, and the truth's
+    double peak_true = 0;
+    double slow_max = 0;  // the largest lean shown below 10 km/h
+    int wrong_side = 0;   // clear curves (over 5 degrees) shown to the wrong side
+};
+
+Errors compare(const test::LeanRide& ride, const Shown& s) {
+    Errors e;
+    double sum = 0;
+    int n = 0;
+    for (size_t k = 0; k < ride.lean.size(); ++k) {
+        const double truth = std::fabs(ride.lean[k]);
+        if (ride.kmh[k] > 20) {
+            sum += (s.lean[k] - truth) * (s.lean[k] - truth);
+            ++n;
+        }
+        e.peak_shown = std::fmax(e.peak_shown, s.lean[k]);
+        e.peak_true = std::fmax(e.peak_true, truth);
+        if (s.kmh[k] < 10) e.slow_max = std::fmax(e.slow_max, s.lean[k]);
+        if (truth > 5 && s.lateral[k] * ride.lean[k] <= 0) ++e.wrong_side;
+    }
+    e.rms = std::sqrt(sum / n);
+    return e;
+}
+
+}  // namespace
+
+// Rides with a known lean at every fix, logged at every rate a rider's
+// logger has, with a receiver's noise: the lean from the course stays within
+// a degree of the truth, at any rate; the whole-second radius does not.
+TEST_F(CourseLeanRide, LeanFollowsTheTruthAtEveryRate) {
+    struct Case {
+        const char* name;
+        test::LeanRideOptions ride;
+        double rms_max;
+    } cases[] = {
+        {"1 Hz", {1}, 2.0},
+        {"5 Hz", {5}, 1.0},
+        {"10 Hz", {10}, 1.0},
+        {"20 Hz", {20}, 1.0},
+        {"10 Hz, no course field", {10, 1, true}, 2.0},
+        {"1 Hz, no course field", {1, 1, true}, 3.0},
+        {"10 Hz with lost fixes", {10, 2, false, true}, 1.0},
+        {"10 Hz, another ride's noise", {10, 3}, 1.0},
+    };
+    std::printf("%-30s %12s %12s %12s %12s %8s\n", "ride", "default RMS", "default peak", "course RMS",
+                "course peak", "truth");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::LeanRide ride = test::simulate_lean_ride(c.ride);
+        test::write_file(path("ride.log"), test::ride_log(ride.fixes, 48.2, 16.3, ride.format));
+        const Shown precise = shown(path("ride.log"), true);
+        ASSERT_EQ(precise.lean.size(), ride.lean.size());
+        const Errors e = compare(ride, precise);
+        const Errors plain = compare(ride, shown(path("ride.log"), false));
+        std::printf("%-30s %12.1f %12.1f %12.2f %12.1f %8.1f\n", c.name, plain.rms, plain.peak_shown, e.rms,
+                    e.peak_shown, e.peak_true);
+        EXPECT_LE(e.rms, c.rms_max);
+        EXPECT_NEAR(e.peak_shown, e.peak_true, 2.0);
+        EXPECT_LE(e.slow_max, 3.0);
+        EXPECT_EQ(e.wrong_side, 0);
+    }
+}
+
+namespace {
+
+// Fixes on a circle of `radius` metres at `kmh`, every 1/hz seconds from
+// `course0` degrees on, turning right (or left); near 48.2 N.
+std::vector<CourseFix> circle(double radius, double kmh, int hz, double seconds, double course0, bool right,
+                              bool with_course = true) {
+    constexpr double pi = 3.14159265358979323846;
+    const double v = kmh / 3.6, m_per_deg = 6371000.8 * pi / 180;
+    std::vector<CourseFix> out;
+    for (int k = 0; k <= seconds * hz; ++k) {
+        const double t = static_cast<double>(k) / hz;
+        const double turn = (right ? 1 : -1) * v * t / radius;  // radians
+        const double h = course0 * pi / 180 + turn;
+        // Centre to the right (or left) of the start, heading h at the point.
+        const double side = right ? 1 : -1;
+        const double cx = side * radius * std::cos(course0 * pi / 180), cy = -side * radius * std::sin(course0 * pi / 180);
+        const double x = cx - side * radius * std::cos(h), y = cy + side * radius * std::sin(h);
+        double course = std::fmod(h * 180 / pi, 360.0);
+        if (course < 0) course += 360;
+        CourseFix f{static_cast<std::int64_t>(1781431110000LL + k * 1000 / hz), v,
+                    with_course ? std::optional<double>(course) : std::nullopt,
+                    Position{48.2 + y / m_per_deg, 16.3 + x / (m_per_deg * std::cos(48.2 * pi / 180))}};
+        out.push_back(f);
+    }
+    return out;
+}
+
+struct Fed {
+    DetailList records;
+    LeanCount count;
+};
+
+Fed feed(const std::vector<CourseFix>& fixes, double record_kmh) {
+    Fed out;
+    CourseLean lean;
+    for (const CourseFix& f : fixes) {
+        out.records.push_back(Detail{});
+        lean.add(out.records.size() - 1, record_kmh, f, out.records);
+    }
+    lean.finish(out.records);
+    out.count = lean.count();
+    return out;
+}
+
+}  // namespace
+
+// A steady circle gives v^2 / r at every fix inside it, to the side it
+// turns, across north (350 -> 10 degrees) as anywhere, from the course and
+// from the positions alone; slow fixes and fixes without a time give none.
+TEST(CourseLean, SteadyCirclesGiveTheirLateralAcceleration) {
+    struct Case {
+        const char* name;
+        std::vector<CourseFix> fixes;
+        double record_kmh;
+        double expected;  // m/s^2 at the fixes well inside the circle
+        long long from_positions;
+    } cases[] = {
+        {"right across north", circle(50, 36, 10, 12, 340, true), 36, 2.0, 0},
+        {"left across north", circle(50, 36, 10, 12, 20, false), 36, -2.0, 0},
+        {"right at 1 Hz", circle(80, 72, 1, 20, 90, true), 72, 5.0, 0},
+        {"no course: positions", circle(50, 36, 10, 12, 340, true, false), 36, 2.0, 121},
+        {"record slower than the limit", circle(50, 36, 10, 12, 340, true), 8, 0.0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Fed fed = feed(c.fixes, c.record_kmh);
+        ASSERT_EQ(fed.records.size(), c.fixes.size());
+        EXPECT_EQ(fed.count.fixes, static_cast<long long>(c.fixes.size()));
+        EXPECT_EQ(fed.count.from_positions, c.expected == 0 ? 0 : c.from_positions);
+        const size_t edge = c.fixes.size() / 4;
+        for (size_t k = edge; k + edge < fed.records.size(); ++k) {
+            ASSERT_EQ(fed.records[k].curve, Curve::lateral);
+            EXPECT_NEAR(fed.records[k].lateral, c.expected, 0.02) << k;
+        }
+    }
+}
+
+// What a receiver gets wrong now and then is no curve: a fix whose time
+// doesn't read, a course flipped for one fix, time running back.
+TEST(CourseLean, GlitchesGiveNoCurve) {
+    std::vector<CourseFix> straight = circle(1e9, 50, 10, 10, 45, true);
+    std::vector<CourseFix> glitches = straight;
+    glitches[30].ms.reset();
+    glitches[50].course = 225;                  // flipped
+    glitches[80].ms = *glitches[79].ms - 5000;  // back in time
+    const Fed fed = feed(glitches, 50);
+    for (size_t k = 0; k < fed.records.size(); ++k) {
+        ASSERT_EQ(fed.records[k].curve, Curve::lateral) << k;
+        EXPECT_LT(lean_of_lateral(fed.records[k].lateral).Schraeglage, 3.0) << k;
+    }
+}
+
+TEST(CourseLean, RmcInstantInMilliseconds) {
+    const std::int64_t day = 1781395200000LL;  // 2026-06-14 00:00:00 UTC
+    struct Case {
+        const char* date;
+        const char* time;
+        std::optional<std::int64_t> ms;
+    } cases[] = {
+        {"140626", "095830", day + (9 * 3600 + 58 * 60 + 30) * 1000LL},
+        {"140626", "095830.05", day + (9 * 3600 + 58 * 60 + 30) * 1000LL + 50},
+        {"140626", "235959.9999", day + 86399 * 1000LL + 999},
+        {"140626", "0958", std::nullopt},
+        {"140626", "095830,5", std::nullopt},
+        {"14062", "095830", std::nullopt},
+        {"1406xx", "095830", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rmc_instant_ms(c.date, c.time), c.ms) << c.date << " " << c.time;
+}
+
+namespace {
+
+// The number after "label:" and blanks in the log text.
+double logged(const std::string& text, const std::string& label) {
+    const size_t at = text.find("      " + label + ":");
+    if (at == std::string::npos) return -1;
+    return std::atof(text.c_str() + text.find_first_not_of(' ', at + 7 + label.size()));
+}
+
+}  // namespace
+
+// From the command line: the mode says so in the log, the summary gives the
+// highest lean to either side, the documents hold no number a radius of a
+// straight would make infinite; with --zip there is nothing to work out.
+TEST_F(CourseLeanRide, CommandLineMode) {
+    const test::LeanRide ride = test::simulate_lean_ride({10});
+    test::write_file(path("ride.log"), test::ride_log(ride.fixes, 48.2, 16.3, ride.format));
+    double left = 0, right = 0;
+    for (double l : ride.lean) left = std::fmax(left, -l), right = std::fmax(right, l);
+
+    const auto r = test::run_cli({"--precise-lean", "--details", "Speed_G-Force", "--summary", "--profile", "ride.log"},
+                                 path("."));
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The few fixes whose window reaches back to walking pace turn by their positions.
+    EXPECT_NE(r.out.find(" - beendet\n   Lean: from speed and course at " + std::to_string(ride.fixes.size()) +
+                         " fixes, "),
+              std::string::npos)
+        << r.out;
+    EXPECT_NEAR(logged(r.out, "Max. Schräglage links"), left, 2.0) << r.out;
+    EXPECT_NEAR(logged(r.out, "Max. Schräglage rechts"), right, 2.0) << r.out;
+    const size_t at = r.out.find("   Output: ") + 11;
+    const std::filesystem::path out = path(r.out.substr(at, r.out.find('\n', at) - at));
+    ASSERT_EQ(out.extension(), ".kmz");  // a detail track of some 3,000 fixes
+    const auto members = test::members(out);
+    ASSERT_EQ(members.size(), 1u);
+    const std::string& kml = members[0].content;
+    EXPECT_NE(kml.find(" m <BR>Schraeglage:  "), std::string::npos);
+    EXPECT_NE(kml.find("Radius: 10000.0 m <BR>Schraeglage:  0.0 Grad / 1.00 G"), std::string::npos);
+    for (const char* bad : {"inf", "nan"}) EXPECT_EQ(kml.find(bad), std::string::npos) << bad;
+
+    const auto plain = test::run_cli({"--details", "Speed_G-Force", "ride.log"}, path("."));
+    EXPECT_EQ(plain.out.find("   Lean:"), std::string::npos);
+    EXPECT_EQ(test::run_cli({"--precise-lean", "--zip", "ride.log"}, path(".")).status, 2);
+}
