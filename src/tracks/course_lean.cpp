@@ -1,5 +1,6 @@
 #include "tracks/course_lean.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -32,48 +33,63 @@ double weight(double dt, double half_s) {
     return (1 - u * u) * (1 - u * u);
 }
 
-}  // namespace
+struct Moments {
+    double t[7] = {};
+};
 
-// The weighted least-squares polynomial of `degree` (at most 3) through the
-// points not left out, by its normal equations; its coefficients c0..c3
-// (value, first derivative, half the second, ...) at dt = 0, or none when
-// the points don't determine it.
-std::optional<std::array<double, 4>> CourseLean::fit(int degree, double Point::*value) const {
+// The weighted least-squares polynomial of `degree` (at most 3) from the
+// sums of its points' weights times dt^0..dt^6 and values times dt^0..dt^3,
+// by its normal equations: its coefficients c0..c3 (value, first
+// derivative, half the second, ...) at dt = 0, or none when the points
+// don't determine it.
+std::optional<std::array<double, 4>> solve(const Moments& m, const double (&rhs)[4], int degree) {
     const int n = degree + 1;
-    double m[4][5] = {};
-    for (const Point& p : points_) {
-        if (p.out) continue;
-        double ti[7];
-        ti[0] = p.w;
-        for (int k = 1; k < 7; ++k) ti[k] = ti[k - 1] * p.dt;
-        for (int r = 0; r < n; ++r) {
-            for (int c = 0; c < n; ++c) m[r][c] += ti[r + c];
-            m[r][n] += ti[r] * (p.*value);
-        }
+    double a[4][5];
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) a[r][c] = m.t[r + c];
+        a[r][n] = rhs[r];
     }
     // Gaussian elimination with partial pivoting.
     for (int col = 0; col < n; ++col) {
         int pivot = col;
         for (int r = col + 1; r < n; ++r) {
-            if (std::fabs(m[r][col]) > std::fabs(m[pivot][col])) pivot = r;
+            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
         }
-        if (!(std::fabs(m[pivot][col]) > 1e-12)) return std::nullopt;
+        if (!(std::fabs(a[pivot][col]) > 1e-12)) return std::nullopt;
         if (pivot != col) {
-            for (int c = 0; c <= n; ++c) std::swap(m[col][c], m[pivot][c]);
+            for (int c = 0; c <= n; ++c) std::swap(a[col][c], a[pivot][c]);
         }
         for (int r = col + 1; r < n; ++r) {
-            const double f = m[r][col] / m[col][col];
-            for (int c = col; c <= n; ++c) m[r][c] -= f * m[col][c];
+            const double f = a[r][col] / a[col][col];
+            for (int c = col; c <= n; ++c) a[r][c] -= f * a[col][c];
         }
     }
     std::array<double, 4> coef{};
     for (int r = n - 1; r >= 0; --r) {
-        double v = m[r][n];
-        for (int c = r + 1; c < n; ++c) v -= m[r][c] * coef[c];
-        coef[r] = v / m[r][r];
+        double v = a[r][n];
+        for (int c = r + 1; c < n; ++c) v -= a[r][c] * coef[c];
+        coef[r] = v / a[r][r];
     }
     return coef;
 }
+
+// Adds (sign 1) or takes out (sign -1) a point's share of the sums.
+void add_moments(Moments& m, double dt, double w) {
+    double t = w;
+    for (double& x : m.t) {
+        x += t;
+        t *= dt;
+    }
+}
+void add_values(double (&rhs)[4], double dt, double w, double value) {
+    double t = w * value;
+    for (double& x : rhs) {
+        x += t;
+        t *= dt;
+    }
+}
+
+}  // namespace
 
 std::optional<std::size_t> CourseLean::waiting() const {
     if (next_ < samples_.size()) return samples_[next_].record;
@@ -124,64 +140,153 @@ void CourseLean::settle(std::int64_t until_ms, DetailList& records) {
     }
 }
 
+// The fit of a window's courses is a linear filter of them: its gains
+// depend only on when the window's fixes were taken, so the windows of a
+// regular log share one, made once.
+const CourseLean::Filter* CourseLean::course_filter(std::pair<std::size_t, std::size_t> in, std::int64_t at_ms,
+                                                     double half_s) {
+    const std::size_t n = in.second - in.first;
+    bool same = filter_.offsets.size() == n;
+    for (std::size_t j = 0; same && j < n; ++j) same = filter_.offsets[j] == samples_[in.first + j].ms - at_ms;
+    if (same) return filter_.valid ? &filter_ : nullptr;
+
+    Filter& f = filter_;
+    f.offsets.resize(n);
+    f.dt.resize(n);
+    f.weight.resize(n);
+    f.gain.resize(n);
+    // The polynomial: cubic where the window has the fixes for it, so that
+    // a curve's ramp in and out bends no slope; a straight line below.
+    f.degree = n >= course_lean::cubic_from ? 3 : 1;
+    f.lightest = 1;
+    Moments m;
+    for (std::size_t j = 0; j < n; ++j) {
+        f.offsets[j] = samples_[in.first + j].ms - at_ms;
+        f.dt[j] = f.offsets[j] / 1000.0;
+        f.weight[j] = weight(f.dt[j], half_s);
+        f.lightest = std::min(f.lightest, f.weight[j]);
+        add_moments(m, f.dt[j], f.weight[j]);
+    }
+    // Column r of the inverse of the normal matrix gives the gains of c_r.
+    std::array<std::array<double, 4>, 4> inverse{};
+    for (int r = 0; r <= f.degree; ++r) {
+        double unit[4] = {};
+        unit[r] = 1;
+        const auto col = solve(m, unit, f.degree);
+        f.valid = col.has_value();
+        if (!f.valid) return nullptr;
+        for (int q = 0; q < 4; ++q) inverse[q][r] = (*col)[q];
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        double t = f.weight[j];
+        double powers[4];
+        for (double& p : powers) p = t, t *= f.dt[j];
+        for (int q = 0; q < 4; ++q) {
+            double g = 0;
+            for (int r = 0; r <= f.degree; ++r) g += inverse[q][r] * powers[r];
+            f.gain[j][q] = g;
+        }
+    }
+    return &f;
+}
+
 double CourseLean::lateral_at(std::size_t i) {
     const Sample& c = samples_[i];
     if (!c.moving) return 0.0;
-    // The samples of the window around the fix.
-    auto gather = [&](std::int64_t half_ms, double half_s) {
-        points_.clear();
-        std::size_t from = i;
+    // The samples of the window around the fix. Half the window covered at
+    // least: a fix at a gap's edge is fitted from one side, a fix alone in
+    // it not at all.
+    auto window = [&](std::int64_t half_ms) {
+        std::size_t from = i, to = i + 1;
         while (from > 0 && c.ms - samples_[from - 1].ms <= half_ms) --from;
-        bool courses = true;
-        double first = 0, last = 0;
-        for (std::size_t j = from; j < samples_.size() && samples_[j].ms - c.ms <= half_ms; ++j) {
-            const Sample& s = samples_[j];
-            const double dt = (s.ms - c.ms) / 1000.0;
-            first = std::fmin(first, dt), last = std::fmax(last, dt);
-            courses = courses && !std::isnan(s.course);
-            points_.push_back({dt, weight(dt, half_s), (s.course - c.course) * (pi / 180),
-                               (s.where.east - c.where.east) * metres_per_degree * std::cos(c.where.north * (pi / 180)),
-                               (s.where.north - c.where.north) * metres_per_degree});
-        }
-        // Half the window covered at least: a fix at a gap's edge is fitted
-        // from one side, a fix alone in it not at all.
-        const bool covered = last - first >= half_s;
-        return std::pair<bool, bool>{covered, courses};
+        while (to < samples_.size() && samples_[to].ms - c.ms <= half_ms) ++to;
+        return std::pair<std::size_t, std::size_t>{from, to};
+    };
+    auto covers = [&](std::pair<std::size_t, std::size_t> w, double half_s) {
+        return (samples_[w.second - 1].ms - samples_[w.first].ms) / 1000.0 >= half_s;
     };
 
     double turn_rate = nan;  // rad/s, + right
-    auto [covered, courses] = gather(course_half_ms, course_lean::window_s / 2);
+    const auto in = window(course_half_ms);
+    const double half_s = course_lean::window_s / 2;
+    bool courses = true;
+    for (auto it = samples_.begin() + in.first, end = samples_.begin() + in.second; it != end && courses; ++it) {
+        courses = !std::isnan(it->course);
+    }
     if (courses) {
-        if (!covered) return 0.0;
-        // The course's polynomial: cubic where the window has the fixes for
-        // it, so that a curve's ramp in and out bends no slope.
-        const int degree = points_.size() >= course_lean::cubic_from ? 3 : 1;
+        if (!covers(in, half_s)) return 0.0;
+        const Filter* f = course_filter(in, c.ms, half_s);
+        if (!f) return 0.0;
+        std::array<double, 4> k{};
+        double squares = 0;
+        for (std::size_t j = in.first; j < in.second; ++j) {
+            const double y = (samples_[j].course - c.course) * (pi / 180);
+            const auto& g = f->gain[j - in.first];
+            for (int r = 0; r < 4; ++r) k[r] += g[r] * y;
+            squares += f->weight[j - in.first] * y * y;
+        }
         // A course far off the curve through the others is a glitch of the
         // receiver (a flip at a standstill, a jump after a lost fix): it
-        // leaves the fit, the worst first.
-        for (int round = 0;; ++round) {
-            const auto coef = fit(degree, &Point::course);
-            if (!coef) return 0.0;
-            turn_rate = (*coef)[1];
-            if (round == 3) break;
-            Point* worst = nullptr;
-            double off = course_lean::course_outlier_deg * (pi / 180);
-            for (Point& p : points_) {
-                const double r = std::fabs(p.course - ((((*coef)[3] * p.dt + (*coef)[2]) * p.dt + (*coef)[1]) * p.dt + (*coef)[0]));
-                if (!p.out && r > off) off = r, worst = &p;
-            }
-            if (!worst) break;
-            worst->out = true;
+        // leaves the fit, the worst first. None can be that far when the
+        // weighted sum of the squared residuals (the courses' squares less
+        // what the fit explains) is below the lightest weight times that
+        // distance squared: then no course needs looking at.
+        double residuals = squares;
+        for (std::size_t j = in.first; j < in.second; ++j) {
+            const double dt = f->dt[j - in.first];
+            const double y = (samples_[j].course - c.course) * (pi / 180);
+            residuals -= f->weight[j - in.first] * y * (((k[3] * dt + k[2]) * dt + k[1]) * dt + k[0]);
         }
+        const double off = course_lean::course_outlier_deg * (pi / 180);
+        if (residuals >= f->lightest * off * off) {
+            const int degree = f->degree;
+            Moments m;
+            double rhs[4] = {};
+            points_.clear();
+            for (std::size_t j = in.first; j < in.second; ++j) {
+                const double dt = f->dt[j - in.first], w = f->weight[j - in.first];
+                const double y = (samples_[j].course - c.course) * (pi / 180);
+                points_.push_back({dt, w, y});
+                add_moments(m, dt, w);
+                add_values(rhs, dt, w, y);
+            }
+            std::optional<std::array<double, 4>> refit = k;
+            for (int round = 0; round < 3; ++round) {
+                const auto& q = *refit;
+                Point* worst = nullptr;
+                double far = off;
+                for (Point& p : points_) {
+                    const double r = std::fabs(p.value - (((q[3] * p.dt + q[2]) * p.dt + q[1]) * p.dt + q[0]));
+                    if (p.w > 0 && r > far) far = r, worst = &p;
+                }
+                if (!worst) break;
+                add_moments(m, worst->dt, -worst->w);
+                add_values(rhs, worst->dt, -worst->w, worst->value);
+                worst->w = 0;
+                refit = solve(m, rhs, degree);
+                if (!refit) return 0.0;
+            }
+            k = *refit;
+        }
+        turn_rate = k[1];
     } else {
-        // The positions: a parabola through east and north over the window;
-        // the turn is the cross product of velocity and acceleration.
+        // The positions: a polynomial through east and north over the
+        // window; the turn is the cross product of velocity and acceleration.
         ++count_.from_positions;
-        auto [enough, unused] = gather(position_half_ms, course_lean::position_window_s / 2);
-        (void)unused;
-        if (!enough || points_.size() < 3) return 0.0;
-        const int degree = points_.size() >= course_lean::cubic_from ? course_lean::position_degree : 2;
-        const auto x = fit(degree, &Point::east), y = fit(degree, &Point::north);
+        const auto at = window(position_half_ms);
+        const double position_half_s = course_lean::position_window_s / 2;
+        if (!covers(at, position_half_s) || at.second - at.first < 3) return 0.0;
+        const int degree = at.second - at.first >= course_lean::cubic_from ? course_lean::position_degree : 2;
+        const double east_scale = metres_per_degree * std::cos(c.where.north * (pi / 180));
+        Moments m;
+        double east[4] = {}, north[4] = {};
+        for (auto it = samples_.begin() + at.first, end = samples_.begin() + at.second; it != end; ++it) {
+            const double dt = (it->ms - c.ms) / 1000.0, w = weight(dt, position_half_s);
+            add_moments(m, dt, w);
+            add_values(east, dt, w, (it->where.east - c.where.east) * east_scale);
+            add_values(north, dt, w, (it->where.north - c.where.north) * metres_per_degree);
+        }
+        const auto x = solve(m, east, degree), y = solve(m, north, degree);
         if (!x || !y) return 0.0;
         const double vx = (*x)[1], vy = (*y)[1], ax = 2 * (*x)[2], ay = 2 * (*y)[2];
         const double v2 = vx * vx + vy * vy;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "nmea/fields.h"
@@ -80,18 +81,27 @@ private:
         std::size_t record;
         bool moving;  // its record's speed reaches min_kmh
     };
+    // The fit of the courses of a window, as gains on its courses.
+    struct Filter {
+        std::vector<std::int64_t> offsets;  // ms from the fix: the key
+        std::vector<double> dt, weight;
+        std::vector<std::array<double, 4>> gain;  // of c0..c3
+        int degree = 1;
+        double lightest = 1;
+        bool valid = false;
+    };
+    const Filter* course_filter(std::pair<std::size_t, std::size_t> window, std::int64_t at_ms, double half_s);
     double lateral_at(std::size_t i);
     void settle(std::int64_t until_ms, DetailList& records);
 
+    // A sample of a window whose course has a glitch: its time from the
+    // fix, its weight (0 once left out) and its course from the fix's, radians.
     struct Point {
-        double dt, w;
-        double course;        // radians from the fix's
-        double east, north;   // metres from the fix
-        bool out = false;     // left out of the fit
+        double dt, w, value;
     };
-    std::optional<std::array<double, 4>> fit(int degree, double Point::*value) const;
     std::deque<Sample> samples_;
-    std::vector<Point> points_;  // the course fit's samples, kept for reuse
+    std::vector<Point> points_;  // kept for reuse
+    Filter filter_;
     std::size_t next_ = 0;  // the first sample without its value
     LeanCount count_;
 };
