@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/core/run.h"
@@ -15,9 +16,9 @@
 namespace fs = std::filesystem;
 using namespace plenvix;
 
-// Every real receiver log converts with every calculation, by default and
-// with the reading of every talker, the KML documents are well-formed, and
-// the trip summary is in the log.
+// Every real receiver log converts with every calculation, by default,
+// with the reading of every talker and with the lean from the course, the
+// KML documents are well-formed, and the trip summary is in the log.
 class CorpusTest : public test::ScratchDir {};
 
 TEST_F(CorpusTest, EveryLogConvertsWithEveryCalculation) {
@@ -37,11 +38,14 @@ TEST_F(CorpusTest, EveryLogConvertsWithEveryCalculation) {
         fs::copy_file(log, copy);
         // The corpus is read-only, and Windows refuses to delete a read-only copy.
         fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
-        for (bool all_talkers : {false, true}) {
+        // By default, with every talker, and with every talker and the lean
+        // from the course.
+        for (const auto& [all_talkers, precise_lean] : {std::pair{false, false}, {true, false}, {true, true}}) {
             Reading reading;
             reading.all_talkers = all_talkers;
+            reading.precise_lean = precise_lean;
             for (const char* choice : choices) {
-                SCOPED_TRACE(all_talkers ? "every talker" : "by default");
+                SCOPED_TRACE(precise_lean ? "every talker, lean from the course" : all_talkers ? "every talker" : "by default");
                 test::RecordingHost host;
                 Log l(host);
                 FileList files{copy.string()};
@@ -61,6 +65,9 @@ TEST_F(CorpusTest, EveryLogConvertsWithEveryCalculation) {
                     EXPECT_EQ(std::system(check.c_str()), 0) << out;
                 }
                 EXPECT_EQ(host.text.find("   Read: ") != std::string::npos, all_talkers) << host.text;
+                const bool leans = std::string(choice).find("Details") != std::string::npos ||
+                                   std::string(choice).find("Statistik") != std::string::npos;
+                EXPECT_EQ(host.text.find("   Lean: ") != std::string::npos, precise_lean && leans) << host.text;
                 // The trip summary follows the output line, also for a log without fixes.
                 if (std::string(choice).find("Statistik") != std::string::npos) {
                     EXPECT_NE(host.text.find("   Statistik:", at), std::string::npos) << host.text;
