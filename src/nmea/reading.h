@@ -1,6 +1,6 @@
 #pragma once
-// How the run has the log read: the same settings go to the fix test and to
-// every builder.
+// How the run has the log read and its fixes worked out: the same settings
+// go to the fix test and to every builder.
 namespace plenvix {
 
 struct Reading {
