@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <utility>
 #include <limits>
+#include <utility>
 
 namespace plenvix {
 namespace {

@@ -103,12 +103,13 @@ void DetailScanner::rmc_line(std::string_view line) {
     current_ = *pos;
     if (!fix_valid_) return;
     const FixAngles here(*pos);
-    const double KMh = speed_and_distance(f, here);
+    const std::optional<double> knots = f.number(rmc::speed);
+    const double KMh = speed_and_distance(knots, here);
     previous_ = here;
     std::string zeit = time_text(*time, 4);  // at most 10 characters: no allocation
     add_record(*pos, KMh, *date, zeit);
     if (lean_) {
-        const CourseFix fix{rmc_instant_ms(*date, *time), knots_to_kmh(f.number(rmc::speed).value_or(0.0)) / 3.6,
+        const CourseFix fix{rmc_instant_ms(*date, *time), knots_to_kmh(knots.value_or(0.0)) / 3.6,
                             f.number(rmc::course), *pos};
         lean_->add(scan_.Details.size() - 1, KMh, fix, scan_.Details);
     } else if (zeit.size() >= 2 && zeit.compare(zeit.size() - 2, 2, ".0") == 0) {
@@ -118,8 +119,7 @@ void DetailScanner::rmc_line(std::string_view line) {
 
 // Any step that fails leaves the fix at 0.0 km/h, keeping what the steps
 // before it did.
-double DetailScanner::speed_and_distance(const Fields& f, const FixAngles& here) {
-    auto knots = f.number(rmc::speed);
+double DetailScanner::speed_and_distance(const std::optional<double>& knots, const FixAngles& here) {
     if (!knots) return 0.0;
     const double KMh = knots_to_kmh(*knots);
     if (!scan_.Max) return 0.0;

@@ -47,7 +47,7 @@ public:
 
 private:
     // Steps of rmc_line, inline: they run once per fix.
-    inline double speed_and_distance(const Fields& f, const FixAngles& here);
+    inline double speed_and_distance(const std::optional<double>& knots, const FixAngles& here);
     inline void add_record(const Position& pos, double KMh, std::string_view date, std::string_view zeit);
     void curve_step(const FixAngles& here, std::string_view time);
 
