@@ -10,6 +10,8 @@
 # version builds afresh. A prefix is built in a temporary folder and renamed
 # into place only when complete: a broken build never looks like a cache hit.
 
+. scripts/apt-lock.sh
+
 WIN_CACHE=${PLENVIX_WINDOWS_CACHE:-/var/cache/plenvix-windows}
 WIN_HOST=x86_64-w64-mingw32
 WIN_CC=$WIN_HOST-gcc-posix
@@ -30,7 +32,7 @@ Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
   fi
-  apt-get update -qq
+  apt_locked apt-get update -qq
 }
 
 win_source_version() {
@@ -52,7 +54,7 @@ win_fetch_source() {
   local pkg=$1 version=$2 dir=$3
   mkdir -p "$WIN_CACHE/src"
   if ! ls "$WIN_CACHE/src/${pkg}_${version#*:}.dsc" >/dev/null 2>&1; then
-    (cd "$WIN_CACHE/src" && apt-get source --download-only -qq "$pkg=$version" >/dev/null 2>&1)
+    (cd "$WIN_CACHE/src" && apt_locked apt-get source --download-only -qq "$pkg=$version" >/dev/null 2>&1)
   fi
   (cd "$dir" && dpkg-source --no-check -x "$WIN_CACHE/src/${pkg}_${version#*:}.dsc" src >/dev/null)
   echo "$dir/src"
@@ -188,8 +190,8 @@ win_build_glibc_math() {
   mkdir -p "$WIN_CACHE/src"
   if [ ! -f "$tarball" ]; then
     # Any revision of the same upstream version has this tarball.
-    (cd "$WIN_CACHE/src" && { apt-get source --download-only --tar-only -qq "$GLIBC_PKG=$GLIBC_VERSION" ||
-      apt-get source --download-only --tar-only -qq "$GLIBC_PKG"; } >/dev/null 2>&1)
+    (cd "$WIN_CACHE/src" && { apt_locked apt-get source --download-only --tar-only -qq "$GLIBC_PKG=$GLIBC_VERSION" ||
+      apt_locked apt-get source --download-only --tar-only -qq "$GLIBC_PKG"; } >/dev/null 2>&1)
   fi
   local top=glibc-${GLIBC_VERSION%-*}
   tar -xJf "$tarball" -C "$tmp" "$top/sysdeps/ieee754/dbl-64" "$top/COPYING.LIB"
