@@ -2,9 +2,13 @@
 // What a command (a run or a compression) needs from whoever runs it: the
 // window or the command-line tool.
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace plenvix {
+
+// Settings that a message may point the user to.
+enum class Setting { all_talkers, precise_lean };
 
 struct Host {
     virtual ~Host() = default;
@@ -16,6 +20,11 @@ struct Host {
     // How far the command is, in steps of its own choosing; a window shows
     // it in a gauge, others ignore it.
     virtual void progress(std::size_t /*done*/, std::size_t /*total*/) {}
+    // How the user turns a setting on, in this host's words: the window
+    // names its check box; headless hosts name the command-line option.
+    virtual std::string setting_name(Setting s) const {
+        return s == Setting::all_talkers ? "--all-talkers" : "--precise-lean";
+    }
 };
 
 }  // namespace plenvix

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/core/run.h"
 #include "app/gui/wx_dialogs.h"
 
 namespace plenvix {
@@ -45,6 +46,12 @@ void WindowHost::progress(std::size_t done, std::size_t total) {
     int range = static_cast<int>(std::max<std::size_t>(total, 1));
     gauge_->SetRange(range);
     gauge_->SetValue(std::min(static_cast<int>(done), range));
+}
+
+std::string WindowHost::setting_name(Setting s) const {
+    // Without the talkers in brackets: the box's name, as the user finds it.
+    const std::string label = s == Setting::all_talkers ? all_talkers_label : precise_lean_label;
+    return "\"" + label.substr(0, label.find(" (")) + "\"";
 }
 
 }  // namespace plenvix

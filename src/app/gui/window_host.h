@@ -27,6 +27,7 @@ public:
     bool ask_yes_no(std::string_view message) override { return dialogs_.ask_yes_no(std::string(message)); }
     void sleep_ms(int ms) override;
     void progress(std::size_t done, std::size_t total) override;
+    std::string setting_name(Setting s) const override;
 
     // Moves what the program printed into the log.
     void drain_output();
