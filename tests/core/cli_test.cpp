@@ -311,20 +311,22 @@ TEST_F(CliTest, ASummaryCsvThatIsNoTableOfItsOwnIsRefused) {
     std::error_code ec;
     fs::create_symlink("day2.nmea", path("link.csv"), ec);
 
+    const char* const one_of = "is one of the files to convert";
+    const char* const other_table = "is not empty and does not begin with the table's header";
     const struct Case {
         std::vector<std::string> args;
         const char* named;  // the path the message names
         const char* why;
     } cases[] = {
-        {{"--summary-csv", "day2.nmea", "day1.nmea", "day2.nmea"}, "day2.nmea", "is one of the files to convert"},
-        {{"--summary-csv", "sub/../day2.nmea", "./day2.nmea"}, "day2.nmea", "is one of the files to convert"},
-        {{"--summary-csv", "new.nmea", "day1.nmea", "new.nmea"}, "new.nmea", "is one of the files to convert"},
-        {{"--summary-csv", "day1.nmea", "day2.nmea"}, "day1.nmea", "is not empty and does not begin with the table's header"},
-        {{"--summary-csv", "notes.csv", "day2.nmea"}, "notes.csv", "is not empty and does not begin with the table's header"},
-        {{"--summary-csv", "no-bom.csv", "day2.nmea"}, "no-bom.csv", "is not empty and does not begin with the table's header"},
-        {{"--summary-csv", "cut.csv", "day2.nmea"}, "cut.csv", "is not empty and does not begin with the table's header"},
-        {{"--summary-csv", "header-glued.csv", "day2.nmea"}, "header-glued.csv", "is not empty and does not begin with the table's header"},
-        {{"--summary-csv", "link.csv", "day2.nmea"}, "link.csv", "is one of the files to convert"},
+        {{"--summary-csv", "day2.nmea", "day1.nmea", "day2.nmea"}, "day2.nmea", one_of},
+        {{"--summary-csv", "sub/../day2.nmea", "./day2.nmea"}, "day2.nmea", one_of},
+        {{"--summary-csv", "new.nmea", "day1.nmea", "new.nmea"}, "new.nmea", one_of},
+        {{"--summary-csv", "day1.nmea", "day2.nmea"}, "day1.nmea", other_table},
+        {{"--summary-csv", "notes.csv", "day2.nmea"}, "notes.csv", other_table},
+        {{"--summary-csv", "no-bom.csv", "day2.nmea"}, "no-bom.csv", other_table},
+        {{"--summary-csv", "cut.csv", "day2.nmea"}, "cut.csv", other_table},
+        {{"--summary-csv", "header-glued.csv", "day2.nmea"}, "header-glued.csv", other_table},
+        {{"--summary-csv", "link.csv", "day2.nmea"}, "link.csv", one_of},
     };
     const auto before = tree(dir_);
     for (const auto& c : cases) {
@@ -371,7 +373,8 @@ TEST_F(CliTest, ALogNamedTwiceIsConvertedOnceAndNamesThatRepeatShowTheirFolders)
         std::vector<std::string> listed, converted;
         std::vector<const char*> outputs;
     } cases[] = {
-        {{"ride.nmea", "./ride.nmea"}, {"ride.nmea (named 2 times, converted once)"}, {"ride.nmea"}, {"ride_Speed.kml"}},
+        {{"ride.nmea", "./ride.nmea"},
+         {"ride.nmea (named 2 times, converted once)"}, {"ride.nmea"}, {"ride_Speed.kml"}},
         {{"ride.nmea", "sub/../ride.nmea", fs::absolute(path("ride.nmea")).u8string()},
          {"ride.nmea (named 3 times, converted once)"}, {"ride.nmea"}, {"ride_Speed.kml"}},
         {{"b/ride.nmea", "a/ride.nmea"}, {native("a/ride.nmea"), native("b/ride.nmea")},

@@ -87,7 +87,8 @@ const char* const kFooter =
 
 // What a command line without a file gets, on standard error.
 const char* const kUsage =
-    "Usage: plenvix-cli [--choice CHOICE] [--delete-without-fix] [--all-talkers] [--precise-lean] [--keep-going] FILE...\n"
+    "Usage: plenvix-cli [--choice CHOICE] [--delete-without-fix] [--all-talkers] [--precise-lean] [--keep-going]\n"
+    "                   FILE...\n"
     "       plenvix-cli --altitude Boden|relativ|absolut --speed --accel --details VARIANT FILE...\n"
     "       plenvix-cli [--summary] [--summary-csv CSV] [--profile] [other flags as above] FILE...\n"
     "       plenvix-cli --gpx FILE...\n"
