@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <regex>
 
 #include "common/calculation.h"
 #include "support/test_support.h"
@@ -24,6 +26,30 @@ std::string good_log() {
 }
 
 class CliTest : public test::ScratchDir {};
+
+// Every file below `dir` with its bytes.
+std::map<std::string, std::string> tree(const fs::path& dir) {
+    std::map<std::string, std::string> t;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.is_regular_file()) t[fs::relative(e.path(), dir).generic_u8string()] = read_file(e.path());
+    }
+    return t;
+}
+
+// The log of a --speed run over logs listed as `listed`, converted as `converted`.
+std::string speed_run_log(const std::vector<std::string>& listed, const std::vector<std::string>& converted) {
+    std::string out = "choosen Files:\n\n";
+    for (const std::string& l : listed) out += "  " + l + "\n";
+    out += "\n\n";
+    for (const std::string& c : converted) {
+        out += "\n     File: " + c + " \n  working:  ... please wait ...  - beendet\n   Output: " +
+               fs::u8path(c).stem().u8string() + "_Speed.kml\n";
+    }
+    return out + "\n\n  ---  All Files are processed ---\n\n";
+}
+
+// A path as the system spells it, its separators its own.
+std::string native(const std::string& generic) { return fs::u8path(generic).make_preferred().u8string(); }
 
 }  // namespace
 
@@ -108,28 +134,45 @@ TEST_F(CliTest, QuestionIsAnsweredNoUnlessAskedToDelete) {
 }
 
 TEST_F(CliTest, UsageErrorsExitTwo) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--altitude", "hoch", "x.log"},
-        {"--choice", "GPX", "--speed", "x.log"},
-        {"--zip", "--speed", "x.log"},
-        {"--no-such-flag"},
+    const std::string no_file = "Error: no file given\nUsage: plenvix-cli ";
+    const struct Case {
+        std::vector<std::string> args;
+        std::string err_begins = "";
+    } bad[] = {
+        {{"--altitude", "hoch", "x.log"}},
+        {{"--choice", "GPX", "--speed", "x.log"}},
+        {{"--zip", "--speed", "x.log"}},
+        {{"--no-such-flag"}},
+        {{}, no_file},
+        {{"--speed"}, no_file},
+        {{"--zip"}, no_file},
+        {{"--summary-csv", "s.csv"}, no_file},
     };
-    for (const auto& args : bad) {
-        auto r = run_cli(args, dir_);
-        EXPECT_EQ(r.status, 2) << args[0];
-        EXPECT_NE(r.err, "") << args[0];
-        EXPECT_EQ(r.out, "") << args[0];
+    for (const auto& c : bad) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        auto r = run_cli(c.args, dir_);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err, "");
+        EXPECT_EQ(r.err.rfind(c.err_begins, 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "");
     }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 0);  // not even the CSV
     auto help = run_cli({"--help"}, dir_);
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("plenvix-cli --choice \"Hoehe_Boden:Speed_relativ:Details_Speed_Speed\" track.log"),
               std::string::npos);
 }
 
-TEST_F(CliTest, EmptyFileListWritesOnlyTheClosingLine) {
-    auto r = run_cli({"--speed"}, dir_);
+// The version that the packages carry: the project's, which the package
+// scripts read from the same line.
+TEST_F(CliTest, VersionIsTheProjectsVersion) {
+    const std::string cmake = read_file(fs::path(PLENVIX_SOURCE_DIR) / "CMakeLists.txt");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(cmake, m, std::regex("\nproject\\(plenvix_converter VERSION ([0-9.]+)")));
+    auto r = run_cli({"--version"}, dir_);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "\n\n  ---  All Files are processed ---\n\n");
+    EXPECT_EQ(r.out, "plenvix-cli " + m[1].str() + "\n");
+    EXPECT_EQ(r.err, "");
 }
 
 // Three logs in folders of their own, the middle one failing: with
@@ -246,5 +289,114 @@ TEST_F(CliTest, HelpStatesWhatZipDeletesAndTheSizeRule) {
     EXPECT_EQ(help.status, 0);
     for (const char* said : {"501 KiB", "deleted once the archive is complete", "--keep-going"}) {
         EXPECT_NE(help.out.find(said), std::string::npos) << said;
+    }
+}
+
+// Rows go only into a table of their own: a --summary-csv that is one of the
+// logs, by whichever path, or a file that holds anything but the summary's
+// table is refused before any log is read, and every file stays as it was.
+TEST_F(CliTest, ASummaryCsvThatIsNoTableOfItsOwnIsRefused) {
+    write_file(path("day1.nmea"), good_log());
+    write_file(path("day2.nmea"), good_log());
+    fs::create_directory(path("sub"));
+    write_file(path("notes.csv"), "Name,Wert\n1,2\n");
+    ASSERT_EQ(run_cli({"--summary-csv", "own.csv", "day1.nmea"}, dir_).status, 0);
+    const std::string own = read_file(path("own.csv"));
+    const std::string header = own.substr(0, own.find('\n') + 1);
+    write_file(path("no-bom.csv"), header.substr(3));
+    write_file(path("cut.csv"), header.substr(0, header.size() / 2));
+    write_file(path("header-glued.csv"), header.substr(0, header.size() - 1) + ",Extra\n");
+    fs::remove(path("own.csv"));
+    for (const char* output : {"day1_Statistik.kml", "day1_Details_Sp_Sp.kml"}) fs::remove(path(output));
+    std::error_code ec;
+    fs::create_symlink("day2.nmea", path("link.csv"), ec);
+
+    const char* const one_of = "is one of the files to convert";
+    const char* const other_table = "is not empty and does not begin with the table's header";
+    const struct Case {
+        std::vector<std::string> args;
+        const char* named;  // the path the message names
+        const char* why;
+    } cases[] = {
+        {{"--summary-csv", "day2.nmea", "day1.nmea", "day2.nmea"}, "day2.nmea", one_of},
+        {{"--summary-csv", "sub/../day2.nmea", "./day2.nmea"}, "day2.nmea", one_of},
+        {{"--summary-csv", "new.nmea", "day1.nmea", "new.nmea"}, "new.nmea", one_of},
+        {{"--summary-csv", "day1.nmea", "day2.nmea"}, "day1.nmea", other_table},
+        {{"--summary-csv", "notes.csv", "day2.nmea"}, "notes.csv", other_table},
+        {{"--summary-csv", "no-bom.csv", "day2.nmea"}, "no-bom.csv", other_table},
+        {{"--summary-csv", "cut.csv", "day2.nmea"}, "cut.csv", other_table},
+        {{"--summary-csv", "header-glued.csv", "day2.nmea"}, "header-glued.csv", other_table},
+        {{"--summary-csv", "link.csv", "day2.nmea"}, "link.csv", one_of},
+    };
+    const auto before = tree(dir_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        if (std::string(c.named) == "link.csv" && ec) continue;  // no links here
+        const auto r = run_cli(c.args, dir_);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("Error: --summary-csv: '", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(native(c.named) + "' " + c.why), std::string::npos) << r.err;
+        EXPECT_EQ(tree(dir_), before) << "a file changed or an output was written";
+    }
+}
+
+// A table of its own takes the next row, whichever line end its lines have.
+TEST_F(CliTest, ASummaryCsvOfItsOwnTakesTheNextRow) {
+    write_file(path("t.log"), good_log());
+    ASSERT_EQ(run_cli({"--summary-csv", "lf.csv", "t.log"}, dir_).status, 0);
+    const std::string lf = test::read_document(path("lf.csv"));
+    write_file(path("lf.csv"), lf);
+    std::string crlf;
+    for (char ch : lf) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    write_file(path("crlf.csv"), crlf);
+    for (const char* csv : {"lf.csv", "crlf.csv"}) {
+        SCOPED_TRACE(csv);
+        const std::string was = read_file(path(csv));
+        const auto r = run_cli({"--summary-csv", csv, "t.log"}, dir_);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string now = read_file(path(csv));
+        EXPECT_EQ(now.substr(0, was.size()), was);
+        EXPECT_EQ(test::lf_text(now.substr(was.size())), lf.substr(lf.find('\n') + 1));  // the same row again
+    }
+}
+
+// A log named twice is converted once, with a note; logs of one name in
+// different folders are told apart by as many folders as it takes.
+TEST_F(CliTest, ALogNamedTwiceIsConvertedOnceAndNamesThatRepeatShowTheirFolders) {
+    for (const char* folder : {"a", "b", "x/day", "y/day", "sub"}) fs::create_directories(path(folder));
+    for (const char* log : {"ride.nmea", "a/ride.nmea", "b/ride.nmea", "x/day/ride.nmea", "y/day/ride.nmea"}) {
+        write_file(path(log), good_log());
+    }
+    const struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> listed, converted;
+        std::vector<const char*> outputs;
+    } cases[] = {
+        {{"ride.nmea", "./ride.nmea"},
+         {"ride.nmea (named 2 times, converted once)"}, {"ride.nmea"}, {"ride_Speed.kml"}},
+        {{"ride.nmea", "sub/../ride.nmea", fs::absolute(path("ride.nmea")).u8string()},
+         {"ride.nmea (named 3 times, converted once)"}, {"ride.nmea"}, {"ride_Speed.kml"}},
+        {{"b/ride.nmea", "a/ride.nmea"}, {native("a/ride.nmea"), native("b/ride.nmea")},
+         {native("a/ride.nmea"), native("b/ride.nmea")}, {"a/ride_Speed.kml", "b/ride_Speed.kml"}},
+        {{"y/day/ride.nmea", "x/day/ride.nmea", "t.log", "a/ride.nmea", "./a/ride.nmea"},
+         {native("a/ride.nmea") + " (named 2 times, converted once)", "t.log", native("x/day/ride.nmea"),
+          native("y/day/ride.nmea")},
+         {native("a/ride.nmea"), "t.log", native("x/day/ride.nmea"), native("y/day/ride.nmea")},
+         {"a/ride_Speed.kml", "t_Speed.kml", "x/day/ride_Speed.kml", "y/day/ride_Speed.kml"}},
+    };
+    write_file(path("t.log"), good_log());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = {"--speed"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = run_cli(args, dir_);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, speed_run_log(c.listed, c.converted));
+        for (const char* output : c.outputs) {
+            EXPECT_TRUE(fs::exists(path(output))) << output;
+            fs::remove(path(output));
+        }
     }
 }

@@ -125,10 +125,10 @@ TEST_F(SummaryCli, AnEmptyCsvGetsItsHeaderWithTheFirstRow) {
         EXPECT_EQ(text.rfind("\xEF\xBB\xBFLog,Fixes,", 0), 0u) << text;
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
     }
-    // Checked but no log to sum up: the file is there, empty, and takes the
-    // header with the next run's row.
-    auto r = run_cli({"--summary-csv", "later.csv"}, dir_);
-    EXPECT_EQ(r.status, 0);
+    // Checked, but the run ended before a log was summed up: the file is
+    // there, empty, and takes the header with the next run's row.
+    auto r = run_cli({"--summary-csv", "later.csv", "missing.log"}, dir_);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(test::read_document(path("later.csv")), "");
     run_cli({"--summary-csv", "later.csv", "t.log"}, dir_);
     EXPECT_EQ(test::read_document(path("later.csv")).rfind("\xEF\xBB\xBFLog,", 0), 0u);

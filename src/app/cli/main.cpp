@@ -18,6 +18,7 @@
 #include "app/core/open_outputs.h"
 #include "app/core/run.h"
 #include "app/core/summary_csv.h"
+#include "build_settings.h"
 #include "common/calculation.h"
 #include "platform/arguments.h"
 #include "platform/console.h"
@@ -70,7 +71,8 @@ const char* const kFooter =
     "for .kml and .kmz where it is installed. A type without a program gets a line in the log\n"
     "(\"Kein Programm zum \xC3\x96" "ffnen von ...\"); it does not change the exit status.\n"
     "\nExit status: 0 run completed, 1 run ended by a failure or (with --keep-going) some file\n"
-    "failed, 2 bad usage (then nothing is converted).\n"
+    "failed, 2 bad usage (then nothing is converted), such as no file, or a --summary-csv that is\n"
+    "one of the files or a file that is not empty and not such a table.\n"
     "\nExamples:\n"
     "  plenvix-cli --choice \"Hoehe_Boden:Speed_relativ:Details_Speed_Speed\" track.log\n"
     "  plenvix-cli --altitude absolut --accel --details Hoehe_G-Force day1.nmea day2.nmea\n"
@@ -82,6 +84,17 @@ const char* const kFooter =
     "  plenvix-cli --keep-going --summary-csv season.csv logs/*.nmea\n"
     "  plenvix-cli --zip track.kml log.bin\n"
     "  plenvix-cli --open --profile track.log\n";
+
+// What a command line without a file gets, on standard error.
+const char* const kUsage =
+    "Usage: plenvix-cli [--choice CHOICE] [--delete-without-fix] [--all-talkers] [--precise-lean] [--keep-going]\n"
+    "                   FILE...\n"
+    "       plenvix-cli --altitude Boden|relativ|absolut --speed --accel --details VARIANT FILE...\n"
+    "       plenvix-cli [--summary] [--summary-csv CSV] [--profile] [other flags as above] FILE...\n"
+    "       plenvix-cli --gpx FILE...\n"
+    "       plenvix-cli --zip FILE...\n"
+    "       plenvix-cli --open [any of the above] FILE...\n"
+    "plenvix-cli --help says more, with examples.\n";
 
 // A run whose log was lost did not end as reported: that is a failure too.
 int exit_status(bool ok, CliHost& host) {
@@ -139,6 +152,7 @@ int main(int argc, char** argv) {
     auto* lean_opt = app.add_flag("--precise-lean", precise_lean,
                                   "Lean angle and G at every fix from speed and course, at any logging rate");
     app.add_option("FILE", inputs, "Input files");
+    app.set_version_flag("--version", std::string("plenvix-cli ") + settings::version, "Print the version and exit");
 
     for (auto* o : {alt_opt, speed_opt, accel_opt, details_opt, gpx_opt}) o->excludes(choice_opt);
     // The compression tool ends at its first failure, as the Zip button's does.
@@ -158,6 +172,11 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         int code = app.exit(e);
         return code == 0 ? 0 : 2;
+    }
+
+    if (inputs.empty()) {
+        std::fprintf(stderr, "Error: no file given\n%s", kUsage);
+        return 2;
     }
 
     CliHost host(delete_without_fix);
@@ -202,7 +221,7 @@ int main(int argc, char** argv) {
         // Made full now: the run works in each log's folder.
         const fs::path csv = fs::absolute(fs::u8path(summary_csv), ec);
         try {
-            check_summary_csv(csv);
+            check_summary_csv(csv, paths);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "Error: --summary-csv: %s\n", e.what());
             return 2;
@@ -211,7 +230,7 @@ int main(int argc, char** argv) {
     }
 
     FileList files;
-    if (!paths.empty()) Files_uebernehmen(files, paths, log);
+    Files_uebernehmen(files, paths, log);
     Reading reading;
     reading.all_talkers = all_talkers;
     reading.precise_lean = precise_lean;

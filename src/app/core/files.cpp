@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <exception>
+#include <map>
 #include <thread>
 
 #include "common/failure.h"
@@ -56,11 +58,94 @@ void delete_file(const fs::path& file, const std::function<void()>& pump) {
     if (failure) std::rethrow_exception(failure);
 }
 
+namespace {
+
+// The full path with its links followed as far as it exists.
+fs::path resolved(const fs::path& p) {
+    std::error_code ec;
+    const fs::path full = fs::absolute(p, ec);
+    fs::path r = fs::weakly_canonical(full, ec);
+    return ec ? full.lexically_normal() : r;
+}
+
+// Files that may be one: their resolved base names, case aside (case-blind
+// file systems). Only files of one key are compared as files.
+std::string alike_key(const std::string& path) {
+    std::string key = resolved(fs::u8path(path)).filename().u8string();
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+// The last `depth` parts of `parts` as a path; all of them when fewer.
+std::string last_parts(const std::vector<fs::path>& parts, size_t depth) {
+    fs::path out;
+    for (size_t k = parts.size() > depth ? parts.size() - depth : 0; k < parts.size(); ++k) out /= parts[k];
+    return out.u8string();
+}
+
+}  // namespace
+
+bool names_same_file(const fs::path& a, const fs::path& b) { return same_file(a, b) || resolved(a) == resolved(b); }
+
+std::vector<std::string> listed_names(const FileList& files) {
+    std::vector<std::string> names;
+    std::map<std::string, std::vector<size_t>> by_name;
+    for (const std::string& f : files) {
+        by_name[base_name(f)].push_back(names.size());
+        names.push_back(base_name(f));
+    }
+    for (const auto& [name, group] : by_name) {
+        if (group.size() < 2) continue;
+        std::vector<std::vector<fs::path>> parts;
+        for (size_t k : group) {
+            const fs::path p = fs::u8path(files[k]).lexically_normal();
+            parts.emplace_back(p.begin(), p.end());
+        }
+        // Each file with the fewest folders that no other file of the group
+        // shares with it.
+        for (size_t k = 0; k < group.size(); ++k) {
+            size_t depth = 2;
+            auto shared = [&](size_t d) {
+                for (size_t j = 0; j < parts.size(); ++j) {
+                    if (j != k && last_parts(parts[j], d) == last_parts(parts[k], d)) return true;
+                }
+                return false;
+            };
+            while (depth < parts[k].size() && shared(depth)) ++depth;
+            names[group[k]] = last_parts(parts[k], depth);
+        }
+    }
+    return names;
+}
+
 void Files_uebernehmen(FileList& files, const std::vector<std::string>& paths, Log& log) {
-    files = paths;
-    std::sort(files.begin(), files.end());  // by character code
+    FileList sorted = paths;
+    std::sort(sorted.begin(), sorted.end());  // by character code
+    files.clear();
+    std::vector<size_t> times;  // how often each file of `files` was named
+    std::map<std::string, std::vector<size_t>> alike;
+    for (const std::string& path : sorted) {
+        std::vector<size_t>& group = alike[alike_key(path)];
+        auto same = std::find_if(group.begin(), group.end(), [&](size_t k) {
+            return names_same_file(fs::u8path(files[k]), fs::u8path(path));
+        });
+        if (same != group.end()) {
+            ++times[*same];
+            continue;
+        }
+        group.push_back(files.size());
+        files.push_back(path);
+        times.push_back(1);
+    }
+    const std::vector<std::string> names = listed_names(files);
     log.line({"choosen Files:\n"});
-    for (const std::string& path : files) log.line({" ", base_name(path)});
+    for (size_t k = 0; k < files.size(); ++k) {
+        if (times[k] == 1) {
+            log.line({" ", names[k]});
+        } else {
+            log.line({" ", names[k], "(named " + std::to_string(times[k]) + " times, converted once)"});
+        }
+    }
     log.line({"\n"});
 }
 

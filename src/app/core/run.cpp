@@ -189,14 +189,16 @@ void pause_after_file(Host& host) {
     }
 }
 
-// One file of the run, from its log line to its output line.
-void convert_file(const std::string& path, const std::vector<Calculation>& calcs, FileList& files, Log& log,
-                  Steps& steps, const Reading& settings, const SummarySink& summaries, Outputs* written) {
+// One file of the run, from its log line to its output line; `listed` is its
+// name as the list shows it.
+void convert_file(const std::string& path, const std::string& listed, const std::vector<Calculation>& calcs,
+                  FileList& files, Log& log, Steps& steps, const Reading& settings, const SummarySink& summaries,
+                  Outputs* written) {
     Host& host = log.host();
     const std::string base = enter_folder_of(path);
     const fs::path input = fs::u8path(base);
 
-    log.open({"\n     File:", base, "\n  working:  ... please wait ..."});
+    log.open({"\n     File:", listed, "\n  working:  ... please wait ..."});
     require_regular_file(input);
     host.pump();
     const FixTestResult test = Test_nmea_File(input, settings);
@@ -218,12 +220,13 @@ void convert_file(const std::string& path, const std::vector<Calculation>& calcs
 bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Reading& reading,
                    const SummarySink& summaries, KeepGoing* keep_going, Outputs* written) {
     const FileList copy = files;
+    const std::vector<std::string> listed = listed_names(copy);
     const std::vector<Calculation> calcs = parse_choice(choice);
     Steps steps{log.host(), calcs.size() + 1, copy.size() * (calcs.size() + 1)};
     steps.file_done(0);
     for (std::size_t k = 0; k < copy.size(); ++k) {
         try {
-            convert_file(copy[k], calcs, files, log, steps, reading, summaries, written);
+            convert_file(copy[k], listed[k], calcs, files, log, steps, reading, summaries, written);
         } catch (const std::exception& e) {
             log.error(std::string("Error: ") + e.what());
             if (!keep_going) return false;

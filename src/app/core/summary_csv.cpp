@@ -3,12 +3,15 @@
 #include <optional>
 #include <system_error>
 
+#include "app/core/appended_table.h"
 #include "platform/text_file.h"
 #include "text/number_text.h"
 #include "tracks/trip_summary_texts.h"
 
 namespace plenvix {
 namespace {
+
+const std::string byte_order_mark = "\xEF\xBB\xBF";
 
 // What a column's value is made from.
 struct CsvRow {
@@ -94,13 +97,18 @@ std::string csv_record(const std::vector<std::string>& fields) {
     return out;
 }
 
-void check_summary_csv(const std::filesystem::path& csv) { TextFile(csv, TextFile::Mode::append).close(); }
+void check_summary_csv(const std::filesystem::path& csv, const FileList& inputs) {
+    std::string first_line = byte_order_mark + csv_record(summary_csv_header());
+    first_line.pop_back();  // its line end
+    check_appended_table(csv, first_line, inputs);
+    TextFile(csv, TextFile::Mode::append).close();
+}
 
 void append_summary_csv(const std::filesystem::path& csv, std::string_view log_name, const TripSummary& summary) {
     std::error_code ec;
     const bool fresh = !std::filesystem::exists(csv, ec) || std::filesystem::file_size(csv, ec) == 0;
     TextFile file(csv, TextFile::Mode::append);
-    if (fresh) file.write("\xEF\xBB\xBF" + csv_record(summary_csv_header()));
+    if (fresh) file.write(byte_order_mark + csv_record(summary_csv_header()));
     file.write(csv_record(summary_csv_values(log_name, summary)));
     file.close();
 }
