@@ -6,14 +6,16 @@
 #include <signal.h>
 #endif
 
-#include <csignal>
+#include <atomic>
 #include <initializer_list>
 
 namespace plenvix {
 namespace {
 
 // Set by the handler and nothing else; a second request sets it again.
-volatile std::sig_atomic_t requested = 0;
+// Lock-free, so that a signal handler (or Windows' handler thread) may set it.
+std::atomic<bool> requested{false};
+static_assert(ATOMIC_BOOL_LOCK_FREE == 2, "the interrupt flag must be lock-free");
 
 }  // namespace
 
@@ -26,13 +28,13 @@ BOOL WINAPI on_console_event(DWORD event) {
     switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-        requested = 1;
+        requested = true;
         return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
         // The process ends when this returns: give the clean-up its time.
-        requested = 1;
+        requested = true;
         if (handled) WaitForSingleObject(handled, 4500);
         return TRUE;
     default:
@@ -53,7 +55,7 @@ void interrupt_handled() {
 #else
 namespace {
 
-extern "C" void on_signal(int) { requested = 1; }
+void on_signal(int) { requested = true; }
 
 }  // namespace
 
@@ -72,6 +74,6 @@ void catch_interrupts() {
 void interrupt_handled() {}
 #endif
 
-bool interrupt_requested() { return requested != 0; }
+bool interrupt_requested() { return requested; }
 
 }  // namespace plenvix

@@ -40,7 +40,7 @@ bool Files_for_kml2kmz(const std::vector<std::string>& paths, Log& log, Outputs*
             try {
                 kml2kmz(input, archive, pump);
             } catch (Interrupted& stop) {
-                stop.left = fs::path(archive).filename().u8string() + " not written";
+                stop.left = archive.filename().u8string() + " not written";
                 throw;
             }
             if (kml) delete_file(input, pump);  // kml2kmz returns only once the archive is complete
