@@ -15,7 +15,9 @@
 #include <chrono>
 #include <thread>
 
+#ifndef _WIN32
 #include <signal.h>
+#endif
 
 #include "support/child_process.h"
 #include "support/test_support.h"
@@ -64,55 +66,6 @@ std::function<void(const fs::path&)> read_only_at(const std::string& name) {
         write_file(d / name, "the user's " + name);
         close_for_writing(d / name);
     };
-}
-
-// How `got` differs from `want`, by name and size: documents of megabytes
-// are too large to show.
-std::string differences(const Tree& got, const Tree& want) {
-    std::string d;
-    for (const auto& [name, bytes] : got) {
-        auto w = want.find(name);
-        if (w == want.end()) {
-            d += "left behind: " + name + " (" + std::to_string(bytes.size()) + " bytes)\n";
-        } else if (w->second != bytes) {
-            d += "changed: " + name + " (" + std::to_string(bytes.size()) + " bytes, not " +
-                 std::to_string(w->second.size()) + ")\n";
-        }
-    }
-    for (const auto& [name, bytes] : want) {
-        if (!got.count(name)) d += "missing: " + name + "\n";
-    }
-    return d;
-}
-
-// Lets `cli` run in short steps until `reached` holds while it stands
-// still (and stays held then); false when it ended first.
-bool step_until(child::Running& cli, const std::function<bool()>& reached) {
-    for (;;) {
-        cli.let_go();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        cli.hold();
-        if (!cli.alive()) return false;
-        if (reached()) return true;
-    }
-}
-
-// The size of what stands at `file` (0 when nothing does).
-std::uintmax_t size_of(const fs::path& file) {
-    std::error_code ec;
-    const std::uintmax_t n = fs::file_size(file, ec);
-    return ec ? 0 : n;
-}
-
-// The size of the archive libzip is writing for `archive` (its temporary
-// beside our own, NAME.XXXXXX.part.YYYYYY), 0 when there is none.
-std::uintmax_t archive_being_written(const fs::path& archive) {
-    const std::string stem = archive.filename().string() + ".";
-    for (const auto& e : fs::directory_iterator(archive.parent_path())) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind(stem, 0) == 0 && name.find(".part.") != std::string::npos) return size_of(e.path());
-    }
-    return 0;
 }
 
 class Faults : public test::ScratchDir {
@@ -353,6 +306,57 @@ TEST_F(Faults, ALogThatCannotBeWrittenFailsTheCommand) {
 }
 
 
+#ifndef _WIN32  // signals of POSIX; Windows' console events come the same way, through the same flag
+
+// How `got` differs from `want`, by name and size: documents of megabytes
+// are too large to show.
+std::string differences(const Tree& got, const Tree& want) {
+    std::string d;
+    for (const auto& [name, bytes] : got) {
+        auto w = want.find(name);
+        if (w == want.end()) {
+            d += "left behind: " + name + " (" + std::to_string(bytes.size()) + " bytes)\n";
+        } else if (w->second != bytes) {
+            d += "changed: " + name + " (" + std::to_string(bytes.size()) + " bytes, not " +
+                 std::to_string(w->second.size()) + ")\n";
+        }
+    }
+    for (const auto& [name, bytes] : want) {
+        if (!got.count(name)) d += "missing: " + name + "\n";
+    }
+    return d;
+}
+
+// Lets `cli` run in short steps until `reached` holds while it stands
+// still (and stays held then); false when it ended first.
+bool step_until(child::Running& cli, const std::function<bool()>& reached) {
+    for (;;) {
+        cli.let_go();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        cli.hold();
+        if (!cli.alive()) return false;
+        if (reached()) return true;
+    }
+}
+
+// The size of what stands at `file` (0 when nothing does).
+std::uintmax_t size_of(const fs::path& file) {
+    std::error_code ec;
+    const std::uintmax_t n = fs::file_size(file, ec);
+    return ec ? 0 : n;
+}
+
+// The size of the archive libzip is writing for `archive` (its temporary
+// beside our own, NAME.XXXXXX.part.YYYYYY), 0 when there is none.
+std::uintmax_t archive_being_written(const fs::path& archive) {
+    const std::string stem = archive.filename().string() + ".";
+    for (const auto& e : fs::directory_iterator(archive.parent_path())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(stem, 0) == 0 && name.find(".part.") != std::string::npos) return size_of(e.path());
+    }
+    return 0;
+}
+
 // What an interrupt meets: a document being written, or an archive being
 // packed from a KML that is complete.
 enum class During { document, packing };
@@ -481,5 +485,7 @@ TEST_F(Faults, TheLogReachesAPipeWhileTheRunGoesOn) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, test::run_cli({"--speed", "a.log", "b.log", "c.log"}, ref_).out);
 }
+
+#endif
 
 }  // namespace
