@@ -51,6 +51,8 @@ void KML_File::close() {
     file_->close();
 }
 
+bool KML_File::discard() { return file_->discard(); }
+
 void KML_File::folder_open(std::string_view name, std::string_view open_, std::string_view visibility) {
     chunk_.clear();
     chunk_ += "\t<Folder>\n";

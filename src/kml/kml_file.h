@@ -75,6 +75,8 @@ public:
     const std::filesystem::path& filepath() const { return filepath_; }
 
     void close();
+    // Removes the unfinished document (an interrupt); true when it is gone.
+    bool discard();
     void flush();  // what was written so far is in the file
     void folder_open(std::string_view name = "Test", std::string_view open_ = "0",
                      std::string_view visibility = "1");

@@ -68,4 +68,12 @@ void TextFile::close() {
     if (std::fclose(f) != 0) fail("cannot write");
 }
 
+bool TextFile::discard() {
+    if (file_) std::fclose(file_);  // what it still holds is of no use
+    file_ = nullptr;
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+    return !ec && !std::filesystem::exists(path_, ec);
+}
+
 }  // namespace plenvix

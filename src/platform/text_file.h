@@ -39,6 +39,9 @@ public:
     void write(std::string_view text);
     void flush();  // the text written so far is in the file
     void close();
+    // Closes the file, whatever its state, and removes it: a document that
+    // must not stay unfinished. True when it is gone.
+    bool discard();
 
 private:
     void fail(const char* what);

@@ -9,6 +9,7 @@
 #include "nmea/sentences.h"
 #include "nmea/time_texts.h"
 #include "common/failure.h"
+#include "common/interrupted.h"
 #include "platform/text_file.h"
 #include "text/plain_decimal.h"
 #include "tracks/builders.h"
@@ -57,15 +58,9 @@ void refuse_to_overwrite_input(const fs::path& output, const fs::path& log) {
     }
 }
 
-}  // namespace
-
-Built NMEA_to_GPX(const fs::path& log, const Calculation&, Host& host, const Reading& reading) {
-    const std::string log_name = log.filename().u8string();
-    const fs::path output = log.parent_path() / fs::u8path(gpx_name(log_name));
-    refuse_to_overwrite_input(output, log);
-    LogWindow window(log);  // opened first: an unreadable log leaves no document
-    TextFile gpx(output, TextFile::Mode::create);
-
+// The document from its head to its end; the reading's report.
+ReadingReport write_track(TextFile& gpx, const std::string& log_name, LogWindow& window, Host& host,
+                          const Reading& reading) {
     const std::string name = track_name(log_name);
     std::string chunk =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -147,8 +142,24 @@ Built NMEA_to_GPX(const fs::path& log, const Calculation&, Host& host, const Rea
     chunk += "</trkseg>\n</trk>\n</gpx>\n";
     gpx.write(chunk);
     gpx.close();
+    return sentences.report();
+}
+
+}  // namespace
+
+Built NMEA_to_GPX(const fs::path& log, const Calculation&, Host& host, const Reading& reading) {
+    const std::string log_name = log.filename().u8string();
+    const fs::path output = log.parent_path() / fs::u8path(gpx_name(log_name));
+    refuse_to_overwrite_input(output, log);
+    LogWindow window(log);  // opened first: an unreadable log leaves no document
+    TextFile gpx(output, TextFile::Mode::create);
     Built built;
-    built.reading = sentences.report();
+    try {
+        built.reading = write_track(gpx, log_name, window, host, reading);
+    } catch (Interrupted& stop) {
+        stop.left = discarded_text(gpx.discard(), output.filename().u8string());
+        throw;
+    }
     built.document = output.u8string();
     return built;
 }

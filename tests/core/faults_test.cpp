@@ -2,7 +2,9 @@
 // a document or an archive is written, an input that is gone or unreadable, a
 // folder closed for writing, an output name taken by a directory. Each fault
 // ends the command with one clear report; every input and every finished
-// output stays as it was, and no partial archive is left.
+// output stays as it was, and no partial archive is left. An interrupt
+// (Ctrl-C, a hang-up, a kill) stops the command too, and leaves not even an
+// unfinished document.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +12,12 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <chrono>
+#include <thread>
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
 
 #include "support/child_process.h"
 #include "support/test_support.h"
@@ -296,5 +304,188 @@ TEST_F(Faults, ALogThatCannotBeWrittenFailsTheCommand) {
     EXPECT_EQ(r.err, "Error: cannot write the log to standard output: No space left on device\n");
     EXPECT_EQ(read_file(run_ / "a_Speed.kml"), read_file(ref_ / "a_Speed.kml"));
 }
+
+
+#ifndef _WIN32  // signals of POSIX; Windows' console events come the same way, through the same flag
+
+// How `got` differs from `want`, by name and size: documents of megabytes
+// are too large to show.
+std::string differences(const Tree& got, const Tree& want) {
+    std::string d;
+    for (const auto& [name, bytes] : got) {
+        auto w = want.find(name);
+        if (w == want.end()) {
+            d += "left behind: " + name + " (" + std::to_string(bytes.size()) + " bytes)\n";
+        } else if (w->second != bytes) {
+            d += "changed: " + name + " (" + std::to_string(bytes.size()) + " bytes, not " +
+                 std::to_string(w->second.size()) + ")\n";
+        }
+    }
+    for (const auto& [name, bytes] : want) {
+        if (!got.count(name)) d += "missing: " + name + "\n";
+    }
+    return d;
+}
+
+// Lets `cli` run in short steps until `reached` holds while it stands
+// still (and stays held then); false when it ended first.
+bool step_until(child::Running& cli, const std::function<bool()>& reached) {
+    for (;;) {
+        cli.let_go();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        cli.hold();
+        if (!cli.alive()) return false;
+        if (reached()) return true;
+    }
+}
+
+// The size of what stands at `file` (0 when nothing does).
+std::uintmax_t size_of(const fs::path& file) {
+    std::error_code ec;
+    const std::uintmax_t n = fs::file_size(file, ec);
+    return ec ? 0 : n;
+}
+
+// The size of the archive libzip is writing for `archive` (its temporary
+// beside our own, NAME.XXXXXX.part.YYYYYY), 0 when there is none.
+std::uintmax_t archive_being_written(const fs::path& archive) {
+    const std::string stem = archive.filename().string() + ".";
+    for (const auto& e : fs::directory_iterator(archive.parent_path())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(stem, 0) == 0 && name.find(".part.") != std::string::npos) return size_of(e.path());
+    }
+    return 0;
+}
+
+// What an interrupt meets: a document being written, or an archive being
+// packed from a KML that is complete.
+enum class During { document, packing };
+
+TEST_F(Faults, AnInterruptStopsTheRunAndLeavesNoUnfinishedOutput) {
+    const std::vector<std::string> details = {"--details", "Speed_Speed"};
+    struct Case {
+        const char* what;
+        int sig;
+        std::vector<std::string> flags;
+        std::string suffix;
+        During during;
+        const char* left;  // the last log line's end
+    } cases[] = {
+        {"Ctrl-C while the detail track is written", SIGINT, details, "_Details_Sp_Sp.kml", During::document,
+         "unfinished b_Details_Sp_Sp.kml removed"},
+        {"a kill while the speed curtain is written", SIGTERM, {"--speed"}, "_Speed.kml", During::document,
+         "unfinished b_Speed.kml removed"},
+        {"a hang-up while the GPX is written", SIGHUP, {"--gpx"}, ".gpx", During::document, "unfinished b.gpx removed"},
+        {"Ctrl-C while the size rule packs the KML", SIGINT, details, "_Details_Sp_Sp.kml", During::packing,
+         "b_Details_Sp_Sp.kml kept, b_Details_Sp_Sp.kmz not written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool reached = false;
+        // A step may overshoot the moment looked for: then the run is
+        // started afresh (a later check would show a wrong outcome).
+        for (int attempt = 0; attempt < 5 && !reached; ++attempt) {
+            fresh();
+            ASSERT_NO_FATAL_FAILURE(write_logs(run_, 60000, c.flags));
+            const fs::path b_doc = run_ / ("b" + c.suffix);
+            const fs::path b_kmz = fs::path(b_doc).replace_extension(".kmz");
+            // An earlier run's archive of b.log: complete, so it stays.
+            if (b_doc.extension() == ".kml") write_file(b_kmz, "an earlier archive");
+            const std::string whole = reference("b" + c.suffix);
+            const std::uintmax_t whole_kmz = size_of(fs::path(ref_ / ("b" + c.suffix)).replace_extension(".kmz"));
+            ASSERT_GT(whole.size(), 1u << 20) << "too small a document to meet it unfinished";
+            const Tree before = tree(run_);
+
+            std::vector<std::string> args = c.flags;
+            args.insert(args.end(), {"a.log", "b.log", "c.log"});
+            child::Running cli(args, run_);
+            ASSERT_TRUE(cli.started());
+            // Far from its end, so that the next safe point is still in it.
+            reached = step_until(cli, [&] {
+                if (c.during == During::document) return size_of(b_doc) > 0 && size_of(b_doc) < whole.size() / 2;
+                const std::uintmax_t packed = archive_being_written(b_kmz);
+                return packed > 0 && packed < whole_kmz / 2;
+            });
+            if (!reached) continue;
+            cli.signal(c.sig);
+            cli.let_go();
+            cli.signal(SIGINT);  // a second one, while the first is being handled, changes nothing
+            const test::CliResult r = cli.finish();
+
+            EXPECT_EQ(r.status, 130) << r.out << r.err;
+            EXPECT_EQ(r.err, "");
+            const std::string a_out = "a" + c.suffix;
+            EXPECT_EQ(r.out, "choosen Files:\n\n  a.log\n  b.log\n  c.log\n\n\n"
+                             "\n     File: a.log \n  working:  ... please wait ...  - beendet\n"
+                             "   Output: " + a_out + "\n"
+                             "\n     File: b.log \n  working:  ... please wait ...\n"
+                             "----- interrupted: run stopped, " + std::string(c.left) + "\n");
+            Tree expected = before;
+            expected[a_out] = reference(a_out);
+            if (c.during == During::packing) expected[b_doc.filename().string()] = whole;
+            EXPECT_EQ(differences(tree(run_), expected), "");
+        }
+        EXPECT_TRUE(reached) << "the run never stood where the interrupt must meet it";
+    }
+}
+
+TEST_F(Faults, AnInterruptStopsTheCompressionAndLeavesNoTemporary) {
+    write_logs(ref_, 60000, {"--details", "Speed_Speed"});
+    const std::string kml = reference("b_Details_Sp_Sp.kml");
+    ASSERT_NO_FATAL_FAILURE(test::run_cli({"--zip", "b_Details_Sp_Sp.kml"}, ref_));  // packed from the file
+    const std::uintmax_t whole_kmz = size_of(ref_ / "b_Details_Sp_Sp.kmz");
+    ASSERT_GT(whole_kmz, 1u << 20);
+    bool reached = false;
+    for (int attempt = 0; attempt < 5 && !reached; ++attempt) {
+        fresh();
+        write_file(run_ / "a.kml", "<kml/>\n");
+        write_file(run_ / "b.kml", kml);
+        write_file(run_ / "c.bin", "c\n");
+        const Tree before = tree(run_);
+        child::Running cli({"--zip", "a.kml", "b.kml", "c.bin"}, run_);
+        ASSERT_TRUE(cli.started());
+        reached = step_until(cli, [&] {
+            const std::uintmax_t packed = archive_being_written(run_ / "b.kmz");
+            return packed > 0 && packed < whole_kmz / 2;
+        });
+        if (!reached) continue;
+        cli.signal(SIGTERM);
+        cli.let_go();
+        const test::CliResult r = cli.finish();
+
+        EXPECT_EQ(r.status, 130) << r.out << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, "\n\n Komprimiere Files:\n\nFile:  a.kml  - fertig\nFile:  b.kml\n"
+                         "----- interrupted: compression stopped, b.kmz not written\n");
+        Tree after = tree(run_);
+        EXPECT_EQ(member(run_ / "a.kmz"), "<kml/>\n");  // complete before: it stays, its KML gone
+        Tree expected = before;
+        expected.erase("a.kml");
+        expected["a.kmz"] = after["a.kmz"];
+        EXPECT_EQ(differences(after, expected), "");
+    }
+    EXPECT_TRUE(reached) << "the compression never stood while packing b.kml";
+}
+
+TEST_F(Faults, TheLogReachesAPipeWhileTheRunGoesOn) {
+    write_logs(run_, 60000, {"--speed"});
+    const std::string whole = reference("b_Speed.kml");
+    child::Running cli({"--speed", "a.log", "b.log", "c.log"}, run_);
+    ASSERT_TRUE(cli.started());
+    ASSERT_TRUE(step_until(cli, [&] {
+        const std::uintmax_t n = size_of(run_ / "b_Speed.kml");
+        return n > 0 && n < whole.size() / 2;
+    }));
+    EXPECT_EQ(cli.out(), "choosen Files:\n\n  a.log\n  b.log\n  c.log\n\n\n"
+                         "\n     File: a.log \n  working:  ... please wait ...  - beendet\n"
+                         "   Output: a_Speed.kml\n"
+                         "\n     File: b.log \n  working:  ... please wait ...")
+        << "the log must be through as far as the run is";
+    const test::CliResult r = cli.finish();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, test::run_cli({"--speed", "a.log", "b.log", "c.log"}, ref_).out);
+}
+
+#endif
 
 }  // namespace

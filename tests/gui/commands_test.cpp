@@ -2,11 +2,13 @@
 // Zip and Exit, what a command does to the other buttons, and the gauge.
 #include <wx/app.h>
 #include <wx/hyperlink.h>
+#include <wx/timer.h>
 
 #ifdef __WXGTK__
 #include <glib.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -148,19 +150,58 @@ TEST_F(Commands, DuringARunOnlyExitAndTheCloseBoxAct) {
         EXPECT_EQ(log_text(), before);
 
         frame->Close();  // the close box
-        EXPECT_EQ(ended, std::vector<int>{0});
         press(panel->Exit_Button);
-        EXPECT_EQ(ended, (std::vector<int>{0, 0}));
-        EXPECT_FALSE(frame->IsShown());
+        EXPECT_TRUE(ended.empty()) << "the run stops first";
+        EXPECT_TRUE(frame->IsShown());
         return false;
     };
     press(panel->Berechnen_Button);
     EXPECT_TRUE(asked);
-    // The test's stand-in for ending the process returned, so the run went on.
-    EXPECT_TRUE(panel->Berechnen_Button->IsEnabled());
+    // Stopped at its next pump, then the window ended once.
+    EXPECT_EQ(ended, std::vector<int>{0});
+    EXPECT_FALSE(frame->IsShown());
     EXPECT_FALSE(panel->busy());
-    EXPECT_EQ(panel->gauge->GetValue(), panel->gauge->GetRange());
-    EXPECT_NE(log_text().find("----- ERROR - no GPS fix found  - not deleted\n"), std::string::npos);
+    const std::string end = "----- ERROR - no GPS fix found  - not deleted\n----- interrupted: run stopped\n";
+    const std::string log = log_text();
+    EXPECT_EQ(log.substr(log.size() - std::min(log.size(), end.size())), end);
+    EXPECT_TRUE(fs::exists(path("a_Details_Sp_Sp.kml")));
+    EXPECT_FALSE(fs::exists(path("b_Details_Sp_Sp.kml")));
+}
+
+TEST_F(Commands, ClosingTheWindowDuringARunRemovesTheUnfinishedDocumentFirst) {
+    write_file(path("a.log"), nmea_log());
+    write_file(path("b.log"), nmea_log(200000));
+    const std::string b_log = read_file(path("b.log"));
+    start({"/opt/plenvix-converter", "a.log", "b.log"});
+
+    // The run yields to the window every few milliseconds: there the close
+    // box is clicked once b's document is on its way and not yet ended.
+    const fs::path b_doc = path("b_Details_Sp_Sp.kml");
+    bool closed = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        std::error_code ec;
+        if (closed || fs::file_size(b_doc, ec) == 0 || ec) return;
+        const std::string doc = read_file(b_doc);
+        if (doc.size() >= 6 && doc.compare(doc.size() - 6, 6, "</kml>") == 0) return;
+        closed = true;
+        frame->Close();
+    });
+    timer.Start(2);
+    press(panel->Berechnen_Button);
+    timer.Stop();
+
+    ASSERT_TRUE(closed) << "the run never stood in b's document";
+    EXPECT_EQ(ended, std::vector<int>{0});
+    const std::string end = "\n     File: b.log \n  working:  ... please wait ...\n"
+                            "----- interrupted: run stopped, unfinished b_Details_Sp_Sp.kml removed\n";
+    const std::string log = log_text();
+    EXPECT_EQ(log.substr(log.size() - std::min(log.size(), end.size())), end);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.log", "a_Details_Sp_Sp.kml", "b.log"}));
+    EXPECT_EQ(read_file(path("b.log")), b_log);
 }
 
 TEST_F(Commands, ExitEndsTheProcessWithStatusZero) {

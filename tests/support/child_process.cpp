@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <sched.h>
 #include <signal.h>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -85,6 +86,104 @@ CliResult run_cli(const std::vector<std::string>& args, const fs::path& cwd, con
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_all(out), read_all(err)};
 }
 
+Running::Running(const std::vector<std::string>& args, const fs::path& cwd) {
+    std::vector<std::string> argv_s{PLENVIX_CLI};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string dir = cwd.string();
+    int fds[2];
+    err_ = std::tmpfile();
+    if (!err_ || pipe(fds) != 0) return;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        if (in < 0 || dup2(in, 0) < 0 || dup2(fds[1], 1) < 0 || dup2(fileno(err_), 2) < 0) die("redirect");
+        close(fds[0]);
+        close(fds[1]);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(s, SIG_DFL);
+        if (chdir(dir.c_str()) != 0) die("chdir");
+        execv(argv[0], argv.data());
+        die(argv[0]);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return;
+    }
+    pid_ = pid;
+    pipe_ = fds[0];
+    fcntl(pipe_, F_SETFL, fcntl(pipe_, F_GETFL) | O_NONBLOCK);
+}
+
+Running::~Running() {
+    if (pid_ > 0 && !ended_) {
+        kill(pid_, SIGKILL);
+        while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (pipe_ >= 0) close(pipe_);
+    if (err_) std::fclose(err_);
+}
+
+const std::string& Running::out() {
+    char buf[4096];
+    while (pipe_ >= 0 && !eof_) {
+        const ssize_t n = read(pipe_, buf, sizeof buf);
+        if (n <= 0) {
+            eof_ = n == 0;
+            break;
+        }
+        out_.append(buf, static_cast<size_t>(n));
+    }
+    return out_;
+}
+
+bool Running::alive() {
+    if (pid_ <= 0 || ended_) return false;
+    if (waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+    return !ended_;
+}
+
+void Running::hold() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGSTOP);
+    // Stopped for sure before the caller looks: waitpid reports the stop.
+    int status = 0;
+    while (waitpid(pid_, &status, WUNTRACED) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) || WIFSIGNALED(status)) {
+        ended_ = true;
+        status_ = status;
+    }
+}
+
+void Running::let_go() {
+    if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
+void Running::signal(int sig) {
+    if (pid_ > 0) kill(pid_, sig);
+}
+
+CliResult Running::finish() {
+    if (pid_ <= 0) return {-1, "", "not started"};
+    let_go();
+    while (!eof_) {
+        pollfd p{pipe_, POLLIN, 0};
+        poll(&p, 1, 100);
+        out();
+    }
+    while (!ended_ && waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+    }
+    ended_ = true;
+    std::FILE* err = err_;
+    err_ = nullptr;
+    return {WIFEXITED(status_) ? WEXITSTATUS(status_) : -1, out_, read_all(err)};
+}
+
 SmallDisk::SmallDisk(fs::path dir, std::uintmax_t bytes) : dir_(std::move(dir)) {
     // Once per process: a mount namespace of its own whose mounts don't
     // propagate back, so nothing mounted here is ever seen outside.
@@ -118,6 +217,14 @@ std::uintmax_t page_size() { return static_cast<std::uintmax_t>(sysconf(_SC_PAGE
 CliResult run_cli(const std::vector<std::string>&, const fs::path&, const Conditions&) {
     return {-1, "", "no child processes here"};
 }
+Running::Running(const std::vector<std::string>&, const fs::path&) {}
+Running::~Running() = default;
+const std::string& Running::out() { return out_; }
+bool Running::alive() { return false; }
+void Running::hold() {}
+void Running::let_go() {}
+void Running::signal(int) {}
+CliResult Running::finish() { return {-1, "", "no child processes here"}; }
 SmallDisk::SmallDisk(fs::path dir, std::uintmax_t) : dir_(std::move(dir)), why_not_("no tmpfs here") {}
 SmallDisk::~SmallDisk() = default;
 std::uintmax_t page_size() { return 4096; }

@@ -28,6 +28,37 @@ struct Conditions {
 // Runs plenvix-cli with `args` in `cwd`; status -1 if it did not exit.
 CliResult run_cli(const std::vector<std::string>& args, const std::filesystem::path& cwd, const Conditions& c);
 
+// plenvix-cli started in `cwd` and left running, its standard output on a
+// pipe that is read as it arrives. It can be held and let go (SIGSTOP and
+// SIGCONT), so that a test looks at its files while it stands still.
+class Running {
+public:
+    Running(const std::vector<std::string>& args, const std::filesystem::path& cwd);
+    ~Running();  // a child still there is killed
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // The log as far as it has arrived.
+    const std::string& out();
+    // True while the child has not ended (it may be held).
+    bool alive();
+    void hold();
+    void let_go();
+    void signal(int sig);
+    // Waits for the end: the exit status (-1 when a signal ended it), the
+    // whole log and the error text.
+    CliResult finish();
+
+private:
+    int pid_ = -1;
+    int pipe_ = -1;
+    std::FILE* err_ = nullptr;
+    std::string out_;
+    bool ended_ = false, eof_ = false;
+    int status_ = 0;
+};
+
 // The unit in which a tmpfs counts the space of a file.
 std::uintmax_t page_size();
 

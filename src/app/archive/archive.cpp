@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,7 +39,8 @@ std::string reason(const zip_error_t* e) {
 // Builds the archive `FileOutput` with the one member that `make_source`
 // gives for `FileInput`.
 void pack(const std::filesystem::path& FileInput, const std::filesystem::path& FileOutput,
-          const std::function<zip_source_t*(zip_t*, std::filesystem::perms)>& make_source) {
+          const std::function<zip_source_t*(zip_t*, std::filesystem::perms, std::function<bool()>)>& make_source,
+          const std::function<void()>& pump) {
     std::error_code ec;
     if (std::filesystem::is_directory(FileOutput, ec)) {
         throw Failure("cannot write '" + FileOutput.u8string() + "': it is a directory");
@@ -68,13 +70,27 @@ void pack(const std::filesystem::path& FileInput, const std::filesystem::path& F
         std::filesystem::remove(temp, ec);
         throw Failure(msg);
     }
+    // What the pump throws (an interrupt) cannot pass through libzip: it
+    // waits here while libzip gives up, and goes on once the temporaries are
+    // gone (libzip removes its own when the source fails).
+    std::exception_ptr stopped;
+    auto pump_or_stop = [&stopped, &pump] {
+        try {
+            if (pump) pump();
+            return true;
+        } catch (...) {
+            stopped = std::current_exception();
+            return false;
+        }
+    };
     auto abandon = [&](const std::string& what) {
         std::string msg = what + ": " + reason(zip_get_error(za));
         zip_discard(za);
         std::filesystem::remove(temp, ec);
+        if (stopped) std::rethrow_exception(stopped);
         throw Failure(msg);
     };
-    zip_source_t* src = make_source(za, perms);
+    zip_source_t* src = make_source(za, perms, pump_or_stop);
     if (!src) abandon("cannot read '" + FileInput.u8string() + "'");
     std::string member = FileInput.filename().u8string();
     zip_flags_t enc = ZIP_FL_ENC_UTF_8;  // a name CP437 has no place for keeps UTF-8, flagged as such
@@ -115,16 +131,22 @@ void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path
     if (!in) throw Failure("cannot read '" + FileInput.u8string() + "': " + std::strerror(errno));
     std::uintmax_t size = std::filesystem::file_size(FileInput, ec);
     if (ec) throw Failure("cannot read '" + FileInput.u8string() + "': " + ec.message());
-    pack(FileInput, FileOutput, [&](zip_t* za, std::filesystem::perms perms) {
-        return deflating_source(za, in.release(), size, perms, std::move(pump));
-    });
+    pack(
+        FileInput, FileOutput,
+        [&](zip_t* za, std::filesystem::perms perms, std::function<bool()> go_on) {
+            return deflating_source(za, in.release(), size, perms, std::move(go_on));
+        },
+        pump);
 }
 
 void kml2kmz(const std::filesystem::path& FileInput, Deflated deflated, const std::filesystem::path& FileOutput,
              std::function<void()> pump) {
-    pack(FileInput, FileOutput, [&](zip_t* za, std::filesystem::perms perms) {
-        return deflated_source(za, std::move(deflated), perms, std::move(pump));
-    });
+    pack(
+        FileInput, FileOutput,
+        [&](zip_t* za, std::filesystem::perms perms, std::function<bool()> go_on) {
+            return deflated_source(za, std::move(deflated), perms, std::move(go_on));
+        },
+        pump);
 }
 
 }  // namespace plenvix

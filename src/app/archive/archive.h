@@ -11,7 +11,8 @@ namespace plenvix {
 // its base name, with its modification time. The archive is complete when
 // this returns; throws Failure otherwise and leaves no partial archive
 // behind. No other file is written, whatever its name. `pump` is called
-// every few hundred kilobytes while it packs.
+// every few hundred kilobytes while it packs; what it throws (an interrupt)
+// ends the packing, and passes on once no temporary is left.
 void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path& FileOutput,
              std::function<void()> pump = {});
 

@@ -26,14 +26,13 @@ public:
     Source& operator=(const Source&) = delete;
 
 protected:
-    Source(std::filesystem::perms perms, std::function<void()> pump) : perms_(perms), pump_(std::move(pump)) {
+    Source(std::filesystem::perms perms, std::function<bool()> pump) : perms_(perms), pump_(std::move(pump)) {
         zip_error_init(&error_);
     }
     ~Source() { zip_error_fini(&error_); }
 
-    void pump() const {
-        if (pump_) pump_();
-    }
+    // False when the packing is to stop.
+    bool pump() const { return !pump_ || pump_(); }
     zip_int64_t fail(int zip_error, int system_error = 0) {
         zip_error_set(&error_, zip_error, system_error);
         return -1;
@@ -57,7 +56,7 @@ protected:
 
 private:
     const std::filesystem::perms perms_;
-    const std::function<void()> pump_;
+    const std::function<bool()> pump_;
 };
 
 // libzip's calls into a source object of type T, a Source.
@@ -103,7 +102,7 @@ zip_source_t* make_source(zip_t* za, std::unique_ptr<T> state) {
 
 class DeflatingSource : private Source {
 public:
-    DeflatingSource(std::FILE* in, std::uint64_t size, std::filesystem::perms perms, std::function<void()> pump)
+    DeflatingSource(std::FILE* in, std::uint64_t size, std::filesystem::perms perms, std::function<bool()> pump)
         : Source(perms, std::move(pump)), in_(in, &std::fclose), size_(size), in_buf_(block), out_buf_(block) {}
 
     friend zip_int64_t source_call<DeflatingSource>(void*, void*, zip_uint64_t, zip_source_cmd_t);
@@ -136,7 +135,10 @@ private:
     // last one is used up.
     bool deflate_more() {
         if (deflater_.needs_input()) {
-            pump();
+            if (!pump()) {
+                fail(ZIP_ER_CANCELLED);
+                return false;
+            }
             std::size_t n = std::fread(in_buf_.data(), 1, in_buf_.size(), in_.get());
             if (n < in_buf_.size() && std::ferror(in_.get())) {
                 fail(ZIP_ER_READ, errno);
@@ -186,7 +188,7 @@ private:
 // know in its stat from the start, so that it copies the bytes as they are.
 class DeflatedSource : private Source {
 public:
-    DeflatedSource(Deflated deflated, std::filesystem::perms perms, std::function<void()> pump)
+    DeflatedSource(Deflated deflated, std::filesystem::perms perms, std::function<bool()> pump)
         : Source(perms, std::move(pump)), deflated_(std::move(deflated)) {}
 
     friend zip_int64_t source_call<DeflatedSource>(void*, void*, zip_uint64_t, zip_source_cmd_t);
@@ -202,7 +204,7 @@ private:
     }
 
     zip_int64_t read(std::uint8_t* data, zip_uint64_t len) {
-        pump();
+        if (!pump()) return fail(ZIP_ER_CANCELLED);
         try {
             return static_cast<zip_int64_t>(
                 deflated_.bytes.read(data, static_cast<std::size_t>(std::min<zip_uint64_t>(len, block))));
@@ -227,12 +229,12 @@ private:
 }  // namespace
 
 zip_source_t* deflating_source(zip_t* za, std::FILE* in, std::uint64_t size, std::filesystem::perms perms,
-                               std::function<void()> pump) {
+                               std::function<bool()> pump) {
     return make_source(za, std::make_unique<DeflatingSource>(in, size, perms, std::move(pump)));
 }
 
 zip_source_t* deflated_source(zip_t* za, Deflated deflated, std::filesystem::perms perms,
-                              std::function<void()> pump) {
+                              std::function<bool()> pump) {
     return make_source(za, std::make_unique<DeflatedSource>(std::move(deflated), perms, std::move(pump)));
 }
 

@@ -3,14 +3,15 @@
 
 namespace plenvix {
 
-// The command-line tool's host: log text to standard output, error reports
-// to standard error, no pauses, a fixed answer to the question.
+// The command-line tool's host: log text to standard output as it is
+// written, error reports to standard error, no pauses, a fixed answer to the
+// question; the pump stops the command once an interrupt was requested.
 class CliHost : public Host {
 public:
     explicit CliHost(bool delete_without_fix) : delete_without_fix_(delete_without_fix) {}
     void write(std::string_view text) override;
     void write_error(std::string_view text) override;
-    void pump() override {}
+    void pump() override;
     bool ask_yes_no(std::string_view) override { return delete_without_fix_; }
     void sleep_ms(int) override {}
 

@@ -20,8 +20,10 @@
 #include "app/core/summary_csv.h"
 #include "build_settings.h"
 #include "common/calculation.h"
+#include "common/interrupted.h"
 #include "platform/arguments.h"
 #include "platform/console.h"
+#include "platform/interrupt.h"
 #include "platform/local_time.h"
 
 namespace fs = std::filesystem;
@@ -70,9 +72,13 @@ const char* const kFooter =
     "program for its type, as the window's check box \"Ergebnis \xC3\xB6" "ffnen\" does: Google Earth\n"
     "for .kml and .kmz where it is installed. A type without a program gets a line in the log\n"
     "(\"Kein Programm zum \xC3\x96" "ffnen von ...\"); it does not change the exit status.\n"
+    "\nCtrl-C (also SIGTERM and SIGHUP; on Windows Ctrl-Break and closing the console) stops the\n"
+    "run or the packing at its next step: the document or archive being written is removed (a\n"
+    "complete KML that was being packed stays), every earlier output stays, and the log's last\n"
+    "line says \"----- interrupted: ...\". The log reaches a file or a pipe line by line.\n"
     "\nExit status: 0 run completed, 1 run ended by a failure or (with --keep-going) some file\n"
     "failed, 2 bad usage (then nothing is converted), such as no file, or a --summary-csv that is\n"
-    "one of the files or a file that is not empty and not such a table.\n"
+    "one of the files or a file that is not empty and not such a table, 130 interrupted.\n"
     "\nExamples:\n"
     "  plenvix-cli --choice \"Hoehe_Boden:Speed_relativ:Details_Speed_Speed\" track.log\n"
     "  plenvix-cli --altitude absolut --accel --details Hoehe_G-Force day1.nmea day2.nmea\n"
@@ -96,6 +102,9 @@ const char* const kUsage =
     "       plenvix-cli --open [any of the above] FILE...\n"
     "plenvix-cli --help says more, with examples.\n";
 
+// The shell's status for a command ended by Ctrl-C (128 + SIGINT).
+constexpr int interrupted_status = 130;
+
 // A run whose log was lost did not end as reported: that is a failure too.
 int exit_status(bool ok, CliHost& host) {
     if (!host.log_written()) {
@@ -107,7 +116,8 @@ int exit_status(bool ok, CliHost& host) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// An interrupt ends the command wherever it stands (see below).
+int main(int argc, char** argv) try {
     use_utf8_console();
     std::vector<std::string> args = program_arguments(argc, argv);
     std::vector<char*> arg_pointers;
@@ -179,6 +189,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // From here on Ctrl-C stops the command at its next safe point, which
+    // removes what it left unfinished and says so in the log.
+    catch_interrupts();
     CliHost host(delete_without_fix);
     Log log(host);
     std::vector<std::string> paths;
@@ -238,4 +251,8 @@ int main(int argc, char** argv) {
     const bool ok = KML_Erstellen(choice, files, log, reading, to_csv, keep_going ? &failed : nullptr, &written);
     if (open) open_outputs(written, log);
     return exit_status(ok, host);
+} catch (const Interrupted&) {
+    // The log's last line is written (each line goes out at once).
+    interrupt_handled();
+    return interrupted_status;
 }

@@ -4,6 +4,8 @@
 
 #include "app/archive/archive.h"
 #include "app/core/files.h"
+#include "app/core/interrupted_line.h"
+#include "common/interrupted.h"
 
 namespace fs = std::filesystem;
 
@@ -35,12 +37,20 @@ bool Files_for_kml2kmz(const std::vector<std::string>& paths, Log& log, Outputs*
                 continue;
             }
             const std::function<void()> pump = [&host] { host.pump(); };
-            kml2kmz(input, archive, pump);
+            try {
+                kml2kmz(input, archive, pump);
+            } catch (Interrupted& stop) {
+                stop.left = archive.filename().u8string() + " not written";
+                throw;
+            }
             if (kml) delete_file(input, pump);  // kml2kmz returns only once the archive is complete
             std::error_code ec;
             if (written) written->push_back(fs::absolute(archive, ec).u8string());
             log.line({" - fertig"});
         }
+    } catch (const Interrupted& stop) {
+        log_interrupted(log, "compression", stop);
+        throw;
     } catch (const std::exception& e) {
         log.error(std::string("Error: ") + e.what());
         return false;

@@ -50,12 +50,22 @@ void delete_file(const fs::path& file, const std::function<void()>& pump) {
         }
         done = true;
     });
+    // What the pump throws (an interrupt) waits for the removal: the file is
+    // then either gone or there, never half of each.
+    std::exception_ptr stopped;
     while (!done) {
-        pump();
+        if (!stopped) {
+            try {
+                pump();
+            } catch (...) {
+                stopped = std::current_exception();
+            }
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     removal.join();
     if (failure) std::rethrow_exception(failure);
+    if (stopped) std::rethrow_exception(stopped);
 }
 
 namespace {

@@ -28,4 +28,11 @@ void Log::error(std::string_view report) {
     host_.write_error(text);
 }
 
+void Log::apart(std::string_view text) {
+    std::string line = pending_blank_ ? "\n" : "";
+    pending_blank_ = false;
+    line.append(text).append("\n");
+    host_.write(line);
+}
+
 }  // namespace plenvix

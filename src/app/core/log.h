@@ -19,6 +19,8 @@ public:
     void open(std::initializer_list<std::string_view> items) { statement(items, End::open); }
     // Ends an open line, then writes the report on a line of its own.
     void error(std::string_view report);
+    // Ends an open line, then writes `text` on a line of its own.
+    void apart(std::string_view text);
     // Text that leaves the pending blank alone (the banner).
     void raw(std::string_view text) { host_.write(text); }
 

@@ -8,11 +8,13 @@
 
 #include "app/archive/deflate_alongside.h"
 #include "app/core/fix_test.h"
+#include "app/core/interrupted_line.h"
 #include "app/core/output_name.h"
 #include "app/core/reading_report.h"
 #include "app/core/size_rule.h"
 #include "app/core/summary_log.h"
 #include "common/calculation.h"
+#include "common/interrupted.h"
 #include "kml/kml_file.h"
 #include "nmea/line_reader.h"
 #include "nmea/sentence_reader.h"
@@ -128,15 +130,21 @@ void write_document(const fs::path& input, const std::string& base, const std::v
         std::any_of(calcs.begin(), calcs.end(), [](const Calculation& c) { return c.builder == Builder::profile; });
     KML_File kml(kml_path, kml_name, [&alongside](std::string_view bytes) { alongside->add(bytes); },
                  profile ? profile_head() : DocumentHead{});
-    for (const Calculation& calc : calcs) {
-        kml.folder_open(calc.name, "0", "1");
-        if (calc.builder == Builder::gpx) {
-            take(NMEA_to_GPX(input, calc, host, reading), done);
-        } else {
-            take(kml_builder(calc.builder)(input, calc, kml, host, reading), done);
+    try {
+        for (const Calculation& calc : calcs) {
+            kml.folder_open(calc.name, "0", "1");
+            if (calc.builder == Builder::gpx) {
+                take(NMEA_to_GPX(input, calc, host, reading), done);
+            } else {
+                take(kml_builder(calc.builder)(input, calc, kml, host, reading), done);
+            }
+            kml.folder_close();
+            steps.next();
         }
-        kml.folder_close();
-        steps.next();
+    } catch (Interrupted& stop) {
+        alongside.reset();  // no more bytes to deflate, and its scratch file closed
+        stop.left = discarded_text(kml.discard(), kml_path.filename().u8string());
+        throw;
     }
     kml.close();
 }
@@ -227,6 +235,9 @@ bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Rea
     for (std::size_t k = 0; k < copy.size(); ++k) {
         try {
             convert_file(copy[k], listed[k], calcs, files, log, steps, reading, summaries, written);
+        } catch (const Interrupted& stop) {
+            log_interrupted(log, "run", stop);
+            throw;
         } catch (const std::exception& e) {
             log.error(std::string("Error: ") + e.what());
             if (!keep_going) return false;

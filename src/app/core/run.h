@@ -36,7 +36,10 @@ struct KeepGoing {
 // line. True when the closing line was written and no file failed. With
 // reading.all_talkers the log says for each file what was read. `written`,
 // if given, receives the full path of each file's output (after the size
-// rule) once it is complete.
+// rule) once it is complete. When the host's pump throws Interrupted, the
+// document being written is removed (a complete one, and the KML that the
+// size rule is packing, stay), the log's last line says so, and Interrupted
+// goes on to the host.
 bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Reading& reading = {},
                    const SummarySink& summaries = {}, KeepGoing* keep_going = nullptr,
                    Outputs* written = nullptr);

@@ -7,6 +7,7 @@
 #include "app/core/files.h"
 #include "app/core/output_name.h"
 #include "common/failure.h"
+#include "common/interrupted.h"
 
 namespace fs = std::filesystem;
 
@@ -27,10 +28,16 @@ std::string apply_size_rule(const std::string& FileOutput, const fs::path& input
     std::optional<Deflated> deflated;
     if (alongside) deflated = alongside->finish();
     // Either way complete and closed before the KML goes.
-    if (deflated && deflated->size == size) {
-        kml2kmz(out, std::move(*deflated), kmz, pump);
-    } else {
-        kml2kmz(out, kmz, pump);
+    try {
+        if (deflated && deflated->size == size) {
+            kml2kmz(out, std::move(*deflated), kmz, pump);
+        } else {
+            kml2kmz(out, kmz, pump);
+        }
+    } catch (Interrupted& stop) {
+        // The KML is complete: it stays, the archive was never made.
+        stop.left = out.filename().u8string() + " kept, " + kmz.filename().u8string() + " not written";
+        throw;
     }
     if (pump) {
         delete_file(out, pump);

@@ -46,6 +46,9 @@ public:
     bool busy() const { return busy_; }
     // Exit's last step: hide, end the event loop, end the process.
     void end_now();
+    // Exit or the close box: at once when idle; during a command, once it
+    // has stopped at its next pump as interrupted.
+    void end_when_stopped();
 
     // The generic link: the native one of GTK ignores the link colour.
     wxGenericHyperlinkCtrl* link;
@@ -96,6 +99,7 @@ private:
     std::unique_ptr<Log> log_;
     FileList Files;
     bool busy_ = false;
+    bool end_after_command_ = false;
     wxTimer output_timer_;
 };
 

@@ -22,9 +22,9 @@ MainFrame::MainFrame(const std::string& Programm_Version, const std::string& Ban
 
 void MainFrame::on_close(wxCloseEvent& e) {
     // Destroying the window under a running command would pull the log from
-    // under it; the command's output stays unfinished, as with Exit.
+    // under it: the command stops first, as with Exit.
     if (panel->busy()) {
-        panel->end_now();
+        panel->end_when_stopped();
         return;
     }
     e.Skip();

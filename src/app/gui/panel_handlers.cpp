@@ -5,6 +5,7 @@
 #include "app/core/open_outputs.h"
 #include "app/core/run.h"
 #include "app/gui/converter_panel.h"
+#include "common/interrupted.h"
 
 namespace plenvix {
 namespace {
@@ -64,8 +65,17 @@ void Converter_GUI::command(const std::function<void()>& body) {
             p.busy_ = on;
             for (wxButton* b : {p.Choose_Button, p.Berechnen_Button, p.Zip_Button}) b->Enable(!on);
         }
-    } busy(*this);
-    body();
+    };
+    {
+        Busy busy(*this);
+        host_->go_on();
+        try {
+            body();
+        } catch (const Interrupted&) {
+            // Stopped for Exit or the close box: the log's last line says so.
+        }
+    }
+    if (end_after_command_) end_now();
 }
 
 bool Converter_GUI::adopt_files(const std::vector<std::string>& paths) {
@@ -105,7 +115,16 @@ void Converter_GUI::KML_2_KMZ(wxCommandEvent&) {
     });
 }
 
-void Converter_GUI::Exit(wxCommandEvent&) { end_now(); }
+void Converter_GUI::Exit(wxCommandEvent&) { end_when_stopped(); }
+
+void Converter_GUI::end_when_stopped() {
+    if (!busy_) {
+        end_now();
+        return;
+    }
+    end_after_command_ = true;
+    host_->stop();
+}
 
 void Converter_GUI::end_now() {
     wxWindow* top = wxGetTopLevelParent(this);

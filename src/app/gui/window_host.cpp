@@ -8,6 +8,7 @@
 
 #include "app/core/run.h"
 #include "app/gui/wx_dialogs.h"
+#include "common/interrupted.h"
 
 namespace plenvix {
 
@@ -25,9 +26,11 @@ void WindowHost::write(std::string_view text) {
 }
 
 void WindowHost::pump() {
+    if (stop_) throw Interrupted{};
     if (!throttle_.due(PumpThrottle::Clock::now())) return;
     drain_output();
     if (wxTheApp) wxTheApp->Yield(true);
+    if (stop_) throw Interrupted{};  // the window was closed meanwhile
 }
 
 void WindowHost::sleep_ms(int ms) {

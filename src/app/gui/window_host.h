@@ -18,6 +18,10 @@ public:
     WindowHost(wxTextCtrl& logger, Dialogs& dialogs) : logger_(logger), dialogs_(dialogs) {}
 
     void set_gauge(wxGauge* gauge) { gauge_ = gauge; }
+    // The command that runs stops at its next pump (which throws
+    // Interrupted); `go_on` clears that for the next command.
+    void stop() { stop_ = true; }
+    void go_on() { stop_ = false; }
     // From now on the program's standard output and error show in the log.
     void capture_output() { capture_ = std::make_unique<OutputCapture>(); }
 
@@ -40,6 +44,7 @@ private:
     wxGauge* gauge_ = nullptr;
     std::unique_ptr<OutputCapture> capture_;
     PumpThrottle throttle_;
+    bool stop_ = false;
 };
 
 }  // namespace plenvix
