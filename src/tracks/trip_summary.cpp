@@ -105,9 +105,13 @@ void SummaryBuilder::add(const Detail& d, const DerivedFix& fix) {
     if (t) {
         if (c.latest) {
             // A step is never longer than its faster fix's speed allows in
-            // its time: a receiver that says it stands goes nowhere.
+            // its time: a receiver that says it stands goes nowhere. What a
+            // step shortened by position noise leaves of its allowance may
+            // go to the next one, which the noise lengthens as much.
             const double dt = std::max(0.0, *t - *c.latest);
-            counted = std::min(c.pending_km, c.pending_kmh / 3.6 * dt / 1000);
+            const double bound = c.pending_kmh / 3.6 * dt / 1000, allowed = bound + c.spare_km;
+            counted = std::min(c.pending_km, allowed);
+            c.spare_km = std::min(allowed - counted, bound);
             if (*t < *c.latest) ++s.out_of_order;
         }
         c.km += counted;

@@ -78,9 +78,10 @@ struct TripSummary {
     std::uint64_t time_breaks = 0;   // in the whole log
     std::uint64_t out_of_order = 0;  // fixes earlier than one before them, within a stretch
     // The steps outside the pauses, each at most as long as the faster of
-    // its fixes' speeds allows in its time (so a standing receiver's noise
-    // adds nothing); steps without a time count whole only where the
-    // stretch has no time at all.
+    // its fixes' speeds allows in its time, plus what the step before left
+    // of its own allowance (so a standing receiver's noise adds nothing,
+    // while a ride's noise evens out); steps without a time count whole
+    // only where the stretch has no time at all.
     double distance_km = 0.0;
     // The earliest and the latest fix of the stretch whose date and time converted.
     std::optional<LocalMoment> start, end;
@@ -124,6 +125,7 @@ private:
         // The steps since the newest fix with a time, and the highest speed
         // of the fixes they join: bounded once the next time is known.
         double pending_km = 0.0, pending_kmh = 0.0;
+        double spare_km = 0.0;  // the allowance the step before left, at most its own
         PauseTracker pauses;
         ClimbCounter climb{climb_hysteresis_m};
     };
