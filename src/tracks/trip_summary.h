@@ -1,8 +1,8 @@
 #pragma once
 // The trip summary ("Statistik"): what the ride was, worked out from the
-// accepted fixes with the detail track's own values (running distance, lean
-// angle and total G, pauses). Its texts are the views' (trip_summary_texts.h
-// and the CSV file's columns).
+// accepted fixes with the detail track's own values (lean angle and total G,
+// pauses) and a distance of its own that agrees with the speeds. Its texts
+// are the views' (trip_summary_texts.h and the CSV file's columns).
 #include <cmath>
 #include <cstdint>
 #include <filesystem>

@@ -163,11 +163,11 @@ TEST_F(SummaryFigures, TimeThatRunsBackOrJumpsCoversOneStretch) {
         EXPECT_EQ(r.at("Gesamtzeit"), c.elapsed);
         EXPECT_EQ(r.at("Strecke"), c.km);
         expect_consistent(r);
+        const std::string note = r.count("Hinweis") ? r.at("Hinweis") : "";
         if (*c.note) {
-            ASSERT_TRUE(r.count("Hinweis"));
-            EXPECT_NE(r.at("Hinweis").find(c.note), std::string::npos) << r.at("Hinweis");
+            EXPECT_NE(note.find(c.note), std::string::npos) << note;
         } else {
-            EXPECT_FALSE(r.count("Hinweis")) << r.at("Hinweis");
+            EXPECT_EQ(note, "");
         }
     }
 }
