@@ -119,6 +119,11 @@ void KML_File::track_open(const TrackArgs& a) {
     chunk_.clear();
     chunk_ += "\t\t<Placemark>\n";
     name_line(chunk_, "\t\t\t", a.name);
+    if (!a.description.empty()) {
+        chunk_ += "\t\t\t<description>";
+        append_xml_escaped(chunk_, a.description);
+        chunk_ += "</description>\n";
+    }
     append_pieces(chunk_, {"\t\t\t<Style>\n\t\t\t\t<LineStyle>\n"
                            "\t\t\t\t\t<color>", a.color, "</color>\n"
                            "\t\t\t\t\t<width>", a.width, "</width>\n"

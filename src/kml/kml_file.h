@@ -60,6 +60,7 @@ struct TrackArgs {
     std::string_view color = "ffffffff";
     std::string_view width = "1";
     std::string_view altitudeMode = "absolute";
+    std::string_view description;  // none when empty
 };
 
 class KML_File {

@@ -95,6 +95,7 @@ FixesRead for_each_fix(const std::filesystem::path& log, Host& host, const FixVi
     hand_on(scan.Details.size());
     out.Max = scan.Max;
     out.lean = scanner.lean_count();
+    out.rmc_seen = scanner.rmc_seen();
     return out;
 }
 

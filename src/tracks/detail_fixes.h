@@ -67,6 +67,7 @@ struct FixesRead {
     ReadingReport reading;
     std::optional<Maxima> Max;
     std::optional<LeanCount> lean;  // with the lean from the course
+    bool rmc_seen = false;          // the log held an RMC sentence
 };
 
 // Reads the log as the detail scan does (with `reading`) and calls `visit`

@@ -14,7 +14,9 @@ bool within(double v, double centre) { return centre - Bereich < v && v < centre
 
 }  // namespace
 
-void PauseTracker::track(double KMh, double north, double east, std::optional<std::int64_t> GMT_time) {
+void PauseTracker::track(double KMh, double north, double east, std::optional<std::int64_t> GMT_time,
+                         double step_km) {
+    since_start_ += step_km;
     const double s = std::trunc(KMh);
     if (s < 6) {
         if (Pause_.empty()) Pause_.push_back(PauseEntry{0, Position{0.0, 0.0}});
@@ -22,12 +24,14 @@ void PauseTracker::track(double KMh, double north, double east, std::optional<st
         if (within(north, last.Koordinaten.north)) {
             if (within(east, last.Koordinaten.east) && GMT_time && PauseStart_) {
                 last.Anzahl = *GMT_time - *PauseStart_;
+                last.km = since_start_;
             }
             return;  // inside the north band no new pause begins
         }
         if (last.Anzahl < 30) Pause_.pop_back();
         Pause_.push_back(PauseEntry{1, Position{north, east}});
         PauseStart_ = GMT_time;
+        since_start_ = 0.0;
     } else if (s > 10) {
         if (!Pause_.empty()) {
             const PauseEntry& last = Pause_.back();

@@ -20,6 +20,9 @@ namespace plenvix {
 struct PauseEntry {
     std::int64_t Anzahl;  // whole seconds
     Position Koordinaten;  // where the pause began
+    // The distance covered over its measured time, of the steps that the
+    // caller hands to track() (the trip summary's own; the track hands none).
+    double km = 0.0;
 };
 
 // A pause of more than a minute is one the track marks and the summary
@@ -30,8 +33,9 @@ inline bool shown_pause(const PauseEntry& p) { return p.Anzahl > shown_pause_ove
 class PauseTracker {
 public:
     // One record: its speed, position and the latest fix instant (absent
-    // while no record's date and time have converted).
-    void track(double KMh, double north, double east, std::optional<std::int64_t> GMT_time);
+    // while no record's date and time have converted); `step_km`, the
+    // distance from the record before, adds to the newest pause's km.
+    void track(double KMh, double north, double east, std::optional<std::int64_t> GMT_time, double step_km = 0.0);
     // Drops a last pause that is too short to count.
     void finish();
     const std::vector<PauseEntry>& pauses() const { return Pause_; }
@@ -42,6 +46,7 @@ private:
     // when that pause began before any fix instant was known: such a pause
     // is not measured.
     std::optional<std::int64_t> PauseStart_;
+    double since_start_ = 0.0;  // km of the steps after the newest pause began
 };
 
 // "%02.f Min %02.f Sek" of minutes and seconds; hours are not split off.

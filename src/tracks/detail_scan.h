@@ -44,6 +44,8 @@ public:
     void finish();
     // How the lean from the course went; none without it.
     std::optional<LeanCount> lean_count() const;
+    // Whether any RMC sentence was read, usable or not.
+    bool rmc_seen() const { return rmc_seen_; }
 
 private:
     // Steps of rmc_line, inline: they run once per fix.

@@ -1,6 +1,9 @@
 #pragma once
 // Lean angle and total G from the lateral acceleration of a fix: from a
 // curve radius (the default) or from the course (tracks/course_lean.h).
+#include <string>
+#include <string_view>
+
 namespace plenvix {
 
 struct Lean {
@@ -15,5 +18,9 @@ Lean lean_of_lateral(double lateral);
 // The radius shown for a lateral acceleration at `KMh`: v^2 / a, and on a
 // straight (a = 0) or beyond it the radius of a straight.
 double radius_of_lateral(double KMh, double lateral);
+
+// How the lean was found, as the views say it: "Kurvenradius durch drei
+// Fixes", or from speed and course with `setting`, the host's name for it.
+std::string lean_method_text(bool from_course, std::string_view setting);
 
 }  // namespace plenvix

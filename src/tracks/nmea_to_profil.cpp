@@ -13,6 +13,7 @@
 #include "platform/spool.h"
 #include "text/number_text.h"
 #include "tracks/builders.h"
+#include "tracks/lean.h"
 #include "tracks/spool_copy.h"
 
 namespace plenvix {
@@ -126,6 +127,9 @@ Built NMEA_to_Profil(const std::filesystem::path& log, const Calculation&, KML_F
     // the folder empty, and no further reading is needed.
     bool opened = false;
     std::string whens, when;
+    // Which lean the arrays hold: the two methods differ much at 10 Hz.
+    const std::string description =
+        "Schräglage aus " + lean_method_text(reading.precise_lean, host.setting_name(Setting::precise_lean));
     Built built;
     FixesRead read = for_each_fix(log, host, [&](const Detail& d, const DerivedFix& f) {
         if (!in_profile(f, when)) return;
@@ -135,6 +139,7 @@ Built NMEA_to_Profil(const std::filesystem::path& log, const Calculation&, KML_F
             t.name = "Profil";
             t.color = "ff00aaff";
             t.width = "2";
+            t.description = description;
             kml.track_open(t);
         }
         whens.append("\t\t\t\t<when>").append(when).append("</when>\n");

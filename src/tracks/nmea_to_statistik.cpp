@@ -16,7 +16,7 @@ void append_summary_table(std::string& out, const TripSummary& s) {
     out += "<![CDATA[<TABLE><TR><TD colspan=2><b>Statistik</b></TD></TR>";
     const std::vector<SummaryRow> rows = summary_rows(s);
     if (rows.empty()) {
-        out.append("<TR><TD colspan=2>").append(no_fixes_text).append("</TD></TR>");
+        out.append("<TR><TD colspan=2>").append(no_fixes_note(s)).append("</TD></TR>");
     }
     for (const SummaryRow& r : rows) {
         out += "<TR><TD width=150>";

@@ -85,17 +85,48 @@ double ClimbCounter::descent() const { return descent_ + (trend_ < 0 ? *anchor_ 
 void SummaryBuilder::add(const Detail& d, const DerivedFix& fix) {
     TripSummary& s = s_;
     if (s.fixes++ == 0) s.start_position = Position{d.North, d.East};
-    s.distance_km = d.Distance_all;
+    double step_km = d.Distance_all - last_distance_all_;
+    last_distance_all_ = d.Distance_all;
 
-    if (fix.local) {
-        const double t = static_cast<double>(*fix.instant) + fraction_value(fix.Zeit_us);
-        if (!first_instant_) {
-            first_instant_ = t;
-            s.start = moment_of(fix);
+    std::optional<double> t;
+    if (fix.local) t = static_cast<double>(*fix.instant) + fraction_value(fix.Zeit_us);
+    if (t && current_.latest &&
+        (*t < *current_.latest - out_of_order_s || *t > *current_.latest + time_jump_s)) {
+        // Another stretch of time: no duration or step spans the break.
+        close_stretch();
+        ++s.time_breaks;
+        step_km = 0.0;
+    }
+    Stretch& c = current_;
+    ++c.fixes;
+    c.pending_km += step_km;
+    c.pending_kmh = std::max(c.pending_kmh, d.KMh);
+    double counted = 0.0;
+    if (t) {
+        if (c.latest) {
+            // A step is never longer than its faster fix's speed allows in
+            // its time: a receiver that says it stands goes nowhere. What a
+            // step shortened by position noise leaves of its allowance may
+            // go to the next one, which the noise lengthens as much.
+            const double dt = std::max(0.0, *t - *c.latest);
+            const double bound = c.pending_kmh / 3.6 * dt / 1000, allowed = bound + c.spare_km;
+            counted = std::min(c.pending_km, allowed);
+            c.spare_km = std::min(allowed - counted, bound);
+            if (*t < *c.latest) ++s.out_of_order;
         }
-        last_instant_ = t;
-        last_local_ = *fix.local;
-        last_Zeit_us_.assign(fix.Zeit_us);
+        c.km += counted;
+        c.pending_km = 0.0;
+        c.pending_kmh = d.KMh;
+        if (!c.earliest || *t < *c.earliest) {
+            c.earliest = t;
+            c.earliest_local = *fix.local;
+            c.earliest_us.assign(fix.Zeit_us);
+        }
+        if (!c.latest || *t >= *c.latest) {
+            c.latest = t;
+            c.latest_local = *fix.local;
+            c.latest_us.assign(fix.Zeit_us);
+        }
     }
 
     if (!s.speed || d.KMh > s.speed->value) s.speed = Peak{d.KMh, moment_of(fix)};
@@ -114,10 +145,20 @@ void SummaryBuilder::add(const Detail& d, const DerivedFix& fix) {
     if (fix.texts.kind == AltitudeKind::number) {
         if (!s.lowest || d.Hoehe < *s.lowest) s.lowest = d.Hoehe;
         if (!s.highest || d.Hoehe > *s.highest) s.highest = d.Hoehe;
-        climb_.add(d.Hoehe);
+        c.climb.add(d.Hoehe);
     }
 
-    pauses_.track(d.KMh, d.North, d.East, fix.GMT_time);
+    c.pauses.track(d.KMh, d.North, d.East, fix.GMT_time, counted);
+}
+
+void SummaryBuilder::close_stretch() {
+    Stretch& c = current_;
+    // Without any time there is no speed to bound a step by, and no
+    // average to contradict: the steps count as they are.
+    if (!c.latest) c.km += c.pending_km;
+    c.pauses.finish();
+    if (!best_ || c.fixes > best_->fixes) best_ = std::move(c);
+    current_ = Stretch{};
 }
 
 TripSummary SummaryBuilder::finish(const std::optional<Maxima>& scan_max) {
@@ -132,24 +173,28 @@ TripSummary SummaryBuilder::finish(const std::optional<Maxima>& scan_max) {
             s.highest = scan_max->highest.value;
         }
     }
-    pauses_.finish();
-    for (const PauseEntry& p : pauses_.pauses()) {
+    if (s.fixes == 0) return s;
+    close_stretch();
+    const Stretch& b = *best_;
+    s.stretch_fixes = b.fixes;
+    double pause_km = 0.0;
+    for (const PauseEntry& p : b.pauses.pauses()) {
         if (shown_pause(p)) {
             ++s.pauses;
             s.pause_s += p.Anzahl;
+            pause_km += p.km;
         }
     }
-    if (first_instant_) {
-        s.end = moment_of(last_local_, last_Zeit_us_);
-        const double elapsed = *last_instant_ - *first_instant_;
-        // A log whose times run backwards has no elapsed time to speak of.
-        if (elapsed >= 0) {
-            s.elapsed_s = elapsed;
-            s.moving_s = std::max(0.0, elapsed - static_cast<double>(s.pause_s));
-        }
+    // A pause goes nowhere: what its noise (or creeping) adds is left out.
+    s.distance_km = std::max(0.0, b.km - pause_km);
+    if (b.latest) {
+        s.start = moment_of(b.earliest_local, b.earliest_us);
+        s.end = moment_of(b.latest_local, b.latest_us);
+        s.elapsed_s = *b.latest - *b.earliest;
+        s.moving_s = std::max(0.0, *s.elapsed_s - static_cast<double>(s.pause_s));
     }
-    s.climb = climb_.climb();
-    s.descent = climb_.descent();
+    s.climb = b.climb.climb();
+    s.descent = b.climb.descent();
     return s;
 }
 
@@ -160,6 +205,16 @@ Summarized summarize(const std::filesystem::path& log, Host& host, const Reading
     out.reading = std::move(read.reading);
     out.lean = read.lean;
     out.summary = b.finish(read.Max);
+    out.summary.rmc_seen = read.rmc_seen;
+    if (out.summary.fixes == 0 && !read.rmc_seen && !reading.all_talkers) {
+        // RMC sentences of other talkers are RMC sentences all the same:
+        // the fix test has named them already.
+        Reading every = reading;
+        every.all_talkers = true;
+        out.summary.rmc_seen = for_each_fix(log, host, [](const Detail&, const DerivedFix&) {}, every).rmc_seen;
+    }
+    out.summary.lean_method = reading.precise_lean ? LeanMethod::course : LeanMethod::radius;
+    out.summary.course_lean_setting = host.setting_name(Setting::precise_lean);
     return out;
 }
 

@@ -120,7 +120,7 @@ TEST_F(TripSummaryTest, SmallRidesWithKnownAnswers) {
         EXPECT_DOUBLE_EQ(s.descent, c.descent);
         // Averages over the moving and the elapsed time.
         std::vector<SummaryRow> rows = summary_rows(s);
-        ASSERT_EQ(rows.size(), 16u);
+        ASSERT_EQ(rows.size(), 17u);
         EXPECT_EQ(rows[6].value, fixed(s.distance_km / (c.moving / 3600), 2) + " km/h");
         EXPECT_EQ(rows[7].value, fixed(s.distance_km / (c.elapsed / 3600), 2) + " km/h");
     }
@@ -143,14 +143,40 @@ TEST_F(TripSummaryTest, ClimbAndDescentIgnoreReceiverNoise) {
     EXPECT_DOUBLE_EQ(s.climb, *s.highest - 98);  // from the lowest fix before the climb
 }
 
+// A log with no RMC sentence at all (of any talker) has no fix to give,
+// however good its GGA sentences are, and says so.
 TEST_F(TripSummaryTest, LogWithoutFixesSaysSo) {
-    const std::string logs[] = {
-        "",
-        "$GPTXT,start\n" + test::gga("100000.000", 48.2, 16.3, 0, 170) + "\n" +
-            test::rmc("100000.000", "140626", 48.2, 16.3, 10) + "\n$GPTXT,end\n",
+    const std::string ride = test::ride_log(test::sampled(30, 1, [](double t) { return along(t); }));
+    auto without = [&](const std::string& kind) {
+        std::string out;
+        for (size_t at = 0, end; at < ride.size(); at = end + 1) {
+            end = ride.find('\n', at);
+            const std::string line = ride.substr(at, end - at);
+            if (line.find(kind) == std::string::npos) out += line + "\n";
+        }
+        return out;
     };
-    for (const std::string& log : logs) {
-        TripSummary s = summary_of(log);
+    std::string gn;  // the same sentences from the combined talker, with their checksums
+    for (size_t at = 0, end; at < ride.size(); at = end + 1) {
+        end = ride.find('\n', at);
+        const std::string line = ride.substr(at, end - at);
+        gn += (line.rfind("$GP", 0) == 0 ? test::with_checksum("GN" + line.substr(3, line.find('*') - 3)) : line) + "\n";
+    }
+    const struct {
+        const char* name;
+        std::string log;
+        const char* note;
+    } cases[] = {
+        {"empty", "", "keine RMC-S\xC3\xA4tze im Log"},
+        {"no good fix", "$GPTXT,start\n" + test::gga("100000.000", 48.2, 16.3, 0, 170) + "\n" +
+                            test::rmc("100000.000", "140626", 48.2, 16.3, 10) + "\n$GPTXT,end\n",
+         "keine GPS-Fixes im Log"},
+        {"good GGA sentences, no RMC", without("RMC"), "keine RMC-S\xC3\xA4tze im Log"},
+        {"RMC of another talker", gn, "keine GPS-Fixes im Log"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TripSummary s = summary_of(c.log);
         EXPECT_EQ(s.fixes, 0u);
         EXPECT_TRUE(summary_rows(s).empty());
         EXPECT_FALSE(s.start_position);
@@ -159,12 +185,12 @@ TEST_F(TripSummaryTest, LogWithoutFixesSaysSo) {
         EXPECT_EQ(row[0], "t.log");
         EXPECT_EQ(row[1], "0");
         for (size_t k = 2; k + 1 < row.size(); ++k) EXPECT_EQ(row[k], "") << summary_csv_header()[k];
-        EXPECT_EQ(row.back(), "keine GPS-Fixes im Log");
+        EXPECT_EQ(row.back(), c.note);
 
         test::RecordingHost host;
         Log l(host);
         log_summary(l, s);
-        EXPECT_EQ(host.text, "   Statistik: keine GPS-Fixes im Log\n");
+        EXPECT_EQ(host.text, std::string("   Statistik: ") + c.note + "\n");
     }
 }
 
@@ -175,10 +201,11 @@ TEST_F(TripSummaryTest, TimesThatDontConvertAreUnknownNotMadeUp) {
     EXPECT_EQ(s.fixes, 11u);
     EXPECT_FALSE(s.start || s.end || s.elapsed_s || s.moving_s);
     std::vector<SummaryRow> rows = summary_rows(s);
-    ASSERT_EQ(rows.size(), 16u);
+    ASSERT_EQ(rows.size(), 17u);
     EXPECT_EQ(rows[2].value, "unbekannt");
     EXPECT_EQ(rows[4].value, "unbekannt");
-    EXPECT_EQ(rows[6].value, "-");
+    EXPECT_EQ(rows[6].value, "unbekannt");  // an average without a time: unknown, as every unknown value
+    EXPECT_EQ(rows[7].value, "unbekannt");
     EXPECT_EQ(rows[8].value, "36.00 km/h");  // no time to give for it
 }
 
@@ -219,7 +246,7 @@ TEST_F(TripSummaryTest, ExtremesAreThoseOfTheMaximaMarkers) {
         {"no markers",
          lines({test::gga("100000.000", a, e, 1, 200), test::rmc("100000.000", "140626", a, e, 10),
                 test::rmc("100001.000", "140626", b, e, 20)}),
-         false, "0.00 km/h um 12:00:00.0", "200.0 m", "200.0 m"},
+         false, "0.00 km/h", "200.0 m", "200.0 m"},  // no time for a speed no fix reached
         {"markers, but no fix of known altitude",
          lines({test::rmc("100000.000", "140626", a, e, 10), test::gga("100000.000", a, e, 1, 300), no_altitude,
                 test::rmc("100001.000", "140626", b, e, 20)}),
@@ -288,13 +315,13 @@ TEST_F(TripSummaryTest, SampleRideByteForByte) {
         "   Output: ride_Statistik.kml\n"
         "   Statistik:\n"
         "      Fixes:                 478\n"
-        "      Strecke:               6.356 km\n"
+        "      Strecke:               6.322 km\n"
         "      Start:                 14.06.2026 11:58:31.0\n"
         "      Ende:                  14.06.2026 12:06:28.0\n"
         "      Gesamtzeit:            0:07:57\n"
         "      Fahrzeit:              0:05:57\n"
-        "      Schnitt Fahrzeit:      64.09 km/h\n"
-        "      Schnitt gesamt:        47.97 km/h\n"
+        "      Schnitt Fahrzeit:      63.75 km/h\n"
+        "      Schnitt gesamt:        47.71 km/h\n"
         "      H\xC3\xB6" "chstgeschwindigkeit: 88.88 km/h um 12:00:52.0\n"
         "      Tiefster Punkt:        146.3 m\n"
         "      H\xC3\xB6" "chster Punkt:        504.2 m\n"
@@ -302,6 +329,7 @@ TEST_F(TripSummaryTest, SampleRideByteForByte) {
         "      Abstieg:               28 m\n"
         "      Max. Schr\xC3\xA4" "glage:       25.1 Grad um 11:58:36.0\n"
         "      Max. G:                1.10 G um 11:58:36.0\n"
+        "      Schr\xC3\xA4" "glage aus:        Kurvenradius durch drei Fixes\n"
         "      Pausen:                1, zusammen 0:02:00\n"
         "\n\n  ---  All Files are processed ---\n\n";
     ASSERT_GE(host.text.size(), block.size());
@@ -317,13 +345,13 @@ TEST_F(TripSummaryTest, SampleRideByteForByte) {
         "\t\t\t<name>Statistik</name>\n"
         "\t\t\t<description> <![CDATA[<TABLE><TR><TD colspan=2><b>Statistik</b></TD></TR>"
         "<TR><TD width=150>Fixes</TD><TD>478</TD></TR>"
-        "<TR><TD width=150>Strecke</TD><TD>6.356 km</TD></TR>"
+        "<TR><TD width=150>Strecke</TD><TD>6.322 km</TD></TR>"
         "<TR><TD width=150>Start</TD><TD>14.06.2026 11:58:31.0</TD></TR>"
         "<TR><TD width=150>Ende</TD><TD>14.06.2026 12:06:28.0</TD></TR>"
         "<TR><TD width=150>Gesamtzeit</TD><TD>0:07:57</TD></TR>"
         "<TR><TD width=150>Fahrzeit</TD><TD>0:05:57</TD></TR>"
-        "<TR><TD width=150>Schnitt Fahrzeit</TD><TD>64.09 km/h</TD></TR>"
-        "<TR><TD width=150>Schnitt gesamt</TD><TD>47.97 km/h</TD></TR>"
+        "<TR><TD width=150>Schnitt Fahrzeit</TD><TD>63.75 km/h</TD></TR>"
+        "<TR><TD width=150>Schnitt gesamt</TD><TD>47.71 km/h</TD></TR>"
         "<TR><TD width=150>H\xC3\xB6" "chstgeschwindigkeit</TD><TD>88.88 km/h um 12:00:52.0</TD></TR>"
         "<TR><TD width=150>Tiefster Punkt</TD><TD>146.3 m</TD></TR>"
         "<TR><TD width=150>H\xC3\xB6" "chster Punkt</TD><TD>504.2 m</TD></TR>"
@@ -331,6 +359,7 @@ TEST_F(TripSummaryTest, SampleRideByteForByte) {
         "<TR><TD width=150>Abstieg</TD><TD>28 m</TD></TR>"
         "<TR><TD width=150>Max. Schr\xC3\xA4" "glage</TD><TD>25.1 Grad um 11:58:36.0</TD></TR>"
         "<TR><TD width=150>Max. G</TD><TD>1.10 G um 11:58:36.0</TD></TR>"
+        "<TR><TD width=150>Schr\xC3\xA4" "glage aus</TD><TD>Kurvenradius durch drei Fixes</TD></TR>"
         "<TR><TD width=150>Pausen</TD><TD>1, zusammen 0:02:00</TD></TR></TABLE>]]> </description>\n"
         "\t\t\t<Style>\n"
         "\t\t\t\t<IconStyle>\n"
@@ -360,7 +389,7 @@ TEST_F(TripSummaryTest, SampleRideByteForByte) {
               "Tiefster Punkt (m),H\xC3\xB6" "chster Punkt (m),Anstieg (m),Abstieg (m),"
               "Max. Schr\xC3\xA4" "glage (Grad),"
               "Zeit Max. Schr\xC3\xA4" "glage,Max. G,Zeit Max. G,Pausen,Pausen zusammen,Hinweis\n"
-              "ride.nmea,478,6.356,14.06.2026 11:58:31.0,14.06.2026 12:06:28.0,0:07:57,0:05:57,64.09,47.97,88.88,"
+              "ride.nmea,478,6.322,14.06.2026 11:58:31.0,14.06.2026 12:06:28.0,0:07:57,0:05:57,63.75,47.71,88.88,"
               "14.06.2026 12:00:52.0,146.3,504.2,356,28,25.1,14.06.2026 11:58:36.0,1.10,14.06.2026 11:58:36.0,1,"
               "0:02:00,\n");
 }
@@ -384,7 +413,7 @@ TEST_F(TripSummaryTest, CsvOverThreeLogsOpensAsThreeRows) {
     r = test::run_cli({"--summary-csv", "../season.csv", "--details", "Speed_Speed", "../empty.log"}, path("sub"));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(path("empty_Details_Sp_Sp.kml")));
-    EXPECT_NE(r.out.find("   Statistik: keine GPS-Fixes im Log\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("   Statistik: keine RMC-S\xC3\xA4tze im Log\n"), std::string::npos) << r.out;
 
     if (!test::shell_tools) GTEST_SKIP() << "reads the CSV back with the build machine's Python";
     const std::string script =
@@ -399,5 +428,5 @@ TEST_F(TripSummaryTest, CsvOverThreeLogsOpensAsThreeRows) {
               "22|Log|Fixes|Strecke (km)|Hinweis\n"
               "22|" + odd + "|61|0.600|\n"
               "22|b.log|61|0.600|\n"
-              "22|empty.log|0||keine GPS-Fixes im Log\n");
+              "22|empty.log|0||keine RMC-S\xC3\xA4tze im Log\n");
 }

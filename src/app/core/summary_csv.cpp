@@ -34,6 +34,14 @@ std::string duration(const std::optional<double>& seconds) { return seconds ? du
 // Climb and descent where altitudes are known.
 std::string with_altitudes(const TripSummary& s, double metres) { return s.lowest ? fixed(metres, 0) : ""; }
 
+// The log's notes in one field.
+std::string note(const TripSummary& s) {
+    if (s.fixes == 0) return std::string(no_fixes_note(s));
+    std::string out;
+    for (const std::string& n : summary_notes(s)) out.append(out.empty() ? "" : "; ").append(n);
+    return out;
+}
+
 const Column columns[] = {
     {"Log", [](const CsvRow& r) { return std::string(r.log_name); }, true},
     {"Fixes", [](const CsvRow& r) { return count_text(r.s.fixes); }, true},
@@ -45,19 +53,18 @@ const Column columns[] = {
     {"Schnitt Fahrzeit (km/h)", [](const CsvRow& r) { return number(average_kmh(r.s.distance_km, r.s.moving_s), 2); }},
     {"Schnitt gesamt (km/h)", [](const CsvRow& r) { return number(average_kmh(r.s.distance_km, r.s.elapsed_s), 2); }},
     {"Höchstgeschwindigkeit (km/h)", [](const CsvRow& r) { return fixed(r.s.speed->value, 2); }},
-    {"Zeit Höchstgeschwindigkeit", [](const CsvRow& r) { return moment_text(r.s.speed->at); }},
+    {"Zeit Höchstgeschwindigkeit", [](const CsvRow& r) { return moment_text(peak_moment(*r.s.speed, speed_form)); }},
     {"Tiefster Punkt (m)", [](const CsvRow& r) { return number(r.s.lowest, 1); }},
     {"Höchster Punkt (m)", [](const CsvRow& r) { return number(r.s.highest, 1); }},
     {"Anstieg (m)", [](const CsvRow& r) { return with_altitudes(r.s, r.s.climb); }},
     {"Abstieg (m)", [](const CsvRow& r) { return with_altitudes(r.s, r.s.descent); }},
     {"Max. Schräglage (Grad)", [](const CsvRow& r) { return fixed(r.s.lean->value, 1); }},
-    {"Zeit Max. Schräglage", [](const CsvRow& r) { return moment_text(r.s.lean->at); }},
+    {"Zeit Max. Schräglage", [](const CsvRow& r) { return moment_text(peak_moment(*r.s.lean, lean_form)); }},
     {"Max. G", [](const CsvRow& r) { return fixed(r.s.g->value, 2); }},
-    {"Zeit Max. G", [](const CsvRow& r) { return moment_text(r.s.g->at); }},
+    {"Zeit Max. G", [](const CsvRow& r) { return moment_text(peak_moment(*r.s.g, g_form)); }},
     {"Pausen", [](const CsvRow& r) { return count_text(r.s.pauses); }},
     {"Pausen zusammen", [](const CsvRow& r) { return duration_text(static_cast<double>(r.s.pause_s)); }},
-    {"Hinweis",
-     [](const CsvRow& r) { return r.s.fixes == 0 ? std::string(no_fixes_text) : std::string(); }, true},
+    {"Hinweis", [](const CsvRow& r) { return note(r.s); }, true},
 };
 
 }  // namespace

@@ -22,7 +22,7 @@ size_t width(std::string_view utf8) {
 void log_summary(Log& log, const TripSummary& summary) {
     const std::vector<SummaryRow> rows = summary_rows(summary);
     if (rows.empty()) {
-        log.line({"   Statistik:", no_fixes_text});
+        log.line({"   Statistik:", no_fixes_note(summary)});
         return;
     }
     log.line({"   Statistik:"});

@@ -1,0 +1,369 @@
+// The trip summary's figures agree with one another: times of one stretch of
+// consistent time, a distance that the speeds allow, no time named for a
+// peak that no fix had to reach, and a lean that says how it was found.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/core/log.h"
+#include "app/core/summary_csv.h"
+#include "app/core/summary_log.h"
+#include "support/ride_log.h"
+#include "support/test_support.h"
+#include "tracks/detail_fixes.h"
+#include "tracks/trip_summary.h"
+#include "tracks/trip_summary_texts.h"
+
+namespace fs = std::filesystem;
+using namespace plenvix;
+using plenvix::test::RideFix;
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+// Rows by label; the notes ("Hinweis") joined by line feeds.
+using Rows = std::map<std::string, std::string>;
+
+Rows rows_of(const TripSummary& s) {
+    Rows out;
+    for (const SummaryRow& r : summary_rows(s)) {
+        std::string& v = out[r.label];
+        v += (v.empty() ? "" : "\n") + r.value;
+    }
+    return out;
+}
+
+// The number a row begins with; NaN when it has none.
+double number_of(const std::string& text) {
+    try {
+        return std::stod(text);
+    } catch (...) {
+        return std::nan("");
+    }
+}
+
+// A window names its check box where a command line names its option.
+struct WindowWords : test::RecordingHost {
+    std::string setting_name(Setting s) const override {
+        return s == Setting::precise_lean ? "\"Schr\xC3\xA4glage aus Kurs\"" : "\"Alle Empf\xC3\xA4nger\"";
+    }
+};
+
+class SummaryFigures : public test::ScratchDir {
+protected:
+    TripSummary summary_of(const std::string& log, const Reading& reading = {}) {
+        test::write_file(path("t.log"), log);
+        test::RecordingHost host;
+        return summarize(path("t.log"), host, reading).summary;
+    }
+    // The detail track's running distance at its last fix.
+    double track_km(const fs::path& log) {
+        test::RecordingHost host;
+        double km = 0;
+        for_each_fix(log, host, [&](const Detail& d, const DerivedFix&) { km = d.Distance_all; });
+        return km;
+    }
+};
+
+// North-east at 36 km/h, 10 m a second.
+RideFix along(double t) {
+    const double d = 10 * t / std::sqrt(2.0);
+    return RideFix{t, d, d, 36.0, 200.0};
+}
+
+// A receiver's position noise of a few metres, the same for every run.
+double wobble(double t, double k) { return 3 * std::sin(1.7 * t + k) * std::cos(0.61 * t); }
+
+// Seconds of "h:mm:ss"; -1 for anything else.
+long long seconds_of(const std::string& hms) {
+    long long h = 0, m = 0, s = 0;
+    char c1 = 0, c2 = 0;
+    if (std::sscanf(hms.c_str(), "%lld%c%lld%c%lld", &h, &c1, &m, &c2, &s) != 5 || c1 != ':' || c2 != ':') return -1;
+    return h * 3600 + m * 60 + s;
+}
+
+// No average above the highest speed, no negative or absurd duration, no
+// more pause than time.
+void expect_consistent(const Rows& r) {
+    const double top = number_of(r.at("H\xC3\xB6" "chstgeschwindigkeit"));
+    for (const char* average : {"Schnitt Fahrzeit", "Schnitt gesamt"}) {
+        const double v = number_of(r.at(average));
+        if (!std::isnan(v)) {
+            EXPECT_LE(v, top) << average << " " << r.at(average);
+        }
+    }
+    for (const char* duration : {"Gesamtzeit", "Fahrzeit"}) {
+        const std::string& d = r.at(duration);
+        EXPECT_TRUE(d == "unbekannt" || (d.find('-') == std::string::npos && number_of(d) < 48)) << duration << " " << d;
+    }
+    const std::string& pauses = r.at("Pausen");
+    if (pauses != "keine") {
+        const long long paused = seconds_of(pauses.substr(pauses.find("zusammen ") + 9));
+        EXPECT_GE(paused, 0) << pauses;
+        EXPECT_LE(paused, seconds_of(r.at("Gesamtzeit"))) << pauses << " of " << r.at("Gesamtzeit");
+    }
+}
+
+}  // namespace
+
+// Where the time runs back or jumps ahead by more than a day, the times,
+// distance and pauses are those of the longest stretch of consistent time,
+// and a note says so; a fix a little out of order stays in its stretch.
+TEST_F(SummaryFigures, TimeThatRunsBackOrJumpsCoversOneStretch) {
+    const auto ride = test::sampled(120, 1, [](double t) { return along(t); });
+    const std::string once = test::ride_log(ride);
+    // A cold start: the first ten fixes a year early.
+    std::string cold = once;
+    for (size_t at = 0, k = 0; k < 10 && (at = cold.find(",140626,", at)) != std::string::npos; ++k) {
+        cold.replace(at, 8, ",140625,");
+    }
+    auto swapped = ride;
+    std::swap(swapped[50], swapped[51]);
+    // Half a minute, then the same ride on from there, `gap` seconds after the start
+    // (local times are Europe/Vienna: ctest sets TZ).
+    auto later = [&](double gap) {
+        std::vector<RideFix> out(ride.begin(), ride.begin() + 31);
+        for (const RideFix& f : ride) {
+            RideFix g = along(f.t + 31);
+            g.t = gap + f.t;
+            out.push_back(g);
+        }
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string log;
+        const char* start;
+        const char* elapsed;
+        const char* km;
+        const char* note;  // a part of the note; "" for none
+    } cases[] = {
+        {"the log twice", once + once, "14.06.2026 12:00:00.0", "0:02:00", "1.200 km",
+         "Zeit springt 1 Mal (zur\xC3\xBC" "ck oder um mehr als einen Tag vor): Zeiten, Strecke, Anstieg, Abstieg "
+         "und Pausen der l\xC3\xA4ngsten Folge stimmiger Zeit, 121 von 242 Fixes"},
+        {"a cold start a year early", cold, "14.06.2026 12:00:10.0", "0:01:50", "1.100 km",
+         "Zeit springt 1 Mal"},
+        {"two fixes swapped", test::ride_log(swapped), "14.06.2026 12:00:00.0", "0:02:00", "1.200 km",
+         "Zeit l\xC3\xA4uft 1 Mal bis zu einer Minute zur\xC3\xBC" "ck (Fixes au\xC3\x9F" "er der Reihe)"},
+        {"23 hours' gap", test::ride_log(later(23 * 3600.0)), "14.06.2026 12:00:00.0", "23:02:00", "1.510 km", ""},
+        {"two days' gap", test::ride_log(later(48 * 3600.0)), "16.06.2026 12:00:00.0", "0:02:00", "1.200 km",
+         "121 von 152 Fixes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rows r = rows_of(summary_of(c.log));
+        EXPECT_EQ(r.at("Start"), c.start);
+        EXPECT_EQ(r.at("Gesamtzeit"), c.elapsed);
+        EXPECT_EQ(r.at("Strecke"), c.km);
+        expect_consistent(r);
+        const std::string note = r.count("Hinweis") ? r.at("Hinweis") : "";
+        if (*c.note) {
+            EXPECT_NE(note.find(c.note), std::string::npos) << note;
+        } else {
+            EXPECT_EQ(note, "");
+        }
+    }
+}
+
+// A standing receiver goes nowhere, whatever its positions' noise, and no
+// average is ever above the highest speed, while a ride keeps the detail
+// track's distance.
+TEST_F(SummaryFigures, DistanceAgreesWithTheSpeeds) {
+    const struct {
+        const char* name;
+        std::vector<RideFix> ride;
+        double km_min, km_max;  // the summary's distance, against the track's
+    } cases[] = {
+        {"standing, speed 0, positions wandering",
+         test::sampled(120, 1, [](double t) { return RideFix{t, wobble(t, 0), wobble(t, 2), 0.0, 200.0}; }), 0, 0},
+        {"standing, speed noise of 0.4 km/h",
+         test::sampled(120, 1, [](double t) { return RideFix{t, wobble(t, 0), wobble(t, 2), 0.4 * std::abs(std::sin(t)), 200.0}; }),
+         0, 0.05},
+        // A minute's ride, then ten minutes creeping in circles of 15 m:
+        // a pause, whose creeping is no distance of the ride.
+        {"a ride, then creeping in a pause",
+         test::sampled(660, 1, [](double t) {
+             if (t <= 60) return along(t);
+             const RideFix end = along(60);
+             const double a = (t - 60) / 15.0 * (3 / 3.6);
+             return RideFix{t, end.x + 15 * std::sin(a), end.y + 15 - 15 * std::cos(a), 3.0, 200.0};
+         }),
+         0.5, 0.6},
+        {"a ride with a metre of noise",
+         test::sampled(300, 1, [](double t) {
+             RideFix f = along(t);
+             f.x += wobble(t, 0) / 3;
+             f.y += wobble(t, 1) / 3;
+             return f;
+         }),
+         0.97, 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string log = test::ride_log(c.ride);
+        const Rows r = rows_of(summary_of(log));
+        expect_consistent(r);
+        const double km = number_of(r.at("Strecke")), track = track_km(path("t.log"));
+        EXPECT_GE(km, c.km_min * track - 0.0005) << track;
+        EXPECT_LE(km, c.km_max * track + 0.0005) << track;
+    }
+}
+
+// A peak that is only the value at rest (no speed, no lean, 1 G) names no
+// time, in the rows and in the CSV; one that a fix reached names its time.
+TEST_F(SummaryFigures, PeaksAtRestNameNoTime) {
+    const std::string standing =
+        test::ride_log(test::sampled(30, 1, [](double t) { return RideFix{t, 0, 0, 0.0, 200.0}; }));
+    constexpr double R = 100.0, v = 15.0, a0 = pi / 4 - 0.45;
+    const std::string curve = test::ride_log(test::sampled(6, 1, [&](double t) {
+        const double a = a0 + v * t / R;
+        return RideFix{0, R * (std::sin(a) - std::sin(a0)), R * (std::cos(a0) - std::cos(a)), v * 3.6, 200.0};
+    }));
+    const struct {
+        const char* name;
+        std::string log;
+        bool times;
+    } cases[] = {{"standing", standing, false}, {"a curve", curve, true}};
+    const std::vector<std::string> header = summary_csv_header();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TripSummary s = summary_of(c.log);
+        const Rows r = rows_of(s);
+        for (const char* peak : {"H\xC3\xB6" "chstgeschwindigkeit", "Max. Schr\xC3\xA4glage", "Max. G"}) {
+            EXPECT_EQ(r.at(peak).find(" um ") != std::string::npos, c.times) << peak << ": " << r.at(peak);
+        }
+        const std::vector<std::string> row = summary_csv_values("t.log", s);
+        for (size_t k = 0; k < header.size(); ++k) {
+            if (header[k].rfind("Zeit ", 0) == 0) {
+                EXPECT_EQ(row[k].empty(), !c.times) << header[k];
+            }
+        }
+    }
+}
+
+// The summary says how its lean was found, and a lean beyond what tyres
+// give (1.5 g across) from the three-fix radius is marked, naming the
+// setting that finds it from speed and course, in the host's words.
+TEST_F(SummaryFigures, LeanSaysItsMethodAndAnImplausibleOne) {
+    auto circle = [](double R, double kmh) {
+        return test::ride_log(test::sampled(20, 1, [=](double t) {
+            const double v = kmh / 3.6, a = v * t / R;
+            return RideFix{0, R * std::sin(a), R - R * std::cos(a), kmh, 200.0, std::fmod(90 - a * 180 / pi + 720, 360)};
+        }));
+    };
+    Reading course;
+    course.precise_lean = true;
+    const std::string marked = "Schr\xC3\xA4glage \xC3\xBC" "ber 56.3 Grad (mehr als 1.5 g quer) schafft kein Reifen";
+    const struct {
+        const char* name;
+        std::string log;
+        Reading reading;
+        bool window;
+        const char* method;
+        const char* note;  // "" for none
+    } cases[] = {
+        {"a 100 m curve at 54 km/h", circle(100, 54), {}, false, "Kurvenradius durch drei Fixes", ""},
+        {"a 12 m curve at 54 km/h, 1.9 g", circle(12, 54), {}, false, "Kurvenradius durch drei Fixes",
+         "genauer mit --precise-lean"},
+        {"the same in the window", circle(12, 54), {}, true, "Kurvenradius durch drei Fixes",
+         "genauer mit \"Schr\xC3\xA4glage aus Kurs\""},
+        {"the same from speed and course", circle(12, 54), course, false,
+         "Geschwindigkeit und Kurs (--precise-lean)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::write_file(path("t.log"), c.log);
+        WindowWords window;
+        test::RecordingHost cli;
+        Host& host = c.window ? static_cast<Host&>(window) : cli;
+        const TripSummary s = summarize(path("t.log"), host, c.reading).summary;
+        const Rows r = rows_of(s);
+        EXPECT_EQ(r.count("Schr\xC3\xA4glage aus") ? r.at("Schr\xC3\xA4glage aus") : "(none)", c.method);
+        const bool implausible = *c.note != '\0';
+        for (const char* peak : {"Max. Schr\xC3\xA4glage", "Max. G"}) {
+            const std::string& v = r.at(peak);
+            EXPECT_EQ(v.size() > 14 && v.compare(v.size() - 14, 14, " (unplausibel)") == 0, implausible) << v;
+        }
+        const std::string note = r.count("Hinweis") ? r.at("Hinweis") : "";
+        EXPECT_EQ(note.find(marked) != std::string::npos, implausible) << note;
+        if (implausible) {
+            EXPECT_GT(number_of(r.at("Max. Schr\xC3\xA4glage")), 56.3);
+            EXPECT_NE(note.find(c.note), std::string::npos) << note;
+            // The CSV keeps its columns: its note column holds the note.
+            EXPECT_NE(summary_csv_values("t.log", s).back().find(c.note), std::string::npos);
+        }
+    }
+}
+
+// The real receivers' logs: every summary's figures agree, moving logs keep
+// most of the detail track's distance (less the steps that the speeds or
+// the pauses leave out), and the named cases say what they are.
+TEST_F(SummaryFigures, CorpusLogsAgree) {
+    std::vector<fs::path> logs;
+    for (const auto& e : fs::recursive_directory_iterator(test::corpus_dir())) {
+        if (e.is_regular_file() && e.path().filename() != "README.md") logs.push_back(e.path());
+    }
+    ASSERT_GE(logs.size(), 20u);
+    // Ten copies of a ride's log one after the other: its times repeat.
+    const fs::path ride = test::corpus_dir() / "no-licence-stated" / "20090804-174057.nmea";
+    std::string repeated;
+    for (int k = 0; k < 10; ++k) repeated += test::read_file(ride);
+    test::write_file(path("repeated.nmea"), repeated);
+    logs.push_back(path("repeated.nmea"));
+
+    std::map<std::string, Rows> named;
+    for (const fs::path& log : logs) {
+        SCOPED_TRACE(log.string());
+        test::RecordingHost host;
+        const TripSummary s = summarize(log, host).summary;
+        const std::string name = log.parent_path().filename().string() + "/" + log.filename().string();
+        if (s.fixes == 0) {
+            test::RecordingHost logged;
+            Log l(logged);
+            log_summary(l, s);
+            named[name]["(none)"] = logged.text;
+            continue;
+        }
+        const Rows r = rows_of(s);
+        named[name] = r;
+        expect_consistent(r);
+        const double track = track_km(log), km = number_of(r.at("Strecke"));
+        EXPECT_LE(km, track + 0.0005);
+        if (track > 1 && log.filename() != "repeated.nmea") {
+            EXPECT_GE(km, 0.8 * track) << track;
+        }
+    }
+    const Rows& cold = named.at("gpsd/gp-320fw-2019-04-07-coldboot.log");
+    EXPECT_EQ(cold.at("Start"), cold.at("Ende"));  // a stretch of one fix
+    EXPECT_EQ(cold.at("Gesamtzeit"), "0:00:00");
+    EXPECT_NE(cold.count("Hinweis") ? cold.at("Hinweis").find("Zeit springt 2 Mal") : std::string::npos,
+              std::string::npos);
+
+    const Rows& once = named.at("no-licence-stated/20090804-174057.nmea");
+    const Rows& ten = named.at(path("repeated.nmea").parent_path().filename().string() + "/repeated.nmea");
+    EXPECT_FALSE(once.count("Hinweis"));
+    EXPECT_EQ(ten.at("Strecke"), once.at("Strecke"));
+    EXPECT_LE(std::abs(seconds_of(ten.at("Gesamtzeit")) - seconds_of(once.at("Gesamtzeit"))), 1);
+    EXPECT_NE(ten.count("Hinweis") ? ten.at("Hinweis").find("Zeit springt 9 Mal") : std::string::npos,
+              std::string::npos);
+
+    EXPECT_EQ(named.at("gpsd/hemi.log").at("(none)"), "   Statistik: keine RMC-S\xC3\xA4tze im Log\n");
+    for (const auto& [log, lean, g] : {std::tuple{"qtpositioning/nmealog.txt", "61.2 Grad", "2.07 G"},
+                                       {"gps-measurement-tools/MTV.Local1.SPAN.20200206-181434.gga", "59.0 Grad",
+                                        "1.94 G"}}) {
+        SCOPED_TRACE(log);
+        const Rows& r = named.at(log);
+        EXPECT_EQ(r.at("Max. Schr\xC3\xA4glage").rfind(lean, 0), 0u) << r.at("Max. Schr\xC3\xA4glage");
+        EXPECT_NE(r.at("Max. Schr\xC3\xA4glage").find("(unplausibel)"), std::string::npos);
+        EXPECT_EQ(r.at("Max. G").rfind(g, 0), 0u);
+        EXPECT_NE(r.count("Hinweis") ? r.at("Hinweis").find("genauer mit --precise-lean") : std::string::npos,
+                  std::string::npos);
+    }
+}
