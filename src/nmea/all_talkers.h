@@ -4,7 +4,9 @@
 // sentence is "$", two capitals or digits and "GGA," or "RMC,", anywhere in
 // a line; one whose checksum doesn't match its bytes is dropped; and of the
 // sentences that report the same UTC time only one GGA and one RMC are used,
-// the combined talker GN's if there is one, otherwise the first read.
+// the combined talker GN's if there is one, otherwise the first read. Where
+// every sentence of a kind in a log fails its checksum, the program that
+// wrote the log never computed it: those sentences are used unchecked.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -32,6 +34,41 @@ std::optional<Sentence> find_sentence(std::string_view line, size_t from = 0);
 // digits) that matches the bytes between "$" and "*".
 bool checksum_matches(std::string_view sentence);
 
+// Which kinds' checksums the reading checks (by SentenceKind).
+struct ChecksumChecks {
+    bool checked[2] = {true, true};
+};
+
+// Looks at a log's lines until it knows, per kind, whether any of its
+// sentences carries a matching checksum. A kind whose sentences all fail
+// is read unchecked; a kind with no sentence at all stays checked.
+class ChecksumSurvey {
+public:
+    void feed(std::string_view line);
+    // Both kinds have a sentence that passes: the rest of the log can't
+    // change the outcome.
+    bool settled() const { return passed_[0] && passed_[1]; }
+    ChecksumChecks checks() const {
+        return {{passed_[0] || !failed_[0], passed_[1] || !failed_[1]}};
+    }
+
+private:
+    bool passed_[2] = {false, false}, failed_[2] = {false, false};
+};
+
+// The survey of the lines `lines.next` gives, as far as it needs them;
+// `each_line` runs after every line read.
+template <class Lines, class F>
+ChecksumChecks survey_checksums(Lines& lines, F&& each_line) {
+    ChecksumSurvey survey;
+    std::string_view line;
+    while (!survey.settled() && lines.next(line)) {
+        each_line();
+        survey.feed(line);
+    }
+    return survey.checks();
+}
+
 // What a reading took from a log.
 struct ReadingReport {
     struct Talker {
@@ -41,6 +78,7 @@ struct ReadingReport {
     long long lines = 0;
     std::vector<Talker> talkers;  // in the order of their first sentence used
     long long bad_checksum = 0;   // dropped: the checksum doesn't match
+    long long unchecked[2] = {0, 0};  // used although their checksum fails: their kind's all do
     long long duplicates = 0;     // dropped: another sentence of its kind had its UTC time
     std::string first_time, last_time;  // UTC time fields of the first and last sentence used
 };
@@ -52,6 +90,7 @@ struct ReadingReport {
 // held twice.
 class AllTalkers {
 public:
+    explicit AllTalkers(ChecksumChecks checks = {}) : checks_(checks) {}
     // The next line; it must stay in place until its sentences are taken.
     void feed(std::string_view line);
     // The log has ended: what is held becomes ready.
@@ -75,6 +114,7 @@ private:
     void make_ready(Held& h);  // moves h's text to the ready list
     void count_used(const Held& h);
 
+    ChecksumChecks checks_;
     ReadingReport report_;
     std::string_view line_;  // the line fed last, and how far it is scanned
     size_t from_ = 0;
