@@ -62,15 +62,6 @@ bool checksum_matches(std::string_view s) {
     return sum == static_cast<unsigned>(hi * 16 + lo);
 }
 
-void ChecksumSurvey::feed(std::string_view line) {
-    for (auto s = find_sentence(line); s;
-         s = find_sentence(line, static_cast<size_t>(s->text.data() - line.data()) + s->text.size())) {
-        const size_t k = index_of(s->kind);
-        if (passed_[k]) continue;  // settled for this kind: no checksum to compute
-        (checksum_matches(s->text) ? passed_ : failed_)[k] = true;
-    }
-}
-
 void AllTalkers::feed(std::string_view line) {
     ++report_.lines;
     line_ = line;

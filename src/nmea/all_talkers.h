@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "nmea/checksum_survey.h"
+
 namespace plenvix {
 
 enum class SentenceKind : std::uint8_t { gga, rmc };
@@ -33,41 +35,6 @@ std::optional<Sentence> find_sentence(std::string_view line, size_t from = 0);
 // True when the sentence carries no checksum, or one ("*" and two hex
 // digits) that matches the bytes between "$" and "*".
 bool checksum_matches(std::string_view sentence);
-
-// Which kinds' checksums the reading checks (by SentenceKind).
-struct ChecksumChecks {
-    bool checked[2] = {true, true};
-};
-
-// Looks at a log's lines until it knows, per kind, whether any of its
-// sentences carries a matching checksum. A kind whose sentences all fail
-// is read unchecked; a kind with no sentence at all stays checked.
-class ChecksumSurvey {
-public:
-    void feed(std::string_view line);
-    // Both kinds have a sentence that passes: the rest of the log can't
-    // change the outcome.
-    bool settled() const { return passed_[0] && passed_[1]; }
-    ChecksumChecks checks() const {
-        return {{passed_[0] || !failed_[0], passed_[1] || !failed_[1]}};
-    }
-
-private:
-    bool passed_[2] = {false, false}, failed_[2] = {false, false};
-};
-
-// The survey of the lines `lines.next` gives, as far as it needs them;
-// `each_line` runs after every line read.
-template <class Lines, class F>
-ChecksumChecks survey_checksums(Lines& lines, F&& each_line) {
-    ChecksumSurvey survey;
-    std::string_view line;
-    while (!survey.settled() && lines.next(line)) {
-        each_line();
-        survey.feed(line);
-    }
-    return survey.checks();
-}
 
 // What a reading took from a log.
 struct ReadingReport {
@@ -90,6 +57,7 @@ struct ReadingReport {
 // held twice.
 class AllTalkers {
 public:
+    // `checks`: the kinds whose checksums are checked (survey_checksums).
     explicit AllTalkers(ChecksumChecks checks = {}) : checks_(checks) {}
     // The next line; it must stay in place until its sentences are taken.
     void feed(std::string_view line);

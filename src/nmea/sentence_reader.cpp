@@ -18,18 +18,13 @@ bool is_wanted(Wanted wanted, SentenceKind kind) {
     return false;
 }
 
-ChecksumChecks checks_of_window(const LogWindow& window, Host& host) {
-    LogWindow lines(window.path());
-    return survey_checksums(lines, [&host] { host.pump(); });
-}
-
 }  // namespace
 
 SentenceReader::SentenceReader(LogWindow& window, Host& host, const Reading& reading)
     : window_(window),
       host_(host),
       all_talkers_(reading.all_talkers),
-      talkers_(reading.all_talkers ? checks_of_window(window, host) : ChecksumChecks{}) {}
+      talkers_(reading.all_talkers ? survey_checksums(window.path(), [&host] { host.pump(); }) : ChecksumChecks{}) {}
 
 bool SentenceReader::next_of_every_talker(Wanted wanted) {
     for (;;) {

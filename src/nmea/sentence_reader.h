@@ -20,8 +20,8 @@ enum class Wanted : std::uint8_t { gga, rmc, gga_then_rmc, rmc_then_gga, none };
 
 class SentenceReader {
 public:
-    // With the reading of every talker, the window's lines are looked at
-    // first for the kinds whose checksums all fail (ChecksumSurvey).
+    // With the reading of every talker, the log is looked through first for
+    // the kinds whose checksums all fail (nmea/checksum_survey.h).
     SentenceReader(LogWindow& window, Host& host, const Reading& reading);
 
     // The next sentence: its kind and its text, by default the whole line.

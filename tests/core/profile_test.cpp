@@ -308,14 +308,15 @@ TEST_F(ProfileTest, CorpusLogsValidateAndCountAlike) {
     if (!gdal) GTEST_SKIP() << "GDAL with its LIBKML driver (gdal-bin) is not installed: the tracks were not read back";
 }
 
-// A fix whose time runs back (a receiver's clock set back) is left out of
-// the profile track; the track's parts stay as long as its times.
+// A fix whose time runs back is left out of the profile track; the track's
+// parts stay as long as its times.
 TEST_F(ProfileTest, FixesWhoseTimeRunsBackAreLeftOut) {
     std::string log = test::nmea_log(30);
     test::write_file(path("t.log"), log + "$GPTXT,end\n");
     const std::string before = convert("t.log", "Profil");
-    for (const std::string line_start : {"$GPGGA,100010.000", "$GPRMC,100010.000"}) {
-        log.replace(log.find(line_start), std::string(line_start).size(), std::string(line_start, 7) + "100004.500");
+    // Within a second, as a receiver that writes its sentences out of order.
+    for (const auto& [from, to] : {std::pair{"100011.000", "100010.700"}, {"100012.000", "100010.300"}}) {
+        for (const std::string tag : {"$GPGGA,", "$GPRMC,"}) log.replace(log.find(tag + from), 17, tag + to);
     }
     test::write_file(path("t.log"), log + "$GPTXT,end\n");
     const std::string doc = convert("t.log", "Profil");

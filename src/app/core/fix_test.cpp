@@ -24,8 +24,7 @@ std::optional<Sentence> other_talker_gga(std::string_view line) {
 // from the file, until it says it has seen enough.
 template <class F>
 void each_gga_of_every_talker(const fs::path& file, F&& enough) {
-    LineReader survey(file);
-    AllTalkers talkers(survey_checksums(survey, [] {}));
+    AllTalkers talkers(survey_checksums(file, [] {}));
     LineReader reader(file);
     Sentence s;
     auto drain = [&] {
