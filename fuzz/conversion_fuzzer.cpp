@@ -6,6 +6,7 @@
 // closing line, keep a log without fixes (the host says no to deleting it),
 // leave a finished document under the name it logs and, with the reading of
 // every talker, say what it read.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -75,6 +76,27 @@ std::string file_text(const fs::path& p) {
     return out;
 }
 
+// "inf" or "nan" as a word of its own, as a number's text would be, outside
+// the descriptions and names, which show some fields as the log wrote them.
+bool holds_non_number(std::string_view doc) {
+    std::string text;
+    for (size_t p = 0; p < doc.size();) {
+        size_t cdata = doc.find("<![CDATA[", p), name = doc.find("<name>", p);
+        size_t skip = std::min(cdata, name);
+        text.append(doc.substr(p, skip == std::string_view::npos ? std::string_view::npos : skip - p));
+        if (skip == std::string_view::npos) break;
+        const size_t end = doc.find(skip == cdata ? "]]>" : "</name>", skip);
+        p = end == std::string_view::npos ? doc.size() : end;
+    }
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    for (std::string_view word : {"inf", "nan"}) {
+        for (size_t p = text.find(word); p != std::string::npos; p = text.find(word, p + 1)) {
+            if ((p == 0 || !letter(text[p - 1])) && (p + 3 == text.size() || !letter(text[p + 3]))) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -114,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         const std::string doc = file_text(dir / output);
         FUZZ_CHECK(ends_with(doc, ends_with(output, ".gpx") ? "</gpx>\n" : "</kml>"), said + "\n" + doc);
+        FUZZ_CHECK(!holds_non_number(doc), said + "\n" + doc);
         // The profile's parts come from readings of their own: they must agree.
         const size_t times = count(doc, "<when>");
         FUZZ_CHECK(count(doc, "<gx:coord>") == times && count(doc, "<gx:value>") == 4 * times, said + "\n" + doc);

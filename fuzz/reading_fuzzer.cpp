@@ -45,7 +45,7 @@ std::vector<std::string_view> split_lines(std::string_view s) {
 void read_texts(std::string_view t) {
     auto n = read_number(t);
     auto i = read_integer(t);
-    if (n) FUZZ_CHECK(!std::isnan(*n), t);
+    if (n) FUZZ_CHECK(std::isfinite(*n), t);  // too large fails: no "inf" or "nan" downstream
     if (i) FUZZ_CHECK(n && *n == static_cast<double>(*i), t);  // an integer text is a number text too
     for (char sep : {'.', ':'}) {
         if (auto three = three_integers(t, sep)) {
@@ -63,7 +63,7 @@ void read_line(std::string_view line) {
     for (size_t k = 0; k < f.size(); ++k) {
         read_texts(*f.text(k));
         auto p = f.position(k);
-        if (p && std::isfinite(*f.number(k))) FUZZ_CHECK(std::isfinite(p->north), line);
+        if (p) FUZZ_CHECK(std::isfinite(p->north) && std::isfinite(p->east), line);
     }
     // The time and date texts as the builders form them, and the raw fields.
     std::string_view time = f.text(rmc::time).value_or("");

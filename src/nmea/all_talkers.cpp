@@ -77,7 +77,11 @@ bool AllTalkers::scan_next() {
         return false;
     }
     from_ = static_cast<size_t>(s->text.data() - line_.data()) + s->text.size();
+    const size_t k = index_of(s->kind);
     if (checksum_matches(s->text)) {
+        add(*s);
+    } else if (!checks_.checked[k]) {
+        ++report_.unchecked[k];
         add(*s);
     } else {
         ++report_.bad_checksum;

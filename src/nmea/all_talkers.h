@@ -4,13 +4,17 @@
 // sentence is "$", two capitals or digits and "GGA," or "RMC,", anywhere in
 // a line; one whose checksum doesn't match its bytes is dropped; and of the
 // sentences that report the same UTC time only one GGA and one RMC are used,
-// the combined talker GN's if there is one, otherwise the first read.
+// the combined talker GN's if there is one, otherwise the first read. Where
+// every sentence of a kind in a log fails its checksum, the program that
+// wrote the log never computed it: those sentences are used unchecked.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "nmea/checksum_survey.h"
 
 namespace plenvix {
 
@@ -41,6 +45,7 @@ struct ReadingReport {
     long long lines = 0;
     std::vector<Talker> talkers;  // in the order of their first sentence used
     long long bad_checksum = 0;   // dropped: the checksum doesn't match
+    long long unchecked[2] = {0, 0};  // used although their checksum fails: their kind's all do
     long long duplicates = 0;     // dropped: another sentence of its kind had its UTC time
     std::string first_time, last_time;  // UTC time fields of the first and last sentence used
 };
@@ -52,6 +57,8 @@ struct ReadingReport {
 // held twice.
 class AllTalkers {
 public:
+    // `checks`: the kinds whose checksums are checked (survey_checksums).
+    explicit AllTalkers(ChecksumChecks checks = {}) : checks_(checks) {}
     // The next line; it must stay in place until its sentences are taken.
     void feed(std::string_view line);
     // The log has ended: what is held becomes ready.
@@ -75,6 +82,7 @@ private:
     void make_ready(Held& h);  // moves h's text to the ready list
     void count_used(const Held& h);
 
+    ChecksumChecks checks_;
     ReadingReport report_;
     std::string_view line_;  // the line fed last, and how far it is scanned
     size_t from_ = 0;

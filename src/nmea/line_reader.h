@@ -32,6 +32,7 @@ public:
     bool next(std::string_view& line);
     // The line before the one `next` gave last (its bytes may have moved).
     std::string_view previous() const { return {buf_.get() + prev_start_, prev_len_}; }
+    const std::filesystem::path& path() const { return path_; }
 
 private:
     bool refill();  // false when nothing more can be read
@@ -59,6 +60,7 @@ class LogWindow {
 public:
     explicit LogWindow(const std::filesystem::path& path);
     bool next(std::string_view& line);
+    const std::filesystem::path& path() const { return reader_.path(); }
 
 private:
     LineReader reader_;

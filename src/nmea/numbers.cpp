@@ -18,8 +18,9 @@ std::string_view trim(std::string_view s) {
 }
 
 // from_chars reports overflow and underflow alike; tell them apart by the
-// decimal magnitude of the (already validated) text.
-double out_of_range_value(std::string_view body, bool negative) {
+// decimal magnitude of the (already validated) text. An underflow reads as
+// zero, an overflow fails.
+std::optional<double> out_of_range_value(std::string_view body, bool negative) {
     size_t e = body.find_first_of("eE");
     std::string_view mant = body.substr(0, e);
     long long exp10 = 0;
@@ -42,8 +43,9 @@ double out_of_range_value(std::string_view body, bool negative) {
         size_t nz = frac.find_first_not_of('0');
         magnitude = -static_cast<long long>(nz == std::string_view::npos ? frac.size() : nz);
     }
-    double v = magnitude + exp10 > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    return negative ? -v : v;
+    // Too large: no value to compute with, as a field that holds none.
+    if (magnitude + exp10 > 0) return std::nullopt;
+    return negative ? -0.0 : 0.0;
 }
 
 // Digits with at most one point and no exponent, as GPS receivers write

@@ -20,6 +20,12 @@ bool is_wanted(Wanted wanted, SentenceKind kind) {
 
 }  // namespace
 
+SentenceReader::SentenceReader(LogWindow& window, Host& host, const Reading& reading)
+    : window_(window),
+      host_(host),
+      all_talkers_(reading.all_talkers),
+      talkers_(reading.all_talkers ? survey_checksums(window.path(), [&host] { host.pump(); }) : ChecksumChecks{}) {}
+
 bool SentenceReader::next_of_every_talker(Wanted wanted) {
     for (;;) {
         while (talkers_.take(taken_)) {

@@ -20,8 +20,9 @@ enum class Wanted : std::uint8_t { gga, rmc, gga_then_rmc, rmc_then_gga, none };
 
 class SentenceReader {
 public:
-    SentenceReader(LogWindow& window, Host& host, const Reading& reading)
-        : window_(window), host_(host), all_talkers_(reading.all_talkers) {}
+    // With the reading of every talker, the log is looked through first for
+    // the kinds whose checksums all fail (nmea/checksum_survey.h).
+    SentenceReader(LogWindow& window, Host& host, const Reading& reading);
 
     // The next sentence: its kind and its text, by default the whole line.
     // What is wanted is fixed at compile time, so that by default no choice

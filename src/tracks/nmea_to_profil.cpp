@@ -4,8 +4,10 @@
 // parts aside in spools, which are then copied in order; a part that its
 // spool couldn't keep (no room for a scratch file) gets a reading of its own.
 // Nothing is held per fix beyond the spools' fixed memory.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,12 +62,37 @@ void put_part(std::string& out, std::size_t part, const Detail& d, const Derived
     out += "</gx:value>\n";
 }
 
-// A fix takes part when it has a time to stand at and an altitude to draw:
-// the same fixes in every reading. `when` gets its time.
-bool in_profile(const DerivedFix& f, std::string& when) {
-    when.clear();
-    return f.instant && f.texts.kind == AltitudeKind::number && append_utc_datetime(when, *f.instant, f.Zeit_us);
+// Whether fraction digits `a` stand for less than `b` ("5" is "50").
+bool fraction_less(std::string_view a, std::string_view b) {
+    for (size_t k = 0; k < std::max(a.size(), b.size()); ++k) {
+        const char x = k < a.size() ? a[k] : '0', y = k < b.size() ? b[k] : '0';
+        if (x != y) return x < y;
+    }
+    return false;
 }
+
+// A fix takes part when it has a time to stand at and an altitude to draw,
+// and its time doesn't run back behind the fix before it in the track (a
+// viewer's time slider takes the times in order): the same fixes in every
+// reading. `when` gets its time.
+class ProfileFixes {
+public:
+    bool take(const DerivedFix& f, std::string& when) {
+        when.clear();
+        if (!f.instant || f.texts.kind != AltitudeKind::number) return false;
+        if (last_ && (*f.instant < *last_ || (*f.instant == *last_ && fraction_less(f.Zeit_us, last_fraction_)))) {
+            return false;
+        }
+        if (!append_utc_datetime(when, *f.instant, f.Zeit_us)) return false;
+        last_ = f.instant;
+        last_fraction_.assign(f.Zeit_us);
+        return true;
+    }
+
+private:
+    std::optional<std::int64_t> last_;
+    std::string last_fraction_;
+};
 
 // A part's elements waiting for the parts before it: gathered into pieces
 // and put aside. When the spool can't keep a piece it is dropped, and the
@@ -85,8 +112,9 @@ struct Aside {
 void read_part(const std::filesystem::path& log, std::size_t part, KML_File& kml, Host& host,
                const Reading& reading) {
     std::string block, when;
+    ProfileFixes fixes;
     for_each_fix(log, host, [&](const Detail& d, const DerivedFix& f) {
-        if (!in_profile(f, when)) return;
+        if (!fixes.take(f, when)) return;
         put_part(block, part, d, f);
         if (block.size() >= piece) {
             kml.track_write(block);
@@ -130,9 +158,10 @@ Built NMEA_to_Profil(const std::filesystem::path& log, const Calculation&, KML_F
     // Which lean the arrays hold: the two methods differ much at 10 Hz.
     const std::string description =
         "Schräglage aus " + lean_method_text(reading.precise_lean, host.setting_name(Setting::precise_lean));
+    ProfileFixes fixes;
     Built built;
     FixesRead read = for_each_fix(log, host, [&](const Detail& d, const DerivedFix& f) {
-        if (!in_profile(f, when)) return;
+        if (!fixes.take(f, when)) return;
         if (!opened) {
             opened = true;
             TrackArgs t;

@@ -80,8 +80,16 @@ protected:
 TEST_F(AllTalkersRun, SmallLogsOfModernReceivers) {
     // GP sentences lie at latitude 10, the others at 20: a point's latitude
     // tells whose sentence it came from.
-    std::vector<std::string> both, bad, mixed, mid_line;
+    std::vector<std::string> both, bad, mixed, mid_line, rmc_all_bad, all_bad;
+    auto broken = [](std::string s) {
+        s.back() = s.back() == '0' ? '1' : '0';
+        return s;
+    };
     for (int k = 0; k < 3; ++k) {
+        rmc_all_bad.push_back(gga_of("GN", k, 20));
+        rmc_all_bad.push_back(broken(rmc_of("GN", k, 20)));
+        all_bad.push_back(broken(gga_of("GN", k, 20)));
+        all_bad.push_back(broken(rmc_of("GN", k, 20)));
         for (const auto& l : {gga_of("GP", k, 10), gga_of("GN", k, 20), rmc_of("GP", k, 10), rmc_of("GN", k, 20)}) {
             both.push_back(l);
         }
@@ -117,6 +125,14 @@ TEST_F(AllTalkersRun, SmallLogsOfModernReceivers) {
         {"sentences in the middle of lines, behind text with commas", mid_line,
          {{"20.0001", "2026-06-14T10:00:00Z"}, {"20.0002", "2026-06-14T10:00:01Z"}},
          "6 lines, GGA 3 GN, RMC 3 GN, 0 bad checksum, 0 duplicate, UTC 10:00:00 - 10:00:02"},
+        {"every RMC's checksum wrong: the RMC sentences are read unchecked", rmc_all_bad,
+         {{"20.0001", "2026-06-14T10:00:00Z"}, {"20.0002", "2026-06-14T10:00:01Z"}},
+         "6 lines, GGA 3 GN, RMC 3 GN, 0 bad checksum, every RMC checksum wrong: 3 read unchecked, 0 duplicate,"
+         " UTC 10:00:00 - 10:00:02"},
+        {"every checksum wrong", all_bad,
+         {{"20.0001", "2026-06-14T10:00:00Z"}, {"20.0002", "2026-06-14T10:00:01Z"}},
+         "6 lines, GGA 3 GN, RMC 3 GN, 0 bad checksum, every GGA checksum wrong: 3 read unchecked,"
+         " every RMC checksum wrong: 3 read unchecked, 0 duplicate, UTC 10:00:00 - 10:00:02"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,13 +193,17 @@ TEST_F(AllTalkersRun, FixTestCountsOneGgaPerEpochAndNoDifferentialFix) {
         bool ok;
     } cases[] = {{"21 epochs under two talkers", {}, true},
                  {"11 epochs under two talkers", {}, false},
+                 {"21 epochs, every checksum wrong", {}, true},
                  {"21 differential fixes", {}, false}};
     for (int k = 0; k < 21; ++k) {
+        std::string g = gga_of("GN", k, 48);
+        g.back() = g.back() == '0' ? '1' : '0';
+        cases[2].lines.push_back(g);
         for (const char* t : {"GP", "GL"}) {
             cases[0].lines.push_back(gga_of(t, k, 48));
             if (k < 11) cases[1].lines.push_back(gga_of(t, k, 48));
         }
-        cases[2].lines.push_back(gga_of("GN", k, 48, 2));
+        cases[3].lines.push_back(gga_of("GN", k, 48, 2));
     }
     Reading all;
     all.all_talkers = true;
@@ -210,17 +230,17 @@ TEST_F(AllTalkersRun, WithoutTheReadingTheQuestionTellsOfOtherTalkersFixesFirst)
     broken.back() = broken.back() == '0' ? '1' : '0';
     lines.push_back(broken);
     write_file(path("gn.log"), log_of(lines));
-    const std::string box = "\"Alle Empf\xC3\xA4nger (GN, GL, GA, BD)\"";
 
+    // A headless host names the option alone (the window its box: tests/gui).
     ASSERT_TRUE(run("Speed_relativ", "gn.log", false));
     EXPECT_EQ(host.text, "\n     File: gn.log \n  working:  ... please wait ... ----- ERROR - no GPS fix found"
-                         " (25 GGA fixes of other talkers: tick " + box + " or use --all-talkers)  - not deleted\n"
+                         " (25 GGA fixes of other talkers: use --all-talkers)  - not deleted\n"
                          " - beendet\n   Output: gn_Speed.kml\n\n\n  ---  All Files are processed ---\n\n");
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(host.questions[0],
               "No GPS-Fix in NMEA-Log found.\n"
               "The log holds 25 GGA sentences with a fix of other talkers (GN, GL, GA, BD, ...).\n"
-              "Ticking " + box + " (plenvix-cli: --all-talkers) reads them.\n"
+              "--all-talkers reads them.\n"
               "Should the file be deleted?\ngn.log");
     // Without the reading the GN sentences give no tuples.
     EXPECT_NE(test::read_document(path("gn_Speed.kml")).find("<coordinates>\n\n"), std::string::npos);
@@ -230,8 +250,7 @@ TEST_F(AllTalkersRun, WithoutTheReadingTheQuestionTellsOfOtherTalkersFixesFirst)
     host.answer = true;
     ASSERT_TRUE(run("Speed_relativ", "gn.log", false));
     EXPECT_EQ(line_after(host.text, "please wait ... "),
-              "----- ERROR - no GPS fix found (25 GGA fixes of other talkers: tick " + box +
-                  " or use --all-talkers) gn.log  - deleted");
+              "----- ERROR - no GPS fix found (25 GGA fixes of other talkers: use --all-talkers) gn.log  - deleted");
     EXPECT_FALSE(fs::exists(path("gn.log")));
 
     // A log of other talkers without any fix asks as it always did.
@@ -311,7 +330,8 @@ TEST_F(AllTalkersRun, CommandLineFlag) {
     EXPECT_EQ(points_of(read_file(path("gn.gpx"))).size(), 24u);
 
     r = test::run_cli({"--gpx", "gn.log"}, dir_);
-    EXPECT_NE(r.out.find("(25 GGA fixes of other talkers: tick"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(25 GGA fixes of other talkers: use --all-talkers)  - not deleted\n"), std::string::npos)
+        << r.out;
     EXPECT_TRUE(points_of(read_file(path("gn.gpx"))).empty());
 
     EXPECT_EQ(test::run_cli({"--zip", "--all-talkers", "gn.log"}, dir_).status, 2);

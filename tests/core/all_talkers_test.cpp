@@ -231,3 +231,48 @@ TEST(AllTalkers, ALongLinePackedWithSentencesGivesThemAllInOrder) {
     EXPECT_EQ(report.bad_checksum, 1);
     EXPECT_EQ(report.lines, 1);
 }
+
+namespace {
+class ChecksumSurvey : public test::ScratchDir {};
+}  // namespace
+
+// A kind is read unchecked only where every one of its sentences in the log
+// fails its checksum; the log is looked through in blocks, so sentences past
+// the first megabyte and across a block's end count too.
+TEST_F(ChecksumSurvey, AKindIsUncheckedOnlyWhereEverySentenceFails) {
+    auto broken = [](std::string s) {
+        s.back() = s.back() == '0' ? '1' : '0';
+        return s;
+    };
+    const std::string gga = sentence("GP", GGA, "100000.00"), rmc = sentence("GP", RMC, "100000.00");
+    // Lines of bad RMC sentences, more than a block's megabyte of them.
+    std::string many_bad;
+    while (many_bad.size() < (3u << 19)) many_bad += gga + "\r\n" + broken(rmc) + "\r\n";
+    struct Case {
+        const char* what;
+        std::string log;
+        bool gga_checked, rmc_checked;
+    } cases[] = {
+        {"every checksum right", gga + "\n" + rmc + "\n", true, true},
+        {"every RMC's wrong", gga + "\n" + broken(rmc) + "\n" + gga + "\n" + broken(rmc), true, false},
+        {"every checksum wrong, mid-line", "x," + broken(gga) + "\n$PGRMC,1*00 " + broken(rmc) + "\n", false, false},
+        {"one RMC right among wrong ones", broken(rmc) + "\n" + rmc + "\n" + broken(rmc) + "\n", true, true},
+        {"no RMC at all", gga + "\n" + gga + "\n", true, true},
+        {"no checksum is no wrong one", gga + "\n" + rmc.substr(0, rmc.rfind('*')) + "\n" + broken(rmc), true, true},
+        {"the right RMC past the first megabyte", many_bad + rmc + "\n", true, true},
+        {"wrong ones past the first megabyte", many_bad + "x" + broken(rmc), true, false},
+    };
+    for (const auto& c : cases) {
+        test::write_file(path("t.log"), c.log);
+        int blocks = 0;
+        const ChecksumChecks checks = survey_checksums(path("t.log"), [&] { ++blocks; });
+        EXPECT_EQ(checks.checked[0], c.gga_checked) << c.what;
+        EXPECT_EQ(checks.checked[1], c.rmc_checked) << c.what;
+        EXPECT_GE(blocks, 1) << c.what;
+    }
+    // A log whose checksums are right is settled in its first block.
+    test::write_file(path("t.log"), gga + "\n" + rmc + "\n" + many_bad);
+    int blocks = 0;
+    survey_checksums(path("t.log"), [&] { ++blocks; });
+    EXPECT_EQ(blocks, 1);
+}

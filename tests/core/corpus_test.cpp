@@ -197,3 +197,22 @@ TEST(CorpusLean, NoLeanAtWalkingPace) {
         EXPECT_LE(slow_max, 3.0);
     }
 }
+
+// The reading of every talker reads at least what the default reads: on
+// every real log it finds 98 % of the default reading's fixes or more.
+TEST(CorpusFixes, EveryTalkerReadingFindsWhatTheDefaultFinds) {
+    for (const auto& e : fs::recursive_directory_iterator(test::corpus_dir())) {
+        if (!e.is_regular_file() || e.path().filename() == "README.md") continue;
+        SCOPED_TRACE(e.path().string());
+        long long fixes[2] = {0, 0};
+        for (bool all_talkers : {false, true}) {
+            Reading reading;
+            reading.all_talkers = all_talkers;
+            test::RecordingHost host;
+            for_each_fix(e.path(), host, [&](const Detail&, const DerivedFix&) { ++fixes[all_talkers]; }, reading);
+        }
+        std::printf("%-70s %7lld fixes by default, %7lld of every talker\n",
+                    e.path().lexically_relative(test::corpus_dir()).string().c_str(), fixes[0], fixes[1]);
+        EXPECT_GE(fixes[1] * 100, fixes[0] * 98);
+    }
+}

@@ -142,11 +142,11 @@ TEST(ReadNumber, AcceptsDecimalFormsOnly) {
         {"   ", std::nullopt},    {"inf", std::nullopt}, {"nan", std::nullopt}, {"-inf", std::nullopt},
         {"0x1A", std::nullopt},   {"1.2.3", std::nullopt}, {"+-1", std::nullopt}, {".", std::nullopt},
         {"1e", std::nullopt},     {"12a", std::nullopt}, {"e5", std::nullopt},
+        // Too large for a double: no value, as an empty field; too small: zero.
+        {"1e999", std::nullopt},  {"-1e999", std::nullopt}, {"0045E847", std::nullopt}, {"1e309", std::nullopt},
+        {"1e-999", 0.0},          {"1e308", 1e308},
     };
     for (const auto& c : cases) EXPECT_EQ(read_number(c.text), c.v) << '"' << c.text << '"';
-    EXPECT_EQ(read_number("1e999"), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(read_number("-1e999"), -std::numeric_limits<double>::infinity());
-    EXPECT_EQ(read_number("1e-999"), 0.0);
 }
 
 TEST(ReadNumber, PlainDecimalsReadAsFromCharsReadsThem) {

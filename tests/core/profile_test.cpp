@@ -36,6 +36,28 @@ std::vector<std::pair<std::string, size_t>> arrays(const std::string& kml) {
     return out;
 }
 
+// The track's times, each as a text that sorts as the time does: the
+// seconds, then the fraction padded to nine digits.
+std::vector<std::string> when_keys(const std::string& kml) {
+    std::vector<std::string> out;
+    for (size_t p = kml.find("<when>"); p != std::string::npos; p = kml.find("<when>", p + 1)) {
+        std::string w = kml.substr(p + 6, kml.find("Z</when>", p) - p - 6);
+        const size_t point = w.find('.');
+        std::string fraction = point == std::string::npos ? "" : w.substr(point + 1);
+        fraction.resize(9, '0');
+        out.push_back(w.substr(0, point) + "." + fraction);
+    }
+    return out;
+}
+
+// The index of the first time that runs back behind the one before it, or -1.
+long first_back(const std::vector<std::string>& keys) {
+    for (size_t k = 1; k < keys.size(); ++k) {
+        if (keys[k] < keys[k - 1]) return static_cast<long>(k);
+    }
+    return -1;
+}
+
 std::string shell(const std::string& cmd, int* status = nullptr) {
     std::string out;
     std::FILE* p = popen(cmd.c_str(), "r");
@@ -287,8 +309,10 @@ TEST_F(ProfileTest, CorpusLogsValidateAndCountAlike) {
             EXPECT_EQ(a.size(), whens ? 4u : 0u);
             for (const auto& [array, n] : a) EXPECT_EQ(n, whens) << array;
             // Every accepted fix has a time and an altitude, but in a log whose
-            // receiver simulates (quality 8): its fixes carry no fix data.
-            EXPECT_EQ(whens, log.filename() == "garmin-geko201.log" ? 0 : summary_fixes);
+            // receiver simulates (quality 8): its fixes carry no fix data. Of
+            // those, the fixes whose time runs back are left out.
+            EXPECT_LE(whens, log.filename() == "garmin-geko201.log" ? 0 : summary_fixes);
+            EXPECT_EQ(first_back(when_keys(doc)), -1);
             if (whens > 0) {
                 ++tracks[all_talkers];
                 if (gdal) {
@@ -306,4 +330,23 @@ TEST_F(ProfileTest, CorpusLogsValidateAndCountAlike) {
     EXPECT_GE(tracks[0], 10u);
     EXPECT_GT(tracks[1], tracks[0]);  // the modern receivers' logs too
     if (!gdal) GTEST_SKIP() << "GDAL with its LIBKML driver (gdal-bin) is not installed: the tracks were not read back";
+}
+
+// A fix whose time runs back is left out of the profile track; the track's
+// parts stay as long as its times.
+TEST_F(ProfileTest, FixesWhoseTimeRunsBackAreLeftOut) {
+    std::string log = test::nmea_log(30);
+    test::write_file(path("t.log"), log + "$GPTXT,end\n");
+    const std::string before = convert("t.log", "Profil");
+    // Within a second, as a receiver that writes its sentences out of order.
+    for (const auto& [from, to] : {std::pair{"100011.000", "100010.700"}, {"100012.000", "100010.300"}}) {
+        for (const std::string tag : {"$GPGGA,", "$GPRMC,"}) log.replace(log.find(tag + from), 17, tag + to);
+    }
+    test::write_file(path("t.log"), log + "$GPTXT,end\n");
+    const std::string doc = convert("t.log", "Profil");
+    const std::vector<std::string> keys = when_keys(doc);
+    EXPECT_EQ(first_back(keys), -1);
+    EXPECT_EQ(keys.size() + 1, when_keys(before).size());
+    EXPECT_EQ(count(doc, "<gx:coord>"), keys.size());
+    for (const auto& [name, n] : arrays(doc)) EXPECT_EQ(n, keys.size()) << name;
 }

@@ -137,11 +137,26 @@ TEST_F(RunTest, LogWithoutFixKeptOrDeleted) {
 }
 
 TEST_F(RunTest, QuestionWarnsAboutFixesTheTestDoesNotCount) {
-    write_file(path("gn.log"), ride(30, 1, "GN"));
-    ASSERT_TRUE(run("Speed_relativ", {"gn.log"}));
-    ASSERT_EQ(host.questions.size(), 1u);
-    EXPECT_EQ(host.questions[0].substr(0, 65), "No GPS-Fix in NMEA-Log found.\nShould the file be deleted?\ngn.log\n");
-    EXPECT_NE(host.questions[0].find(" 30 GGA sentences with a fix"), std::string::npos);
+    struct Case {
+        const char* name;
+        std::string log;
+        const char* question;  // how it begins
+    } cases[] = {
+        {"dgps.log", ride(30, 2),
+         "No GPS-Fix in NMEA-Log found.\nShould the file be deleted?\ndgps.log\nNote: the log holds 30 GGA sentences"
+         " with a fix (quality 1 or 2) that this test does not count"},
+        // Renamed without a new checksum: every GGA's is wrong, so none is
+        // checked, and the reading of every talker would read them.
+        {"gn.log", ride(30, 1, "GN"),
+         "No GPS-Fix in NMEA-Log found.\nThe log holds 30 GGA sentences with a fix of other talkers"},
+    };
+    for (const Case& c : cases) {
+        host = test::RecordingHost{};
+        write_file(path(c.name), c.log);
+        ASSERT_TRUE(run("Speed_relativ", {c.name}));
+        ASSERT_EQ(host.questions.size(), 1u);
+        EXPECT_EQ(host.questions[0].substr(0, std::string(c.question).size()), c.question);
+    }
 }
 
 TEST_F(RunTest, EmptyFileListWritesOnlyTheClosingLine) {

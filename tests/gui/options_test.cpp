@@ -128,8 +128,19 @@ TEST_F(Options, TheBoxForEveryTalkerGoesWithTheChoiceAndLeavesTheOtherBoxesAlone
 
     click(panel->Alle_Empfaenger);  // off again: the run is told of the fixes it leaves
     press(panel->Berechnen_Button);
+    // In the window's words alone: its box, no command-line option.
     ASSERT_EQ(dialogs.questions.size(), 1u);
-    EXPECT_NE(dialogs.questions[0].find("25 GGA sentences with a fix of other talkers"), std::string::npos);
+    EXPECT_NE(dialogs.questions[0].find("25 GGA sentences with a fix of other talkers (GN, GL, GA, BD, ...).\n"
+                                        "\"Alle Empf\xC3\xA4nger\" reads them.\nShould"),
+              std::string::npos)
+        << dialogs.questions[0];
+    EXPECT_NE(log_text().find("(25 GGA fixes of other talkers: use \"Alle Empf\xC3\xA4nger\")  - not deleted"),
+              std::string::npos)
+        << log_text();
+    for (const std::string& text : {dialogs.questions[0], log_text()}) {
+        EXPECT_EQ(text.find("--all-talkers"), std::string::npos) << text;
+        EXPECT_EQ(text.find("plenvix-cli"), std::string::npos) << text;
+    }
     EXPECT_EQ(read_file(path("gn.gpx")).find("<trkpt "), std::string::npos);
 }
 

@@ -24,8 +24,8 @@ std::optional<Sentence> other_talker_gga(std::string_view line) {
 // from the file, until it says it has seen enough.
 template <class F>
 void each_gga_of_every_talker(const fs::path& file, F&& enough) {
+    AllTalkers talkers(survey_checksums(file, [] {}));
     LineReader reader(file);
-    AllTalkers talkers;
     Sentence s;
     auto drain = [&] {
         while (talkers.take(s)) {

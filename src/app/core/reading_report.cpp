@@ -27,7 +27,14 @@ std::string reading_report_text(const ReadingReport& r) {
     append_used(out, "GGA", r, &ReadingReport::Talker::gga);
     out += ", ";
     append_used(out, "RMC", r, &ReadingReport::Talker::rmc);
-    out += ", " + std::to_string(r.bad_checksum) + " bad checksum, " + std::to_string(r.duplicates) + " duplicate, ";
+    out += ", " + std::to_string(r.bad_checksum) + " bad checksum, ";
+    const char* const kinds[] = {"GGA", "RMC"};
+    for (int k = 0; k < 2; ++k) {
+        if (r.unchecked[k] == 0) continue;
+        out += std::string("every ") + kinds[k] + " checksum wrong: " + std::to_string(r.unchecked[k]) +
+               " read unchecked, ";
+    }
+    out += std::to_string(r.duplicates) + " duplicate, ";
     if (r.first_time.empty()) {
         out += "no UTC time";
     } else {

@@ -42,12 +42,12 @@ struct Converted {
     std::optional<LeanCount> lean;
 };
 
-std::string question_about(const std::string& base, const FixTestResult& test) {
+std::string question_about(const std::string& base, const FixTestResult& test, const Host& host) {
     std::string message = "No GPS-Fix in NMEA-Log found.\n";
     if (test.other_talkers > 0) {
         const std::string n = std::to_string(test.other_talkers);
-        message += "The log holds " + n + " GGA sentences with a fix of other talkers (GN, GL, GA, BD, ...).\n"
-                   "Ticking \"" + std::string(all_talkers_label) + "\" (plenvix-cli: --all-talkers) reads them.\n";
+        message += "The log holds " + n + " GGA sentences with a fix of other talkers (GN, GL, GA, BD, ...).\n" +
+                   host.setting_name(Setting::all_talkers) + " reads them.\n";
     }
     message += "Should the file be deleted?\n" + base;
     if (test.uncounted > 0 && test.other_talkers == 0) {
@@ -65,10 +65,10 @@ bool deleted_without_fix(const std::string& path, const std::string& base, const
     log.open({"----- ERROR - no GPS fix found"});
     if (test.other_talkers > 0) {
         // Said before the question: the log may well be worth keeping.
-        log.open({"(" + std::to_string(test.other_talkers) + " GGA fixes of other talkers: tick \"" +
-                  all_talkers_label + "\" or use --all-talkers)"});
+        log.open({"(" + std::to_string(test.other_talkers) + " GGA fixes of other talkers: use " +
+                  log.host().setting_name(Setting::all_talkers) + ")"});
     }
-    if (!log.host().ask_yes_no(question_about(base, test))) {
+    if (!log.host().ask_yes_no(question_about(base, test, log.host()))) {
         log.line({" - not deleted"});
         return false;
     }
