@@ -313,6 +313,7 @@ TEST_F(CliTest, ASummaryCsvThatIsNoTableOfItsOwnIsRefused) {
 
     const char* const one_of = "is one of the files to convert";
     const char* const other_table = "is not empty and does not begin with the table's header";
+    const char* const an_output = "is one of the run's outputs";
     const struct Case {
         std::vector<std::string> args;
         const char* named;  // the path the message names
@@ -327,6 +328,9 @@ TEST_F(CliTest, ASummaryCsvThatIsNoTableOfItsOwnIsRefused) {
         {{"--summary-csv", "cut.csv", "day2.nmea"}, "cut.csv", other_table},
         {{"--summary-csv", "header-glued.csv", "day2.nmea"}, "header-glued.csv", other_table},
         {{"--summary-csv", "link.csv", "day2.nmea"}, "link.csv", one_of},
+        {{"--summary-csv", "day2_Statistik.kml", "day2.nmea"}, "day2_Statistik.kml", an_output},
+        {{"--summary-csv", "sub/day1_Statistik.kmz", "day2.nmea", "sub/day1.nmea"}, "sub/day1_Statistik.kmz",
+         an_output},
     };
     const auto before = tree(dir_);
     for (const auto& c : cases) {
