@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 
 #include "common/calculation.h"
 #include "support/test_support.h"
@@ -167,11 +166,15 @@ TEST_F(CliTest, UsageErrorsExitTwo) {
 // scripts read from the same line.
 TEST_F(CliTest, VersionIsTheProjectsVersion) {
     const std::string cmake = read_file(fs::path(PLENVIX_SOURCE_DIR) / "CMakeLists.txt");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(cmake, m, std::regex("\nproject\\(plenvix_converter VERSION ([0-9.]+)")));
+    const std::string line = "\nproject(plenvix_converter VERSION ";
+    const size_t at = cmake.find(line);
+    ASSERT_NE(at, std::string::npos);
+    const size_t from = at + line.size();
+    const std::string version = cmake.substr(from, cmake.find_first_not_of("0123456789.", from) - from);
+    ASSERT_FALSE(version.empty());
     auto r = run_cli({"--version"}, dir_);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "plenvix-cli " + m[1].str() + "\n");
+    EXPECT_EQ(r.out, "plenvix-cli " + version + "\n");
     EXPECT_EQ(r.err, "");
 }
 
