@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 
 #include "common/calculation.h"
 #include "support/test_support.h"
@@ -167,11 +166,15 @@ TEST_F(CliTest, UsageErrorsExitTwo) {
 // scripts read from the same line.
 TEST_F(CliTest, VersionIsTheProjectsVersion) {
     const std::string cmake = read_file(fs::path(PLENVIX_SOURCE_DIR) / "CMakeLists.txt");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(cmake, m, std::regex("\nproject\\(plenvix_converter VERSION ([0-9.]+)")));
+    const std::string line = "\nproject(plenvix_converter VERSION ";
+    const size_t at = cmake.find(line);
+    ASSERT_NE(at, std::string::npos);
+    const size_t from = at + line.size();
+    const std::string version = cmake.substr(from, cmake.find_first_not_of("0123456789.", from) - from);
+    ASSERT_FALSE(version.empty());
     auto r = run_cli({"--version"}, dir_);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "plenvix-cli " + m[1].str() + "\n");
+    EXPECT_EQ(r.out, "plenvix-cli " + version + "\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -313,6 +316,7 @@ TEST_F(CliTest, ASummaryCsvThatIsNoTableOfItsOwnIsRefused) {
 
     const char* const one_of = "is one of the files to convert";
     const char* const other_table = "is not empty and does not begin with the table's header";
+    const char* const an_output = "is one of the run's outputs";
     const struct Case {
         std::vector<std::string> args;
         const char* named;  // the path the message names
@@ -327,6 +331,9 @@ TEST_F(CliTest, ASummaryCsvThatIsNoTableOfItsOwnIsRefused) {
         {{"--summary-csv", "cut.csv", "day2.nmea"}, "cut.csv", other_table},
         {{"--summary-csv", "header-glued.csv", "day2.nmea"}, "header-glued.csv", other_table},
         {{"--summary-csv", "link.csv", "day2.nmea"}, "link.csv", one_of},
+        {{"--summary-csv", "day2_Statistik.kml", "day2.nmea"}, "day2_Statistik.kml", an_output},
+        {{"--summary-csv", "sub/day1_Statistik.kmz", "day2.nmea", "sub/day1.nmea"}, "sub/day1_Statistik.kmz",
+         an_output},
     };
     const auto before = tree(dir_);
     for (const auto& c : cases) {

@@ -16,6 +16,7 @@
 #include "app/core/compress.h"
 #include "app/core/files.h"
 #include "app/core/open_outputs.h"
+#include "app/core/output_name.h"
 #include "app/core/run.h"
 #include "app/core/summary_csv.h"
 #include "build_settings.h"
@@ -234,7 +235,7 @@ int main(int argc, char** argv) try {
         // Made full now: the run works in each log's folder.
         const fs::path csv = fs::absolute(fs::u8path(summary_csv), ec);
         try {
-            check_summary_csv(csv, paths);
+            check_summary_csv(csv, paths, run_outputs(paths, calcs));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "Error: --summary-csv: %s\n", e.what());
             return 2;

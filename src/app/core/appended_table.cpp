@@ -30,10 +30,15 @@ bool begins_with_line(const std::string& text, std::string_view line) {
 
 }  // namespace
 
-void check_appended_table(const fs::path& table, std::string_view first_line, const FileList& inputs) {
+void check_appended_table(const fs::path& table, std::string_view first_line, const FileList& inputs,
+                          const FileList& outputs) {
     const std::string name = "'" + table.u8string() + "'";
     for (const std::string& input : inputs) {
         if (names_same_file(table, fs::u8path(input))) throw Failure(name + " is one of the files to convert");
+    }
+    // A document written later in the run would get the rows at its end.
+    for (const std::string& output : outputs) {
+        if (names_same_file(table, fs::u8path(output))) throw Failure(name + " is one of the run's outputs");
     }
     std::error_code ec;
     if (!fs::is_regular_file(table, ec) || fs::file_size(table, ec) == 0 || ec) return;  // the writing says why

@@ -26,6 +26,19 @@ std::string output_name(const std::string& base, const std::vector<Calculation>&
     return without_extension(base) + suffix_for(Berechnungen) + ".kml";
 }
 
+std::vector<std::string> run_outputs(const std::vector<std::string>& inputs,
+                                     const std::vector<Calculation>& Berechnungen) {
+    std::vector<std::string> out;
+    if (Berechnungen.empty()) return out;
+    for (const std::string& input : inputs) {
+        const std::filesystem::path in = std::filesystem::u8path(input);
+        std::filesystem::path kml = in.parent_path() / output_name(in.filename().u8string(), Berechnungen);
+        out.push_back(kml.u8string());
+        out.push_back(kml.replace_extension(".kmz").u8string());
+    }
+    return out;
+}
+
 void refuse_to_replace(const std::filesystem::path& output, const std::filesystem::path& input) {
     if (same_file(output, input)) {
         throw Failure("the output '" + output.u8string() + "' would replace its own input");

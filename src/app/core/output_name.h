@@ -13,6 +13,11 @@ namespace plenvix {
 // run's calculations give, and ".kml".
 std::string output_name(const std::string& base, const std::vector<Calculation>& Berechnungen);
 
+// The full paths of the documents that a run of `Berechnungen` may write
+// for each of `inputs` (full paths): the KML, and the KMZ of the size rule.
+std::vector<std::string> run_outputs(const std::vector<std::string>& inputs,
+                                     const std::vector<Calculation>& Berechnungen);
+
 // Throws Failure when `output` is `input` under another name.
 void refuse_to_replace(const std::filesystem::path& output, const std::filesystem::path& input);
 

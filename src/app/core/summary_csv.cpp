@@ -104,10 +104,10 @@ std::string csv_record(const std::vector<std::string>& fields) {
     return out;
 }
 
-void check_summary_csv(const std::filesystem::path& csv, const FileList& inputs) {
+void check_summary_csv(const std::filesystem::path& csv, const FileList& inputs, const FileList& outputs) {
     std::string first_line = byte_order_mark + csv_record(summary_csv_header());
     first_line.pop_back();  // its line end
-    check_appended_table(csv, first_line, inputs);
+    check_appended_table(csv, first_line, inputs, outputs);
     TextFile(csv, TextFile::Mode::append).close();
 }
 

@@ -21,12 +21,12 @@ std::vector<std::string> summary_csv_values(std::string_view log_name, const Tri
 // line feed, which the text file writes as the platform's line end.
 std::string csv_record(const std::vector<std::string>& fields);
 
-// Refuses `csv` when rows must not go into it (one of the run's `inputs`, or
-// a file that is no table of trip summaries), then opens it for appending
+// Refuses `csv` when rows must not go into it (one of the run's `inputs` or
+// `outputs`, or a file that is no table of trip summaries), then opens it for appending
 // (creating it when missing) and closes it again, so that a path that can't
 // be written is known before a log is read; a file left empty still gets its
 // header with the first row. Throws Failure naming the file.
-void check_summary_csv(const std::filesystem::path& csv, const FileList& inputs);
+void check_summary_csv(const std::filesystem::path& csv, const FileList& inputs, const FileList& outputs = {});
 
 // Appends the row of one log to `csv`; a file that is new or empty gets the
 // header first (after a UTF-8 byte order mark, by which spreadsheets know
