@@ -44,14 +44,24 @@ std::string read_all(std::FILE* f) {
     _exit(127);
 }
 
+// The command line of plenvix-cli with `args`, and execv's view of it.
+std::vector<std::string> cli_arguments(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{PLENVIX_CLI};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+std::vector<char*> argument_pointers(std::vector<std::string>& argv) {
+    std::vector<char*> out;
+    for (std::string& a : argv) out.push_back(a.data());
+    out.push_back(nullptr);
+    return out;
+}
+
 }  // namespace
 
 CliResult run_cli(const std::vector<std::string>& args, const fs::path& cwd, const Conditions& c) {
-    std::vector<std::string> argv_s{PLENVIX_CLI};
-    argv_s.insert(argv_s.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_s) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> argv_s = cli_arguments(args);
+    std::vector<char*> argv = argument_pointers(argv_s);
     const std::string dir = cwd.string();
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
@@ -87,11 +97,8 @@ CliResult run_cli(const std::vector<std::string>& args, const fs::path& cwd, con
 }
 
 Running::Running(const std::vector<std::string>& args, const fs::path& cwd) {
-    std::vector<std::string> argv_s{PLENVIX_CLI};
-    argv_s.insert(argv_s.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_s) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> argv_s = cli_arguments(args);
+    std::vector<char*> argv = argument_pointers(argv_s);
     const std::string dir = cwd.string();
     int fds[2];
     err_ = std::tmpfile();
