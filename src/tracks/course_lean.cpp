@@ -33,12 +33,9 @@ double turn_between(double from, double to) {
 }
 
 // A weight that falls smoothly from 1 at the fix towards the edge of the
-// window, where it is still (1 - (1 / reach)^2)^2: the positions' 0.13
-// (reach 1.25); the courses' 0.03 (reach 1.1), which follows a curve's ramp
-// more closely.
-constexpr double course_reach = 1.1, position_reach = 1.25;
-double weight(double dt, double half_s, double reach) {
-    const double u = dt / (half_s * reach);
+// window, where it is still (1 - 0.8^2)^2 = 0.13.
+double weight(double dt, double half_s) {
+    const double u = dt / (half_s * 1.25);
     return (1 - u * u) * (1 - u * u);
 }
 
@@ -221,7 +218,7 @@ const CourseLean::Filter* CourseLean::course_filter(std::pair<std::size_t, std::
     for (std::size_t j = 0; j < n; ++j) {
         f.offsets[j] = samples_[in.first + j].ms - at_ms;
         f.dt[j] = f.offsets[j] / 1000.0;
-        f.weight[j] = weight(f.dt[j], half_s, course_reach);
+        f.weight[j] = weight(f.dt[j], half_s);
         f.lightest = std::min(f.lightest, f.weight[j]);
         add_moments(m, f.dt[j], f.weight[j]);
     }
@@ -347,7 +344,7 @@ double CourseLean::lateral_at(std::size_t i) {
         Moments m;
         double east[6] = {}, north[6] = {};
         for (auto it = samples_.begin() + at.first, end = samples_.begin() + at.second; it != end; ++it) {
-            const double dt = (it->ms - c.ms) / 1000.0, w = weight(dt, position_half_s, position_reach);
+            const double dt = (it->ms - c.ms) / 1000.0, w = weight(dt, position_half_s);
             add_moments(m, dt, w);
             add_values(east, dt, w, (it->where.east - c.where.east) * east_scale);
             add_values(north, dt, w, (it->where.north - c.where.north) * metres_per_degree);
@@ -409,12 +406,22 @@ double CourseLean::spline_turn(std::size_t i) {
         if (on_track(j)) nodes_.push_back(j);
     }
     if (nodes_.size() < 2) return nan;
-    node_t_.clear();
-    for (std::size_t j : nodes_) node_t_.push_back((samples_[j].ms - c.ms) / 1000.0);
     // The fix inside the courses' span, which covers half the course window.
-    if (node_t_.front() > 0 || node_t_.back() < 0) return nan;
-    if (node_t_.back() - node_t_.front() < course_lean::window_s / 2) return nan;
-    spline_slope_gains(node_t_, 0.0, gains_, spline_work_);
+    const std::int64_t first = samples_[nodes_.front()].ms - c.ms, last = samples_[nodes_.back()].ms - c.ms;
+    if (first > 0 || last < 0 || last - first < course_half_ms) return nan;
+    // The gains depend only on when the courses were taken: a regular log's
+    // windows share them, made once.
+    bool same = spline_offsets_.size() == nodes_.size();
+    for (std::size_t k = 0; same && k < nodes_.size(); ++k) same = spline_offsets_[k] == samples_[nodes_[k]].ms - c.ms;
+    if (!same) {
+        spline_offsets_.clear();
+        node_t_.clear();
+        for (std::size_t j : nodes_) {
+            spline_offsets_.push_back(samples_[j].ms - c.ms);
+            node_t_.push_back(spline_offsets_.back() / 1000.0);
+        }
+        spline_slope_gains(node_t_, 0.0, gains_, spline_work_);
+    }
     double rate = 0;
     const double ref = samples_[nodes_.front()].course;
     for (std::size_t k = 0; k < nodes_.size(); ++k) rate += gains_[k] * (samples_[nodes_[k]].course - ref);

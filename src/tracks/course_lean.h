@@ -119,7 +119,9 @@ private:
     };
     std::deque<Sample> samples_;
     std::vector<Point> points_;  // kept for reuse
+    // The spline's nodes, and its gains on them by their times from the fix.
     std::vector<std::size_t> nodes_;
+    std::vector<std::int64_t> spline_offsets_;
     std::vector<double> node_t_, gains_, spline_work_;
     Filter filter_;
     std::size_t next_ = 0;  // the first sample without its value
