@@ -386,8 +386,8 @@ bool CourseLean::on_track(std::size_t j) {
         const double track = std::atan2(ve, vn) * (180 / pi);
         agrees = std::fabs(turn_between(track, s.course)) <= course_lean::course_track_deg;
     }
-    // Only decided once the positions on both sides are all in.
-    if (samples_.back().ms - s.ms > track_half_ms) s.on_track = agrees;
+    // Decided once no later fix can fall in its window.
+    if (samples_.back().ms - s.ms >= track_half_ms) s.on_track = agrees;
     return agrees;
 }
 
