@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <utility>
 
@@ -16,7 +17,12 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr std::int64_t half_ms(double window_s) { return static_cast<std::int64_t>(window_s * 500 + 0.5); }
 constexpr std::int64_t course_half_ms = half_ms(course_lean::window_s);
 constexpr std::int64_t position_half_ms = half_ms(course_lean::position_window_s);
-constexpr std::int64_t reach_ms = course_half_ms > position_half_ms ? course_half_ms : position_half_ms;
+constexpr std::int64_t sparse_position_half_ms = half_ms(course_lean::sparse_position_window_s);
+constexpr std::int64_t spline_half_ms = half_ms(course_lean::spline_window_s);
+constexpr std::int64_t track_half_ms = half_ms(course_lean::track_window_s);
+// How far a fix's value looks either way: the spline's nodes each look at
+// the positions around them.
+constexpr std::int64_t reach_ms = std::max({course_half_ms, position_half_ms, spline_half_ms + track_half_ms});
 
 // The difference of two courses folded into -180..180 degrees.
 double turn_between(double from, double to) {
@@ -34,17 +40,18 @@ double weight(double dt, double half_s) {
 }
 
 struct Moments {
-    double t[7] = {};
+    double t[11] = {};
 };
 
-// The weighted least-squares polynomial of `degree` (at most 3) from the
-// sums of its points' weights times dt^0..dt^6 and values times dt^0..dt^3,
+// The weighted least-squares polynomial of `degree` (at most 5) from the
+// sums of its points' weights times dt^0..dt^10 and values times dt^0..dt^5,
 // by its normal equations: its coefficients c0..c3 (value, first
 // derivative, half the second, ...) at dt = 0, or none when the points
 // don't determine it.
-std::optional<std::array<double, 4>> solve(const Moments& m, const double (&rhs)[4], int degree) {
+template <std::size_t N>
+std::optional<std::array<double, 4>> solve(const Moments& m, const double (&rhs)[N], int degree) {
     const int n = degree + 1;
-    double a[4][5];
+    double a[6][7];
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < n; ++c) a[r][c] = m.t[r + c];
         a[r][n] = rhs[r];
@@ -64,13 +71,13 @@ std::optional<std::array<double, 4>> solve(const Moments& m, const double (&rhs)
             for (int c = col; c <= n; ++c) a[r][c] -= f * a[col][c];
         }
     }
-    std::array<double, 4> coef{};
+    double coef[6] = {};
     for (int r = n - 1; r >= 0; --r) {
         double v = a[r][n];
         for (int c = r + 1; c < n; ++c) v -= a[r][c] * coef[c];
         coef[r] = v / a[r][r];
     }
-    return coef;
+    return std::array<double, 4>{coef[0], coef[1], coef[2], coef[3]};
 }
 
 // Adds (sign 1) or takes out (sign -1) a point's share of the sums.
@@ -81,11 +88,59 @@ void add_moments(Moments& m, double dt, double w) {
         t *= dt;
     }
 }
-void add_values(double (&rhs)[4], double dt, double w, double value) {
+template <std::size_t N>
+void add_values(double (&rhs)[N], double dt, double w, double value) {
     double t = w * value;
     for (double& x : rhs) {
         x += t;
         t *= dt;
+    }
+}
+
+// The gains of the values at times t (ascending) on the slope at `at` of
+// the natural cubic spline through them (t's span includes `at`). Each
+// value's gains come from a spline through a unit at its node: the slopes
+// at the nodes solve a tridiagonal system (Thomas' algorithm).
+void spline_slope_gains(const std::vector<double>& t, double at, std::vector<double>& gains,
+                        std::vector<double>& work) {
+    const std::size_t n = t.size();
+    gains.assign(n, 0.0);
+    if (n == 2) {
+        gains[0] = -1 / (t[1] - t[0]);
+        gains[1] = -gains[0];
+        return;
+    }
+    std::size_t a = 0;  // the interval [t[a], t[a + 1]] holding `at`
+    while (a + 2 < n && t[a + 1] <= at) ++a;
+    const double h = t[a + 1] - t[a], u = (at - t[a]) / h;
+    // work: sub, diag, super, rhs and the slopes, n each.
+    work.resize(5 * n);
+    double *lo = work.data(), *di = lo + n, *up = di + n, *r = up + n, *m = r + n;
+    for (std::size_t k = 0; k < n; ++k) {
+        for (std::size_t q = 0; q < n; ++q) {
+            const double y0 = q == k, y1 = q + 1 == k, ym = q == k + 1;  // y[q], y[q+1], y[q-1]
+            if (q == 0) {
+                const double h0 = t[1] - t[0];
+                lo[q] = 0, di[q] = 2 / h0, up[q] = 1 / h0, r[q] = 3 * (y1 - y0) / (h0 * h0);
+            } else if (q + 1 == n) {
+                const double hp = t[q] - t[q - 1];
+                lo[q] = 1 / hp, di[q] = 2 / hp, up[q] = 0, r[q] = 3 * (y0 - ym) / (hp * hp);
+            } else {
+                const double hp = t[q] - t[q - 1], hn = t[q + 1] - t[q];
+                lo[q] = 1 / hp, di[q] = 2 * (1 / hp + 1 / hn), up[q] = 1 / hn;
+                r[q] = 3 * ((y0 - ym) / (hp * hp) + (y1 - y0) / (hn * hn));
+            }
+        }
+        for (std::size_t q = 1; q < n; ++q) {
+            const double f = lo[q] / di[q - 1];
+            di[q] -= f * up[q - 1];
+            r[q] -= f * r[q - 1];
+        }
+        m[n - 1] = r[n - 1] / di[n - 1];
+        for (std::size_t q = n - 1; q-- > 0;) m[q] = (r[q] - up[q] * m[q + 1]) / di[q];
+        // The Hermite cubic's slope on its interval.
+        const double ya = a == k, yb = a + 1 == k;
+        gains[k] = (6 * u * u - 6 * u) / h * (ya - yb) + (3 * u * u - 4 * u + 1) * m[a] + (3 * u * u - 2 * u) * m[a + 1];
     }
 }
 
@@ -213,7 +268,9 @@ double CourseLean::lateral_at(std::size_t i) {
     for (auto it = samples_.begin() + in.first, end = samples_.begin() + in.second; it != end && courses; ++it) {
         courses = !std::isnan(it->course);
     }
-    if (courses) {
+    if (courses && in.second - in.first < course_lean::cubic_from) {
+        turn_rate = spline_turn(i);
+    } else if (courses) {
         if (!covers(in, half_s)) return 0.0;
         const Filter* f = course_filter(in, c.ms, half_s);
         if (!f) return 0.0;
@@ -273,13 +330,19 @@ double CourseLean::lateral_at(std::size_t i) {
         // The positions: a polynomial through east and north over the
         // window; the turn is the cross product of velocity and acceleration.
         ++count_.from_positions;
-        const auto at = window(position_half_ms);
-        const double position_half_s = course_lean::position_window_s / 2;
+        auto at = window(position_half_ms);
+        double position_half_s = course_lean::position_window_s / 2;
+        int degree = course_lean::position_degree;
+        if (at.second - at.first < course_lean::cubic_from) {
+            // Too few fixes for the quartic (1 and 2 Hz): a parabola over the shorter window.
+            at = window(sparse_position_half_ms);
+            position_half_s = course_lean::sparse_position_window_s / 2;
+            degree = 2;
+        }
         if (!covers(at, position_half_s) || at.second - at.first < 3) return 0.0;
-        const int degree = at.second - at.first >= course_lean::cubic_from ? course_lean::position_degree : 2;
         const double east_scale = metres_per_degree * std::cos(c.where.north * (pi / 180));
         Moments m;
-        double east[4] = {}, north[4] = {};
+        double east[6] = {}, north[6] = {};
         for (auto it = samples_.begin() + at.first, end = samples_.begin() + at.second; it != end; ++it) {
             const double dt = (it->ms - c.ms) / 1000.0, w = weight(dt, position_half_s);
             add_moments(m, dt, w);
@@ -296,6 +359,73 @@ double CourseLean::lateral_at(std::size_t i) {
     if (std::isnan(turn_rate)) return 0.0;
     const double lateral = c.mps * turn_rate;
     return std::fabs(lateral) <= course_lean::max_lateral ? lateral : 0.0;
+}
+
+// Whether a course agrees with the direction the positions around it took:
+// the slope of a straight line through them over track_window_s. Without
+// positions on both sides there is nothing against it.
+bool CourseLean::on_track(std::size_t j) {
+    Sample& s = samples_[j];
+    if (s.on_track >= 0) return s.on_track;
+    std::size_t from = j, to = j + 1;
+    while (from > 0 && s.ms - samples_[from - 1].ms <= track_half_ms) --from;
+    while (to < samples_.size() && samples_[to].ms - s.ms <= track_half_ms) ++to;
+    if (from == j || to == j + 1) return true;  // not known yet either: decided when it is
+    double st = 0, se = 0, sn = 0, stt = 0, ste = 0, stn = 0;
+    const double east_scale = metres_per_degree * std::cos(s.where.north * (pi / 180));
+    for (std::size_t k = from; k < to; ++k) {
+        const double dt = (samples_[k].ms - s.ms) / 1000.0;
+        const double e = (samples_[k].where.east - s.where.east) * east_scale;
+        const double n = (samples_[k].where.north - s.where.north) * metres_per_degree;
+        st += dt, se += e, sn += n, stt += dt * dt, ste += dt * e, stn += dt * n;
+    }
+    const double count = static_cast<double>(to - from), spread = stt - st * st / count;
+    const double ve = ste - st * se / count, vn = stn - st * sn / count;
+    bool agrees = true;
+    if (spread > 0 && (ve != 0 || vn != 0)) {
+        const double track = std::atan2(ve, vn) * (180 / pi);
+        agrees = std::fabs(turn_between(track, s.course)) <= course_lean::course_track_deg;
+    }
+    // Decided once no later fix can fall in its window.
+    if (samples_.back().ms - s.ms >= track_half_ms) s.on_track = agrees;
+    return agrees;
+}
+
+// The slope of the spline through the courses around fix i that agree with
+// the positions, up to a fix without a usable course on either side.
+double CourseLean::spline_turn(std::size_t i) {
+    const Sample& c = samples_[i];
+    nodes_.clear();
+    for (std::size_t j = i + 1; j-- > 0 && c.ms - samples_[j].ms <= spline_half_ms && !std::isnan(samples_[j].course);) {
+        if (on_track(j)) nodes_.push_back(j);
+    }
+    std::reverse(nodes_.begin(), nodes_.end());
+    for (std::size_t j = i + 1; j < samples_.size() && samples_[j].ms - c.ms <= spline_half_ms &&
+                                !std::isnan(samples_[j].course);
+         ++j) {
+        if (on_track(j)) nodes_.push_back(j);
+    }
+    if (nodes_.size() < 2) return nan;
+    // The fix inside the courses' span, which covers half the course window.
+    const std::int64_t first = samples_[nodes_.front()].ms - c.ms, last = samples_[nodes_.back()].ms - c.ms;
+    if (first > 0 || last < 0 || last - first < course_half_ms) return nan;
+    // The gains depend only on when the courses were taken: a regular log's
+    // windows share them, made once.
+    bool same = spline_offsets_.size() == nodes_.size();
+    for (std::size_t k = 0; same && k < nodes_.size(); ++k) same = spline_offsets_[k] == samples_[nodes_[k]].ms - c.ms;
+    if (!same) {
+        spline_offsets_.clear();
+        node_t_.clear();
+        for (std::size_t j : nodes_) {
+            spline_offsets_.push_back(samples_[j].ms - c.ms);
+            node_t_.push_back(spline_offsets_.back() / 1000.0);
+        }
+        spline_slope_gains(node_t_, 0.0, gains_, spline_work_);
+    }
+    double rate = 0;
+    const double ref = samples_[nodes_.front()].course;
+    for (std::size_t k = 0; k < nodes_.size(); ++k) rate += gains_[k] * (samples_[nodes_[k]].course - ref);
+    return rate * (pi / 180);
 }
 
 }  // namespace plenvix

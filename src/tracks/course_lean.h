@@ -24,13 +24,28 @@ namespace course_lean {
 // The course is fitted over this many seconds around the fix (a local
 // straight line through the unwrapped course).
 inline constexpr double window_s = 2.0;
-// Positions are noisier than the course: their local parabola takes longer.
-inline constexpr double position_window_s = 3.0;
+// Positions are noisier than the course: their local polynomial takes
+// longer, and is a quartic so that it still follows a curve's ramp.
+inline constexpr double position_window_s = 4.5;
+// Where that window holds fewer than cubic_from fixes: a parabola over 3 s.
+inline constexpr double sparse_position_window_s = 3.0;
+// Where the course window holds fewer than cubic_from fixes (1 and 2 Hz),
+// the turn is the slope of an interpolating spline through the courses of
+// this many seconds around the fix: a straight line through three courses
+// cuts a curve's ramp in and out (measured at 1 Hz on tight curves: 2.3
+// degrees RMS by the line, 1.45 by the spline, 1.43 by a quintic one).
+inline constexpr double spline_window_s = 8.0;
+// There, a course further than this (degrees) from the direction the
+// positions took over track_window_s around it is the receiver's noise (a
+// course swinging out and back while the positions go straight on) and
+// leaves the spline.
+inline constexpr double course_track_deg = 10.0;
+inline constexpr double track_window_s = 4.0;
 // From this many fixes in a window on, the course is fitted by a cubic
-// (and the positions by a polynomial of position_degree), below by a
-// straight line (a parabola).
+// (and the positions by a polynomial of position_degree); below, the
+// courses go through the spline and the positions through a parabola.
 inline constexpr std::size_t cubic_from = 6;
-inline constexpr int position_degree = 3;
+inline constexpr int position_degree = 4;
 // A course this far (degrees) from the line through the others in its
 // window is a glitch and leaves the fit.
 inline constexpr double course_outlier_deg = 10.0;
@@ -80,6 +95,7 @@ private:
         Position where;
         std::size_t record;
         bool moving;  // its record's speed reaches min_kmh
+        signed char on_track = -1;  // its course agrees with the positions: 1, or not: 0; -1 not yet known
     };
     // The fit of the courses of a window, as gains on its courses.
     struct Filter {
@@ -92,6 +108,8 @@ private:
     };
     const Filter* course_filter(std::pair<std::size_t, std::size_t> window, std::int64_t at_ms, double half_s);
     double lateral_at(std::size_t i);
+    double spline_turn(std::size_t i);
+    bool on_track(std::size_t j);
     void settle(std::int64_t until_ms, DetailList& records);
 
     // A sample of a window whose course has a glitch: its time from the
@@ -101,6 +119,10 @@ private:
     };
     std::deque<Sample> samples_;
     std::vector<Point> points_;  // kept for reuse
+    // The spline's nodes, and its gains on them by their times from the fix.
+    std::vector<std::size_t> nodes_;
+    std::vector<std::int64_t> spline_offsets_;
+    std::vector<double> node_t_, gains_, spline_work_;
     Filter filter_;
     std::size_t next_ = 0;  // the first sample without its value
     LeanCount count_;

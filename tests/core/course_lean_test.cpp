@@ -71,23 +71,36 @@ Errors compare(const test::LeanRide& ride, const Shown& s) {
 
 // Rides with a known lean at every fix, logged at every rate a rider's
 // logger has, with a receiver's noise: the lean from the course stays within
-// a degree of the truth, at any rate; the whole-second radius does not.
+// a degree or two of the truth, at any rate; the whole-second radius does not.
 TEST_F(CourseLeanRide, LeanFollowsTheTruthAtEveryRate) {
+    using test::Receiver;
+    using test::Road;
     struct Case {
         const char* name;
         test::LeanRideOptions ride;
         double rms_max;
+        double peak_within;
     } cases[] = {
-        {"1 Hz", {1}, 2.0},
-        {"5 Hz", {5}, 1.0},
-        {"10 Hz", {10}, 1.0},
-        {"20 Hz", {20}, 1.0},
-        {"10 Hz, no course field", {10, 1, true}, 2.0},
-        {"1 Hz, no course field", {1, 1, true}, 3.0},
-        {"10 Hz with lost fixes", {10, 2, false, true}, 1.0},
-        {"10 Hz, another ride's noise", {10, 3}, 1.0},
+        {"1 Hz", {1}, 2.0, 2.0},
+        {"5 Hz", {5}, 1.0, 2.0},
+        {"10 Hz", {10}, 1.0, 2.0},
+        {"20 Hz", {20}, 1.0, 2.0},
+        {"10 Hz, no course field", {10, 1, true}, 2.0, 2.0},
+        {"1 Hz, no course field", {1, 1, true}, 3.0, 2.0},
+        {"10 Hz with lost fixes", {10, 2, false, true}, 1.0, 2.0},
+        {"10 Hz, another ride's noise", {10, 3}, 1.0, 2.0},
+        // Tighter curves and a noisier receiver.
+        // At 1 Hz and from positions alone the largest lean overshoots by up to 3 degrees.
+        {"circuit 1 Hz", {1, 1, false, false, Road::circuit, Receiver::noisy}, 1.5, 2.0},
+        {"circuit 5 Hz", {5, 1, false, false, Road::circuit, Receiver::noisy}, 0.6, 1.5},
+        {"circuit 10 Hz", {10, 1, false, false, Road::circuit, Receiver::noisy}, 0.5, 1.5},
+        {"circuit 20 Hz", {20, 1, false, false, Road::circuit, Receiver::noisy}, 0.5, 1.5},
+        {"town 10 Hz", {10, 1, false, false, Road::town, Receiver::noisy}, 0.5, 1.5},
+        {"circuit 10 Hz, no course field", {10, 1, true, false, Road::circuit, Receiver::noisy}, 1.7, 3.5},
+        {"circuit 1 Hz, another noise", {1, 4, false, false, Road::circuit, Receiver::noisy}, 1.5, 2.0},
+        {"circuit 10 Hz, no course, another", {10, 4, true, false, Road::circuit, Receiver::noisy}, 1.7, 3.5},
     };
-    std::printf("%-30s %12s %12s %12s %12s %8s\n", "ride", "default RMS", "default peak", "course RMS",
+    std::printf("%-34s %12s %12s %12s %12s %8s\n", "ride", "default RMS", "default peak", "course RMS",
                 "course peak", "truth");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,10 +110,10 @@ TEST_F(CourseLeanRide, LeanFollowsTheTruthAtEveryRate) {
         ASSERT_EQ(precise.lean.size(), ride.lean.size());
         const Errors e = compare(ride, precise);
         const Errors plain = compare(ride, shown(path("ride.log"), false));
-        std::printf("%-30s %12.1f %12.1f %12.2f %12.1f %8.1f\n", c.name, plain.rms, plain.peak_shown, e.rms,
+        std::printf("%-34s %12.1f %12.1f %12.2f %12.1f %8.1f\n", c.name, plain.rms, plain.peak_shown, e.rms,
                     e.peak_shown, e.peak_true);
         EXPECT_LE(e.rms, c.rms_max);
-        EXPECT_NEAR(e.peak_shown, e.peak_true, 2.0);
+        EXPECT_NEAR(e.peak_shown, e.peak_true, c.peak_within);
         EXPECT_LE(e.slow_max, 3.0);
         EXPECT_EQ(e.wrong_side, 0);
     }
@@ -198,6 +211,41 @@ TEST(CourseLean, GlitchesGiveNoCurve) {
     }
 }
 
+// A receiver whose course and speed are the steps between its positions
+// (1 Hz, 17 km/h): one position 2 m off the line swings the course 23
+// degrees out and back (137.2, 114.2, 160.9, 140.7) while the positions
+// around go straight on. That is no curve; the right turn just before it,
+// where the positions turn with the course, still is one.
+TEST(CourseLean, ACourseThatSwingsOutAndBackIsNoCurve) {
+    struct Case {
+        double south, east;  // where the fix is, decimal degrees
+        double min_lean, max_lean;
+    } cases[] = {
+        {27 + 34.77216 / 60, 153 + 6.02018 / 60, 0, 3},   // 114.2 at 17.4 km/h
+        {27 + 34.77543 / 60, 153 + 6.02149 / 60, 0, 3},   // 160.9 at 23.1 km/h
+        {27 + 34.76254 / 60, 153 + 6.00553 / 60, 5, 20},  // the turn from 47 to 140 degrees
+    };
+    Reading reading;
+    reading.precise_lean = true;
+    test::RecordingHost host;
+    std::vector<std::optional<double>> lean(std::size(cases));
+    for_each_fix(
+        test::corpus_dir() / "qtpositioning" / "nmealog.txt", host,
+        [&](const Detail& d, const DerivedFix& f) {
+            for (size_t k = 0; k < std::size(cases); ++k) {
+                if (std::fabs(d.North + cases[k].south) < 1e-7 && std::fabs(d.East - cases[k].east) < 1e-7) {
+                    lean[k] = f.lean.Schraeglage;
+                }
+            }
+        },
+        reading);
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        ASSERT_TRUE(lean[k].has_value()) << k;
+        EXPECT_GE(*lean[k], cases[k].min_lean) << k;
+        EXPECT_LE(*lean[k], cases[k].max_lean) << k;
+    }
+}
+
 TEST(CourseLean, RmcInstantInMilliseconds) {
     const std::int64_t day = 1781395200000LL;  // 2026-06-14 00:00:00 UTC
     struct Case {
@@ -260,3 +308,4 @@ TEST_F(CourseLeanRide, CommandLineMode) {
     EXPECT_EQ(plain.out.find("   Lean:"), std::string::npos);
     EXPECT_EQ(test::run_cli({"--precise-lean", "--zip", "ride.log"}, path(".")).status, 2);
 }
+
