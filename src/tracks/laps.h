@@ -9,16 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace plenvix {
+#include "common/lap_lines.h"
 
-// A line across the track: through the point, across the direction of
-// travel `bearing` (degrees clockwise from north), gate_half_width_m to
-// either side.
-struct Gate {
-    double north = 0, east = 0;  // WGS84 degrees
-    double bearing = 0;
-};
-inline constexpr double gate_half_width_m = 20.0;
+namespace plenvix {
 
 // The start/finish line and the sector lines in the order they are ridden.
 struct Circuit {
