@@ -57,7 +57,8 @@ std::string lap_block(const std::string& log) {
 }  // namespace
 
 // No real log is a circuit: each says so, with and without the detail
-// track, and its document stays valid.
+// track, also read with every talker and the lean from the course, and
+// its document stays valid.
 TEST_F(LapsRun, EveryCorpusLogSaysItHasNoLaps) {
     std::vector<fs::path> logs;
     for (const auto& e : fs::recursive_directory_iterator(test::corpus_dir()))
@@ -67,9 +68,13 @@ TEST_F(LapsRun, EveryCorpusLogSaysItHasNoLaps) {
         const std::string name = log.parent_path().filename().string() + "-" + log.filename().string();
         fs::copy_file(log, path(name));
         fs::permissions(path(name), fs::perms::owner_write, fs::perm_options::add);
-        for (const char* choice : {"Runden", "Details_Hoehe_G-Force:Runden"}) {
-            SCOPED_TRACE(name + " " + choice);
-            const std::string text = convert(name, choice);
+        Reading every_talker_course_lean;
+        every_talker_course_lean.all_talkers = every_talker_course_lean.precise_lean = true;
+        for (const auto& [choice, reading] : {std::pair<const char*, Reading>{"Runden", {}},
+                                              {"Details_Hoehe_G-Force:Runden", {}},
+                                              {"Details_Hoehe_G-Force:Runden", every_talker_course_lean}}) {
+            SCOPED_TRACE(name + " " + choice + (reading.all_talkers ? " every talker, lean from the course" : ""));
+            const std::string text = convert(name, choice, reading);
             EXPECT_NE(text.find("   Runden: keine Runden erkannt\n"), std::string::npos) << text;
             std::string errors;
             EXPECT_TRUE(test::valid_kml(path(output), path("checked.kml"), errors)) << errors.substr(0, 2000);
