@@ -12,6 +12,7 @@ Builder builder_of(std::string_view name) {
     if (name == "GPX") return Builder::gpx;
     if (name == "Statistik") return Builder::summary;
     if (name == "Profil") return Builder::profile;
+    if (name == "Runden") return Builder::laps;
     return Builder::line;
 }
 
@@ -59,6 +60,7 @@ std::string_view first_suffix_of(std::string_view name) {
     if (starts_with(name, "Speed")) return "_Speed";
     if (name == "Statistik") return "_Statistik";
     if (name == "Profil") return "_Profil";
+    if (name == "Runden") return "_Runden";
     return "";
 }
 

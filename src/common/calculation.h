@@ -12,7 +12,7 @@
 namespace plenvix {
 
 // Which builder the run calls: by the name's start or the whole name.
-enum class Builder : std::uint8_t { line, acceleration, detail, gpx, summary, profile };
+enum class Builder : std::uint8_t { line, acceleration, detail, gpx, summary, profile, laps };
 
 // A line track, by the words its name contains.
 enum class LineContent : std::uint8_t { altitude, speed, nothing };  // "Hoehe", else "Speed"
@@ -64,6 +64,7 @@ inline constexpr std::string_view known_calculations[] = {
     "Hoehe_Boden",           "Hoehe_relativ",       "Hoehe_absolut",         "Speed_relativ",
     "Beschleunigung",        "Details_Speed_Speed", "Details_Speed_G-Force", "Details_Hoehe_Speed",
     "Details_Hoehe_G-Force", "Statistik",           "Profil",                "GPX",
+    "Runden",
 };
 bool known_calculation(std::string_view name);
 

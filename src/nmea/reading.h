@@ -1,6 +1,8 @@
 #pragma once
 // How the run has the log read and its fixes worked out: the same settings
 // go to the fix test and to every builder.
+#include "common/lap_lines.h"
+
 namespace plenvix {
 
 struct Reading {
@@ -10,6 +12,8 @@ struct Reading {
     // The detail track's lean angle and G from speed and course at every
     // fix (tracks/course_lean.h) instead of the whole-second radius.
     bool precise_lean = false;
+    // Where the laps of the calculation "Runden" are timed.
+    LapLines laps;
 };
 
 }  // namespace plenvix

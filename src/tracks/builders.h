@@ -12,6 +12,7 @@
 #include "nmea/all_talkers.h"
 #include "nmea/reading.h"
 #include "tracks/course_lean.h"
+#include "tracks/laps.h"
 #include "tracks/trip_summary.h"
 
 namespace plenvix {
@@ -24,6 +25,7 @@ struct Built {
     std::optional<TripSummary> summary;  // "Statistik"
     std::string document;                // "GPX": the document written beside the log
     std::optional<LeanCount> lean;       // the lean from the course, when it was asked for and used
+    std::optional<LapTable> laps;        // "Runden": no timed lap when none was found
 };
 
 // "Hoehe_Boden", "Hoehe_relativ", "Hoehe_absolut", "Speed_relativ".
@@ -45,6 +47,10 @@ Built NMEA_to_Statistik(const std::filesystem::path& log, const Calculation& Ber
 Built NMEA_to_Profil(const std::filesystem::path& log, const Calculation& Berechnung, KML_File& kml, Host& host,
                     const Reading& reading = {});
 DocumentHead profile_head();
+// "Runden": the laps through the reading's lines, or through a line found on
+// a circuit; handed back for the log and a CSV file.
+Built NMEA_to_Runden(const std::filesystem::path& log, const Calculation& Berechnung, KML_File& kml, Host& host,
+                     const Reading& reading = {});
 // "GPX": writes its own document beside the log and hands back its name.
 Built NMEA_to_GPX(const std::filesystem::path& log, const Calculation& Berechnung, Host& host,
                         const Reading& reading = {});

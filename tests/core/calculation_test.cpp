@@ -25,6 +25,7 @@ TEST(Calculation, BuilderAndLineFromTheName) {
         {"GPX", Builder::gpx, LineContent::nothing, LineColour::plain, LineMode::relative_to_ground},
         {"Statistik", Builder::summary, LineContent::nothing, LineColour::plain, LineMode::relative_to_ground},
         {"Profil", Builder::profile, LineContent::nothing, LineColour::plain, LineMode::relative_to_ground},
+        {"Runden", Builder::laps, LineContent::nothing, LineColour::plain, LineMode::relative_to_ground},
         // Typed into a combo box: the words decide, in their order.
         {"Hoehe_Boden_absolut", Builder::line, LineContent::altitude, LineColour::ground, LineMode::clamp_to_ground},
         {"Speed_Hoehe", Builder::line, LineContent::altitude, LineColour::altitude, LineMode::relative_to_ground},

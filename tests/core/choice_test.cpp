@@ -49,6 +49,11 @@ TEST(ChoiceString, FollowsTheOptionsInTheirFixedOrder) {
          "Hoehe_Boden:Details_Hoehe_Speed:Statistik:Profil"},
         {[](KmlOptions& o) { o.Profil = true; }, ":Profil"},
         {[](KmlOptions& o) {
+             o.Details = o.Statistik = o.Runden = true;
+             o.KML_Variant = "Hoehe_G-Force";
+         },
+         ":Details_Hoehe_G-Force:Statistik:Runden"},
+        {[](KmlOptions& o) {
              o.Hoehe = o.Gesch = o.Besch = o.Details = o.Statistik = o.Profil = true;
              o.Hoehe_Option = "Boden";
              o.KML_Variant = "Speed_Speed";

@@ -58,39 +58,7 @@ long first_back(const std::vector<std::string>& keys) {
     return -1;
 }
 
-std::string shell(const std::string& cmd, int* status = nullptr) {
-    std::string out;
-    std::FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    int rc = pclose(p);
-    if (status) *status = rc;
-    return out;
-}
-
-// The schemas check the documents after two rewrites, as the schema notes
-// say: the root namespace is the OGC one, and a folder's visibility comes
-// before its open flag.
-bool valid_kml(const fs::path& kml, const fs::path& scratch, std::string& errors) {
-    if (!test::shell_tools) return true;  // xmllint is the build machine's
-    std::string text = test::read_document(kml);
-    const std::string ns = "xmlns=\"http://earth.google.com/kml/2.2\"";
-    text.replace(text.find(ns), ns.size(), "xmlns=\"http://www.opengis.net/kml/2.2\"");
-    const std::string open = "\t\t<open>0</open>\n", visible = "\t\t<visibility>1</visibility>\n";
-    for (size_t p = text.find(open + visible); p != std::string::npos; p = text.find(open + visible, p)) {
-        text.replace(p, open.size() + visible.size(), visible + open);
-    }
-    test::write_file(scratch, text);
-    int status = 0;
-    errors = shell("xmllint --noout --nonet --huge --schema '" +
-                       (fs::path(PLENVIX_SHARED_DIR) / "schemas" / "kml22gx.xsd").string() + "' '" +
-                       scratch.string() + "' 2>&1",
-                   &status);
-    return status == 0;
-}
-
-bool gdal_reads_kml() { return test::shell_tools && shell("ogrinfo --formats 2>/dev/null").find("LIBKML") != std::string::npos; }
+bool gdal_reads_kml() { return test::shell_tools && test::shell("ogrinfo --formats 2>/dev/null").find("LIBKML") != std::string::npos; }
 
 class ProfileTest : public test::ScratchDir {
 protected:
@@ -261,7 +229,7 @@ TEST_F(ProfileTest, TrackNamesItsLeanMethod) {
         EXPECT_NE(doc.find("\t\t\t<name>Profil</name>\n\t\t\t" + std::string(c.description) + "\n"), std::string::npos)
             << doc.substr(0, 2000);
         std::string errors;
-        EXPECT_TRUE(valid_kml(path(output), path("checked.kml"), errors)) << errors;
+        EXPECT_TRUE(test::valid_kml(path(output), path("checked.kml"), errors)) << errors;
     }
 }
 
@@ -272,7 +240,7 @@ TEST_F(ProfileTest, LogWithoutFixesLeavesTheFolderEmpty) {
               std::string::npos)
         << doc;
     std::string errors;
-    EXPECT_TRUE(valid_kml(path(output), path("checked.kml"), errors)) << errors;
+    EXPECT_TRUE(test::valid_kml(path(output), path("checked.kml"), errors)) << errors;
 }
 
 // Every real log, read by default and with the reading of every talker: the
@@ -301,7 +269,7 @@ TEST_F(ProfileTest, CorpusLogsValidateAndCountAlike) {
             ASSERT_FALSE(doc.empty());
             test::write_file(path("doc.kml"), doc);
             std::string errors;
-            EXPECT_TRUE(valid_kml(path("doc.kml"), path("checked.kml"), errors)) << errors.substr(0, 2000);
+            EXPECT_TRUE(test::valid_kml(path("doc.kml"), path("checked.kml"), errors)) << errors.substr(0, 2000);
 
             const size_t whens = count(doc, "<when>");
             EXPECT_EQ(count(doc, "<gx:coord>"), whens);
@@ -317,7 +285,7 @@ TEST_F(ProfileTest, CorpusLogsValidateAndCountAlike) {
                 ++tracks[all_talkers];
                 if (gdal) {
                     const std::string info =
-                        shell("ogrinfo -ro -al -geom=SUMMARY '" + path("doc.kml").string() + "' Profil 2>&1");
+                        test::shell("ogrinfo -ro -al -geom=SUMMARY '" + path("doc.kml").string() + "' Profil 2>&1");
                     EXPECT_NE(info.find("using driver `LIBKML'"), std::string::npos) << info;
                     EXPECT_NE(info.find("LINESTRING : " + std::to_string(whens) + " points"), std::string::npos)
                         << info.substr(0, 2000);

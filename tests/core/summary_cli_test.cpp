@@ -40,6 +40,9 @@ TEST(SummaryOutputName, FirstCalculationNamesTheDocument) {
         {"Profil:Speed_relativ", "t_Profil.kml"},
         {"Speed_relativ:Statistik", "t_Speed.kml"},
         {"Statistik:Details_Hoehe_G-Force", "t_Details_H_G.kml"},
+        {":Runden", "t_Runden.kml"},
+        {"Runden:Statistik", "t_Runden.kml"},
+        {"Runden:Details_Speed_G-Force", "t_Details_Sp_G.kml"},
     };
     for (const auto& c : cases) EXPECT_EQ(output_name("t.log", parse_choice(c.choice)), c.name) << c.choice;
 }

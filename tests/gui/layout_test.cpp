@@ -61,7 +61,9 @@ class Layout : public WindowTest {};
 TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
     start();
     const wxWindowList& children = panel->GetChildren();
-    ASSERT_EQ(children.size(), std::size(table) + 6);  // then the gauge and the five boxes of the free area
+    // Then the gauge and the controls of the free area: five boxes, the box
+    // for the laps and its track file button.
+    ASSERT_EQ(children.size(), std::size(table) + 8);
     std::size_t k = 0;
     for (wxWindow* w : children) {
         if (k == std::size(table)) break;
@@ -97,7 +99,7 @@ TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
     // The two boxes right of "Additional features", below the gauge, above
     // the log, each label whole and clear of every other control; the area
     // under "Additional features" stays free.
-    for (wxCheckBox* box : {panel->Statistik, panel->Profil}) {
+    for (wxCheckBox* box : {panel->Statistik, panel->Profil, panel->Runden}) {
         SCOPED_TRACE(box->GetName().utf8_string());
         EXPECT_FALSE(box->GetValue());
         wxRect r = box->GetRect();
@@ -113,6 +115,22 @@ TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
     }
     EXPECT_EQ(panel->Statistik->GetLabel(), "Statistik");
     EXPECT_EQ(panel->Profil->GetLabel(), "Profil");
+    EXPECT_EQ(panel->Runden->GetLabel(), "Runden");
+    EXPECT_EQ(panel->Runden->GetPosition(), wxPoint(460, 100));
+
+    // The track file button beside the box for the laps, at its size, clear
+    // of every other control.
+    {
+        wxButton* track = panel->Strecke_Button;
+        EXPECT_EQ(track->GetLabel(), "Strecke ...");
+        EXPECT_EQ(track->GetRect(), wxRect(540, 97, 100, 20));
+        EXPECT_GT(track->GetRect().GetLeft(), panel->Runden->GetRect().GetRight());
+        for (wxWindow* w : children) {
+            if (w != track) {
+                EXPECT_FALSE(track->GetRect().Intersects(w->GetRect())) << w->GetLabel();
+            }
+        }
+    }
 
     // The box for the lean from the course: right of "Additional features",
     // below the two, above the log, its label whole and clear of the rest.

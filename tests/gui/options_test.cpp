@@ -1,6 +1,7 @@
 // The option boxes: GPX and the KML boxes exclude each other, and the ticked
 // boxes make the choice string that the run receives.
 #include "app/core/choice.h"
+#include "support/track_session.h"
 #include "window_fixture.h"
 
 namespace plenvix::test {
@@ -32,7 +33,7 @@ TEST_F(Options, GpxClearsTheKmlBoxesAndAnyKmlClickClearsGpx) {
 
 TEST_F(Options, SummaryAndProfileBoxesAreKmlBoxes) {
     start();
-    for (wxCheckBox* box : {panel->Statistik, panel->Profil}) {
+    for (wxCheckBox* box : {panel->Statistik, panel->Profil, panel->Runden}) {
         SCOPED_TRACE(box->GetName().utf8_string());
         box->SetValue(true);
         click(panel->GPX);
@@ -142,6 +143,38 @@ TEST_F(Options, TheBoxForEveryTalkerGoesWithTheChoiceAndLeavesTheOtherBoxesAlone
         EXPECT_EQ(text.find("plenvix-cli"), std::string::npos) << text;
     }
     EXPECT_EQ(read_file(path("gn.gpx")).find("<trkpt "), std::string::npos);
+}
+
+// The track file button: its file's lines go with every later run, which
+// names the file; the box "Runden" is ticked by it. A bad file is reported
+// and changes nothing.
+TEST_F(Options, TheTrackFileGivesTheLapsTheirLines) {
+    const TrackSession session = simulate_session({});
+    write_file(path("day.nmea"), session.log());
+    char line[128];
+    std::snprintf(line, sizeof line, "Start/Ziel: %.6f, %.6f, %.0f Grad\n", session.finish.north, session.finish.east,
+                  session.finish.bearing);
+    write_file(path("circuit.txt"), line);
+    write_file(path("bad.txt"), "Ziel: 47, 15\n");
+    start({"/opt/plenvix-converter", "day.nmea"});
+
+    dialogs.choices.push_back(std::vector<std::string>{path("bad.txt").string()});
+    press(panel->Strecke_Button);
+    EXPECT_NE(log_text().find("bad.txt line 1: \"Ziel: 47, 15\""), std::string::npos) << log_text();
+    EXPECT_FALSE(panel->Runden->GetValue());
+
+    dialogs.choices.push_back(std::vector<std::string>{path("circuit.txt").string()});
+    panel->GPX->SetValue(true);
+    press(panel->Strecke_Button);
+    EXPECT_TRUE(panel->Runden->GetValue());
+    EXPECT_FALSE(panel->GPX->GetValue());
+    panel->Details->SetValue(false);
+    press(panel->Berechnen_Button);
+    EXPECT_NE(log_text().find("   Output: day_Runden.kml\n   Strecke: circuit.txt\n   Runden: " +
+                              std::to_string(session.laps) + "\n   " + std::string(line)),
+              std::string::npos)
+        << log_text();
+    EXPECT_EQ(folders(path("day_Runden.kml")), (std::vector<std::string>{"Runden"}));
 }
 
 // The box for the lean from the course goes with the next run, whatever

@@ -251,4 +251,42 @@ std::vector<Member> members(const fs::path& archive) {
 
 fs::path corpus_dir() { return fs::path(PLENVIX_SHARED_DIR) / "corpus"; }
 
+std::string shell(const std::string& cmd, int* status) {
+    std::string out;
+    std::FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    int rc = pclose(p);
+    if (status) *status = rc;
+    return out;
+}
+
+bool valid_kml(const fs::path& kml, const fs::path& scratch, std::string& errors) {
+    if (!shell_tools) return true;  // xmllint is the build machine's
+    std::string text;
+    if (kml.extension() == ".kmz") {
+        const auto m = members(kml);
+        if (m.empty()) {
+            errors = "no member in " + kml.string();
+            return false;
+        }
+        text = lf_text(m[0].content);
+    } else {
+        text = read_document(kml);
+    }
+    const std::string ns = "xmlns=\"http://earth.google.com/kml/2.2\"";
+    text.replace(text.find(ns), ns.size(), "xmlns=\"http://www.opengis.net/kml/2.2\"");
+    const std::string open = "\t\t<open>0</open>\n", visible = "\t\t<visibility>1</visibility>\n";
+    for (size_t p = text.find(open + visible); p != std::string::npos; p = text.find(open + visible, p)) {
+        text.replace(p, open.size() + visible.size(), visible + open);
+    }
+    write_file(scratch, text);
+    int status = 0;
+    errors = shell("xmllint --noout --nonet --huge --schema '" + (corpus_dir().parent_path() / "schemas" / "kml22gx.xsd").string() +
+                       "' '" + scratch.string() + "' 2>&1",
+                   &status);
+    return status == 0;
+}
+
 }  // namespace plenvix::test

@@ -84,6 +84,14 @@ std::vector<Member> members(const std::filesystem::path& archive);
 
 std::filesystem::path corpus_dir();
 
+// The shell's output of `cmd`, and its status.
+std::string shell(const std::string& cmd, int* status = nullptr);
+// The schemas check the documents after two rewrites, as the schema notes
+// say: the root namespace is the OGC one, and a folder's visibility comes
+// before its open flag. A KMZ is checked by its member; `scratch` takes the
+// rewritten text. Always true where the shell's tools are not there.
+bool valid_kml(const std::filesystem::path& kml, const std::filesystem::path& scratch, std::string& errors);
+
 // The build machine's shell with its tools (xmllint, unzip, gpsbabel) is
 // there when the tests run where they were built; not for Windows programs
 // under wine, which leave out the checks that need them.

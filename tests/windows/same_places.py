@@ -21,6 +21,8 @@ PUBLISHED = {
     ("wxButton", "Start"): (20, 245, 130, 20),
     ("wxStaticBox", "Additional features"): (200, 50, 150, 120),
     ("wxButton", "Exit"): (210, 245, 130, 20),
+    ("wxCheckBox", "Runden"): (460, 100, None, None),
+    ("wxButton", "Strecke ..."): (540, 97, 100, 20),
 }
 
 

@@ -11,9 +11,12 @@ bool any_built_by(const std::vector<Calculation>& calcs, Builder builder) {
 
 }  // namespace
 
-std::string refusal(const std::vector<Calculation>& calcs, bool summary_csv) {
+std::string refusal(const std::vector<Calculation>& calcs, bool summary_csv, bool laps_given) {
     if (summary_csv && !any_built_by(calcs, Builder::summary)) {
         return "--summary-csv needs the calculation Statistik in the choice";
+    }
+    if (laps_given && !any_built_by(calcs, Builder::laps)) {
+        return "--laps-csv, --lap-gate, --sector-gate and --track need the calculation Runden in the choice";
     }
     const bool gpx = any_built_by(calcs, Builder::gpx);
     if (gpx && std::any_of(calcs.begin(), calcs.end(), [](const Calculation& c) { return c.builder != Builder::gpx; })) {

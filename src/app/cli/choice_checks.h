@@ -10,7 +10,8 @@ namespace plenvix {
 
 // Why the calculations are bad usage, or "" when they are not: a choice the
 // window never builds, whose outputs would not be what the run reports.
-std::string refusal(const std::vector<Calculation>& calcs, bool summary_csv);
+// `laps_given`: a lap CSV or lines of the laps were given.
+std::string refusal(const std::vector<Calculation>& calcs, bool summary_csv, bool laps_given = false);
 
 // The warning about names that no builder knows, naming the known ones; ""
 // when every name is known. Such names are converted all the same, as the

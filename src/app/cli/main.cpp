@@ -15,12 +15,15 @@
 #include "app/core/choice.h"
 #include "app/core/compress.h"
 #include "app/core/files.h"
+#include "app/core/lap_gates.h"
+#include "app/core/laps_csv.h"
 #include "app/core/open_outputs.h"
 #include "app/core/output_name.h"
 #include "app/core/run.h"
 #include "app/core/summary_csv.h"
 #include "build_settings.h"
 #include "common/calculation.h"
+#include "common/failure.h"
 #include "common/interrupted.h"
 #include "platform/arguments.h"
 #include "platform/console.h"
@@ -48,6 +51,7 @@ const char* const kFooter =
     "  Details_Hoehe_Speed, Details_Hoehe_G-Force  detail track\n"
     "  Statistik                                   trip summary: in the log, as a placemark, in a CSV\n"
     "  Profil                                      profile track (gx:Track) with speed, lean, G, HDOP\n"
+    "  Runden                                      laps and sectors: in the log, as tracks, in a CSV\n"
     "  GPX                                         GPX 1.1 track (alone)\n"
     "Without --choice and without the flags below, the choice is \":Details_Speed_Speed\".\n"
     "Any other name is converted as the window converts a typed one, with a warning; GPX with\n"
@@ -63,6 +67,15 @@ const char* const kFooter =
     "(or of its positions where the course field is empty), as the window's check box\n"
     "\"Schr\xC3\xA4glage aus Kurs\" does; Statistik then also gives the highest lean to either side.\n"
     "Without it the curve radius comes from three fixes at whole seconds.\n"
+    "\n--laps times the laps of a track day session (Runden): where the path crosses the start/finish\n"
+    "line, interpolated between the fixes with their speeds; a stop of 10 s or more in a lap makes\n"
+    "it a pit lap (Box). Without --lap-gate or --track the line is found on a circuit session of\n"
+    "three laps or more, at the session's fastest place. --lap-gate LAT,LON,BEARING gives the line\n"
+    "(decimal degrees; BEARING the direction of travel, degrees from north; 20 m to either side),\n"
+    "--sector-gate (repeatable, in riding order) the sector lines; without them the first lap is\n"
+    "split in three of equal distance. --track FILE reads lines \"Start/Ziel: LAT, LON, BEARING\n"
+    "Grad\" and \"Sektor: LAT, LON, BEARING Grad\", as the log writes them. --laps-csv appends one\n"
+    "row per lap to a CSV file as --summary-csv does.\n"
     "\nA failure (such as a file that cannot be read) ends the run there, as in the window. With\n"
     "--keep-going it is reported and the run goes on with the next file; after the closing line\n"
     "the log counts the files that failed.\n"
@@ -89,6 +102,7 @@ const char* const kFooter =
     "  plenvix-cli --all-talkers --gpx ublox-m8n.nmea\n"
     "  plenvix-cli --precise-lean --details Speed_G-Force --summary ride-10hz.nmea\n"
     "  plenvix-cli --keep-going --summary-csv season.csv logs/*.nmea\n"
+    "  plenvix-cli --laps --laps-csv laps.csv --details Speed_G-Force trackday.nmea\n"
     "  plenvix-cli --zip track.kml log.bin\n"
     "  plenvix-cli --open --profile track.log\n";
 
@@ -131,7 +145,9 @@ int main(int argc, char** argv) try {
     bool speed = false, accel = false, gpx = false, zip = false, delete_without_fix = false, all_talkers = false,
          precise_lean = false;
     bool summary = false, profile = false, keep_going = false, open = false;
-    std::string details, summary_csv;
+    bool laps = false;
+    std::string details, summary_csv, lap_gate, track_file, laps_csv;
+    std::vector<std::string> sector_gates;
     std::vector<std::string> inputs;
 
     auto* choice_opt = app.add_option("--choice", choice, "The choice string, as the window builds it")
@@ -149,6 +165,19 @@ int main(int argc, char** argv) try {
                                    " it must be writable")
                         ->type_name("FILE");
     auto* profile_opt = app.add_flag("--profile", profile, "Profile track (Profil) for Google Earth");
+    auto* laps_opt = app.add_flag("--laps", laps, "Laps and sectors (Runden): log block, tracks, lap table");
+    auto* lap_gate_opt = app.add_option("--lap-gate", lap_gate,
+                                        "The start/finish line: its point and the direction of travel across it")
+                             ->type_name("LAT,LON,BEARING");
+    auto* sector_gate_opt = app.add_option("--sector-gate", sector_gates,
+                                           "A sector line (repeatable, in the order they are ridden)")
+                                ->type_name("LAT,LON,BEARING")
+                                ->allow_extra_args(false);
+    auto* track_opt = app.add_option("--track", track_file, "A track file of start/finish and sector lines")
+                          ->type_name("FILE");
+    auto* laps_csv_opt = app.add_option("--laps-csv", laps_csv,
+                                        "Append each lap as a row to this CSV file (implies --laps); it must be writable")
+                             ->type_name("FILE");
     auto* gpx_opt = app.add_flag("--gpx", gpx, "GPX 1.1 track instead of KML");
     auto* zip_opt = app.add_flag("--zip", zip,
                                  "Pack the files instead: .kml into .kmz (the .kml is deleted once the .kmz is "
@@ -171,9 +200,11 @@ int main(int argc, char** argv) try {
                     lean_opt}) {
         zip_opt->excludes(o);
     }
-    for (auto* o : {summary_opt, profile_opt}) o->excludes(choice_opt);
+    for (auto* o : {summary_opt, profile_opt, laps_opt}) o->excludes(choice_opt);
+    track_opt->excludes(lap_gate_opt);
+    track_opt->excludes(sector_gate_opt);
     // GPX replaces every KML calculation: these would be lost without a word.
-    for (auto* o : {summary_opt, profile_opt, csv_opt}) {
+    for (auto* o : {summary_opt, profile_opt, csv_opt, laps_opt, lap_gate_opt, sector_gate_opt, track_opt, laps_csv_opt}) {
         o->excludes(gpx_opt);
         zip_opt->excludes(o);
     }
@@ -207,6 +238,23 @@ int main(int argc, char** argv) try {
     }
 
     if (csv_opt->count()) summary = true;
+    const bool lap_lines_given = lap_gate_opt->count() || sector_gate_opt->count() || track_opt->count();
+    if (laps_csv_opt->count() || (lap_lines_given && !choice_opt->count())) laps = true;
+    Reading reading;
+    reading.all_talkers = all_talkers;
+    reading.precise_lean = precise_lean;
+    try {
+        if (track_opt->count()) {
+            reading.laps = read_track_file(fs::u8path(track_file));
+            reading.laps.track_file = track_file;
+        }
+        if (lap_gate_opt->count()) reading.laps.finish = parse_gate(lap_gate);
+        for (const std::string& g : sector_gates) reading.laps.sectors.push_back(parse_gate(g));
+    } catch (const Failure& e) {
+        std::fprintf(stderr, "Error: %s: %s\n", track_opt->count() ? "--track" : "--lap-gate/--sector-gate",
+                     e.what());
+        return 2;
+    }
     if (!choice_opt->count()) {
         // The flags tick what the window's boxes do; without any, the
         // window's initial choice.
@@ -215,16 +263,18 @@ int main(int argc, char** argv) try {
         o.Hoehe_Option = altitude;
         o.Gesch = speed;
         o.Besch = accel;
-        const bool any = o.Hoehe || speed || accel || details_opt->count() || gpx || summary || profile;
+        const bool any = o.Hoehe || speed || accel || details_opt->count() || gpx || summary || profile || laps;
         o.Details = details_opt->count() || !any;
         o.KML_Variant = details_opt->count() ? details : "Speed_Speed";
         o.GPX = gpx;
         o.Statistik = summary;
         o.Profil = profile;
+        o.Runden = laps;
         choice = choice_string(o);
     }
     const std::vector<Calculation> calcs = parse_choice(choice);
-    if (const std::string why = refusal(calcs, csv_opt->count() > 0); !why.empty()) {
+    if (const std::string why = refusal(calcs, csv_opt->count() > 0, laps_csv_opt->count() > 0 || lap_lines_given);
+        !why.empty()) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 2;
     }
@@ -243,13 +293,28 @@ int main(int argc, char** argv) try {
         to_csv = [csv](const std::string& base, const TripSummary& s) { append_summary_csv(csv, base, s); };
     }
 
+    LapSink laps_to_csv;
+    if (laps_csv_opt->count()) {
+        const fs::path csv = fs::absolute(fs::u8path(laps_csv), ec);
+        const std::size_t sectors = reading.laps.sectors.empty() ? 3 : reading.laps.sectors.size() + 1;
+        try {
+            FileList outputs = run_outputs(paths, calcs);
+            if (csv_opt->count()) outputs.push_back(fs::absolute(fs::u8path(summary_csv), ec).u8string());
+            check_laps_csv(csv, sectors, paths, outputs);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Error: --laps-csv: %s\n", e.what());
+            return 2;
+        }
+        laps_to_csv = [csv, sectors](const std::string& base, const LapTable& t) {
+            append_laps_csv(csv, base, t, sectors);
+        };
+    }
+
     FileList files;
     Files_uebernehmen(files, paths, log);
-    Reading reading;
-    reading.all_talkers = all_talkers;
-    reading.precise_lean = precise_lean;
     KeepGoing failed;
-    const bool ok = KML_Erstellen(choice, files, log, reading, to_csv, keep_going ? &failed : nullptr, &written);
+    const bool ok = KML_Erstellen(choice, files, log, reading, to_csv, keep_going ? &failed : nullptr, &written,
+                                  laps_to_csv);
     if (open) open_outputs(written, log);
     return exit_status(ok, host);
 } catch (const Interrupted&) {

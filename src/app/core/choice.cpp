@@ -11,6 +11,7 @@ std::string choice_string(const KmlOptions& o) {
     if (o.Details) choice += ":Details_" + o.KML_Variant;
     if (o.Statistik) choice += ":Statistik";
     if (o.Profil) choice += ":Profil";
+    if (o.Runden) choice += ":Runden";
     return choice;
 }
 

@@ -15,6 +15,7 @@ struct KmlOptions {
     bool GPX = false;
     bool Statistik = false;  // the trip summary
     bool Profil = false;     // the profile track
+    bool Runden = false;     // the laps
 };
 
 // The calculation names joined by ":", in a fixed order; GPX replaces all.

@@ -9,6 +9,7 @@
 #include "app/archive/deflate_alongside.h"
 #include "app/core/fix_test.h"
 #include "app/core/interrupted_line.h"
+#include "app/core/laps_log.h"
 #include "app/core/output_name.h"
 #include "app/core/reading_report.h"
 #include "app/core/size_rule.h"
@@ -40,6 +41,7 @@ struct Converted {
     ReadingReport report;
     std::optional<TripSummary> summary;
     std::optional<LeanCount> lean;
+    std::optional<LapTable> laps;
 };
 
 std::string question_about(const std::string& base, const FixTestResult& test, const Host& host) {
@@ -98,7 +100,7 @@ using KmlBuilder = Built (*)(const fs::path&, const Calculation&, KML_File&, Hos
 constexpr std::pair<Builder, KmlBuilder> kml_builders[] = {
     {Builder::line, NMEA_to_Line},        {Builder::acceleration, NMEA_to_Beschleunigungen},
     {Builder::detail, NMEA_to_Detail},    {Builder::summary, NMEA_to_Statistik},
-    {Builder::profile, NMEA_to_Profil},
+    {Builder::profile, NMEA_to_Profil},   {Builder::laps, NMEA_to_Runden},
 };
 
 KmlBuilder kml_builder(Builder kind) {
@@ -113,6 +115,7 @@ void take(Built&& built, Converted& done) {
     done.report = std::move(built.reading);  // every builder reads the log alike
     if (built.summary) done.summary = std::move(built.summary);
     if (built.lean) done.lean = built.lean;
+    if (built.laps) done.laps = std::move(built.laps);
     if (!built.document.empty()) done.output = std::move(built.document);
 }
 
@@ -176,7 +179,7 @@ std::string trimmed(const std::string& s) {
 }
 
 void report(const fs::path& input, const std::string& base, bool any_calculation, Converted& done, Log& log,
-            const Reading& settings, const SummarySink& summaries) {
+            const Reading& settings, const SummarySink& summaries, const LapSink& lap_rows) {
     log.line({" - beendet"});
     if (settings.all_talkers) {
         if (!any_calculation) done.report = read_all_talkers(input, log.host());  // no builder has read it
@@ -187,6 +190,10 @@ void report(const fs::path& input, const std::string& base, bool any_calculation
     if (done.summary) {
         log_summary(log, *done.summary);
         if (summaries) summaries(base, *done.summary);
+    }
+    if (done.laps) {
+        log_laps(log, *done.laps, settings.laps.track_file);
+        if (lap_rows) lap_rows(base, *done.laps);
     }
 }
 
@@ -201,7 +208,7 @@ void pause_after_file(Host& host) {
 // name as the list shows it.
 void convert_file(const std::string& path, const std::string& listed, const std::vector<Calculation>& calcs,
                   FileList& files, Log& log, Steps& steps, const Reading& settings, const SummarySink& summaries,
-                  Outputs* written) {
+                  Outputs* written, const LapSink& lap_rows) {
     Host& host = log.host();
     const std::string base = enter_folder_of(path);
     const fs::path input = fs::u8path(base);
@@ -219,14 +226,14 @@ void convert_file(const std::string& path, const std::string& listed, const std:
         std::error_code ec;  // the folder was entered: the output's name is beside the log
         written->push_back(fs::absolute(fs::u8path(done.output), ec).u8string());
     }
-    report(input, base, !calcs.empty(), done, log, settings, summaries);
+    report(input, base, !calcs.empty(), done, log, settings, summaries, lap_rows);
     pause_after_file(host);
 }
 
 }  // namespace
 
 bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Reading& reading,
-                   const SummarySink& summaries, KeepGoing* keep_going, Outputs* written) {
+                   const SummarySink& summaries, KeepGoing* keep_going, Outputs* written, const LapSink& laps) {
     const FileList copy = files;
     const std::vector<std::string> listed = listed_names(copy);
     const std::vector<Calculation> calcs = parse_choice(choice);
@@ -234,7 +241,7 @@ bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Rea
     steps.file_done(0);
     for (std::size_t k = 0; k < copy.size(); ++k) {
         try {
-            convert_file(copy[k], listed[k], calcs, files, log, steps, reading, summaries, written);
+            convert_file(copy[k], listed[k], calcs, files, log, steps, reading, summaries, written, laps);
         } catch (const Interrupted& stop) {
             log_interrupted(log, "run", stop);
             throw;

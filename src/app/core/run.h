@@ -9,6 +9,7 @@
 #include "app/core/log.h"
 #include "app/core/open_outputs.h"
 #include "nmea/reading.h"
+#include "tracks/laps.h"
 #include "tracks/trip_summary.h"
 
 namespace plenvix {
@@ -22,6 +23,10 @@ inline constexpr const char* precise_lean_label = "Schr\xC3\xA4glage aus Kurs";
 // Receives the trip summary of each log that the calculation "Statistik"
 // summed up, with the log's base name, after its lines in the log.
 using SummarySink = std::function<void(const std::string& base, const TripSummary& summary)>;
+
+// Receives the laps of each log that the calculation "Runden" timed (none
+// found: no timed lap), with the log's base name, after its lines in the log.
+using LapSink = std::function<void(const std::string& base, const LapTable& laps)>;
 
 // Given to a run that goes on past a failing file (the window's run ends at
 // the first failure): counts the files that failed.
@@ -42,6 +47,6 @@ struct KeepGoing {
 // goes on to the host.
 bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Reading& reading = {},
                    const SummarySink& summaries = {}, KeepGoing* keep_going = nullptr,
-                   Outputs* written = nullptr);
+                   Outputs* written = nullptr, const LapSink& laps = {});
 
 }  // namespace plenvix

@@ -130,6 +130,10 @@ void Converter_GUI::create_controls(const std::string& Banner) {
                                "Statistik");
     Profil = new wxCheckBox(this, wxID_ANY, "Profil", at(360, 125), default_size, 0, wxDefaultValidator,
                             "Profil");
+    // In the row of "Statistik", right of it: the laps and their track file.
+    Runden = new wxCheckBox(this, wxID_ANY, "Runden", at(460, 100), default_size, 0, wxDefaultValidator, "Runden");
+    Strecke_Button = new wxButton(this, wxID_ANY, "Strecke ...", at(540, 97), dip(100, 20), 0, wxDefaultValidator,
+                                  "Strecke_Button");
     // Below them: how the next run works out lean angle and G.
     Schraeglage_Kurs = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8(precise_lean_label), at(360, 150),
                                       default_size, 0, wxDefaultValidator, "Schraeglage_Kurs");

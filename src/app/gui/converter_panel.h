@@ -21,6 +21,7 @@
 #include "app/core/choice.h"
 #include "app/gui/seams.h"
 #include "app/gui/window_host.h"
+#include "common/lap_lines.h"
 
 namespace plenvix {
 
@@ -69,6 +70,10 @@ public:
     // "Additional features"; KML calculations like the boxes on the left.
     wxCheckBox* Statistik;
     wxCheckBox* Profil;
+    // The laps, through the line found on a circuit or those of a track
+    // file the button beside it chooses.
+    wxCheckBox* Runden;
+    wxButton* Strecke_Button;
     // The reading of every talker (GN, GL, ...) for the next run; off at start.
     wxCheckBox* Alle_Empfaenger;
     // Lean angle and G from speed and course for the next run; off at start.
@@ -86,6 +91,7 @@ private:
     void Choose_Files_click(wxCommandEvent&);
     void Run_Script_Click(wxCommandEvent&);
     void KML_2_KMZ(wxCommandEvent&);
+    void Strecke_click(wxCommandEvent&);
     void Exit(wxCommandEvent&);
 
     void choose_files();
@@ -98,6 +104,7 @@ private:
     std::unique_ptr<WindowHost> host_;
     std::unique_ptr<Log> log_;
     FileList Files;
+    LapLines track_;  // no start/finish line: found on the circuit
     bool busy_ = false;
     bool end_after_command_ = false;
     wxTimer output_timer_;

@@ -2,6 +2,7 @@
 #include <wx/app.h>
 
 #include "app/core/compress.h"
+#include "app/core/lap_gates.h"
 #include "app/core/open_outputs.h"
 #include "app/core/run.h"
 #include "app/gui/converter_panel.h"
@@ -16,17 +17,20 @@ const char* const nmea_filters =
     "All files (*.*)|*.*";
 const char* const zip_title = "Which KML-Files should be converted ...";
 const char* const zip_filters = "KML (*.kml)|*.kml|IGO -> zip|*.bin|All files (*.*)|*.*";
+const char* const track_title = "Track file for the laps ...";
+const char* const track_filters = "Track files (*.txt)|*.txt|All files (*.*)|*.*";
 
 }  // namespace
 
 void Converter_GUI::bind_handlers() {
-    for (wxCheckBox* box : {Hoehe, Gesch, Besch, Details, Statistik, Profil}) {
+    for (wxCheckBox* box : {Hoehe, Gesch, Besch, Details, Statistik, Profil, Runden}) {
         box->Bind(wxEVT_CHECKBOX, &Converter_GUI::click_KML, this);
     }
     GPX->Bind(wxEVT_CHECKBOX, &Converter_GUI::click_GPX, this);
     Choose_Button->Bind(wxEVT_BUTTON, &Converter_GUI::Choose_Files_click, this);
     Berechnen_Button->Bind(wxEVT_BUTTON, &Converter_GUI::Run_Script_Click, this);
     Zip_Button->Bind(wxEVT_BUTTON, &Converter_GUI::KML_2_KMZ, this);
+    Strecke_Button->Bind(wxEVT_BUTTON, &Converter_GUI::Strecke_click, this);
     Exit_Button->Bind(wxEVT_BUTTON, &Converter_GUI::Exit, this);
     // Handled here, so the toolkit doesn't open the browser a second time.
     link->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent& e) { browser_.open(e.GetURL().utf8_string()); });
@@ -43,6 +47,7 @@ KmlOptions Converter_GUI::options() const {
     o.GPX = GPX->GetValue();
     o.Statistik = Statistik->GetValue();
     o.Profil = Profil->GetValue();
+    o.Runden = Runden->GetValue();
     return o;
 }
 
@@ -50,7 +55,7 @@ KmlOptions Converter_GUI::options() const {
 void Converter_GUI::click_KML(wxCommandEvent&) { GPX->SetValue(false); }
 
 void Converter_GUI::click_GPX(wxCommandEvent&) {
-    for (wxCheckBox* box : {Hoehe, Gesch, Besch, Details, Statistik, Profil}) box->SetValue(false);
+    for (wxCheckBox* box : {Hoehe, Gesch, Besch, Details, Statistik, Profil, Runden}) box->SetValue(false);
 }
 
 void Converter_GUI::command(const std::function<void()>& body) {
@@ -98,6 +103,7 @@ void Converter_GUI::Run_Script_Click(wxCommandEvent&) {
         Reading reading;
         reading.all_talkers = Alle_Empfaenger->GetValue();
         reading.precise_lean = Schraeglage_Kurs->GetValue();
+        reading.laps = track_;
         if (Files.empty()) choose_files();
         Outputs written;
         KML_Erstellen(choice, Files, *log_, reading, {}, nullptr, &written);
@@ -112,6 +118,25 @@ void Converter_GUI::KML_2_KMZ(wxCommandEvent&) {
         Outputs written;
         Files_for_kml2kmz(*paths, *log_, &written);
         if (Ergebnis_oeffnen->GetValue()) open_outputs(written, *log_);
+    });
+}
+
+// A track file for the laps: its lines serve every later run, and the box
+// "Runden" is ticked; one that can't be read leaves the lines as they were.
+void Converter_GUI::Strecke_click(wxCommandEvent&) {
+    command([this] {
+        auto paths = dialogs_.open_files(track_title, track_filters);
+        if (!paths || paths->empty()) return;
+        try {
+            track_ = read_track_file(std::filesystem::u8path(paths->front()));
+            track_.track_file = std::filesystem::u8path(paths->front()).filename().u8string();
+        } catch (const std::exception& e) {
+            log_->error(std::string("Error: ") + e.what());
+            return;
+        }
+        log_->apart("Strecke: " + track_.track_file);
+        Runden->SetValue(true);
+        GPX->SetValue(false);
     });
 }
 

@@ -1,0 +1,95 @@
+#include "app/core/laps_csv.h"
+
+#include <cmath>
+#include <ctime>
+#include <system_error>
+
+#include "app/core/appended_table.h"
+#include "app/core/summary_csv.h"
+#include "platform/local_time.h"
+#include "platform/text_file.h"
+#include "text/number_text.h"
+#include "tracks/lap_texts.h"
+
+namespace plenvix {
+namespace {
+
+const std::string byte_order_mark = "\xEF\xBB\xBF";
+
+// "14.06.2026 12:02:13.859" in local time; empty when it doesn't convert.
+std::string local_moment(double t) {
+    const long long ms = std::llround(t * 1000);
+    const long long whole = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    std::tm tm{};
+    if (!to_local_time(whole, tm)) return "";
+    std::string out;
+    append_int_padded(out, tm.tm_mday, 2);
+    out += '.';
+    append_int_padded(out, tm.tm_mon + 1, 2);
+    out += '.';
+    append_int(out, tm.tm_year + 1900LL);
+    out += ' ';
+    append_int_padded(out, tm.tm_hour, 2);
+    out += ':';
+    append_int_padded(out, tm.tm_min, 2);
+    out += ':';
+    append_int_padded(out, tm.tm_sec, 2);
+    out += '.';
+    append_int_padded(out, ms - whole * 1000, 3);
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> laps_csv_header(std::size_t sectors) {
+    std::vector<std::string> out{"Log", "Runde", "Art", "Start", "Rundenzeit (s)", "Abstand zur Besten (s)"};
+    for (std::size_t s = 1; s <= sectors; ++s) out.push_back("Sektor " + std::to_string(s) + " (s)");
+    out.insert(out.end(), {"H\xC3\xB6" "chstgeschwindigkeit (km/h)", "Max. Schr\xC3\xA4glage (Grad)", "Hinweis"});
+    return out;
+}
+
+std::vector<std::vector<std::string>> laps_csv_rows(std::string_view log_name, const LapTable& laps,
+                                                    std::size_t sectors) {
+    std::vector<std::vector<std::string>> rows;
+    if (laps.timed() == 0) {
+        std::vector<std::string> row(laps_csv_header(sectors).size());
+        row.front() = std::string(log_name);
+        row.back() = no_laps_text;
+        rows.push_back(row);
+        return rows;
+    }
+    const double best = laps.best ? laps.laps[*laps.best].time_s : 0;
+    for (const Lap& lap : laps.laps) {
+        const bool timed = lap.kind == LapKind::lap || lap.kind == LapKind::pit;
+        std::vector<std::string> row{std::string(log_name), timed ? std::to_string(lap.number) : "",
+                                     lap_kind_text(lap.kind), local_moment(lap.start_t), fixed(lap.time_s, 3),
+                                     timed && laps.best ? fixed(lap.time_s - best, 3) : ""};
+        for (std::size_t s = 0; s < sectors; ++s)
+            row.push_back(s < lap.sectors.size() && lap.sectors[s] ? fixed(*lap.sectors[s], 3) : "");
+        row.push_back(fixed(lap.top_kmh, 2));
+        row.push_back(fixed(lap.top_lean, 1));
+        row.push_back(lap_note(lap));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void check_laps_csv(const std::filesystem::path& csv, std::size_t sectors, const FileList& inputs,
+                    const FileList& outputs) {
+    std::string first_line = byte_order_mark + csv_record(laps_csv_header(sectors));
+    first_line.pop_back();  // its line end
+    check_appended_table(csv, first_line, inputs, outputs);
+    TextFile(csv, TextFile::Mode::append).close();
+}
+
+void append_laps_csv(const std::filesystem::path& csv, std::string_view log_name, const LapTable& laps,
+                     std::size_t sectors) {
+    std::error_code ec;
+    const bool fresh = !std::filesystem::exists(csv, ec) || std::filesystem::file_size(csv, ec) == 0;
+    TextFile file(csv, TextFile::Mode::append);
+    if (fresh) file.write(byte_order_mark + csv_record(laps_csv_header(sectors)));
+    for (const auto& row : laps_csv_rows(log_name, laps, sectors)) file.write(csv_record(row));
+    file.close();
+}
+
+}  // namespace plenvix

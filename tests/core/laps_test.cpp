@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+#include "support/track_session.h"
+#include "tracks/lap_fixes.h"
+#include "tracks/laps.h"
+
+using namespace plenvix;
+
+namespace {
+
+class LapSession : public test::ScratchDir {};
+
+Gate gate_of(const test::SessionGate& g) { return {g.north, g.east, g.bearing}; }
+test::SessionGate session_gate(const Gate& g) { return {g.north, g.east, g.bearing}; }
+
+std::optional<double> first_after(const std::vector<double>& ts, double after, double before) {
+    for (double t : ts)
+        if (t > after && t < before) return t;
+    return std::nullopt;
+}
+
+struct Errors {
+    int timed = 0, true_timed = 0;
+    bool kinds_right = true;
+    double lap_ms = 0;         // laps without a stop
+    double pit_ms = 0;         // the lap with the stop
+    double sector_ms = 0;      // every sector of every timed lap
+    double theoretical_ms = 0;
+};
+
+// Compares the table with the true crossings of the very lines it used.
+Errors compare(const test::TrackSession& session, const LapTable& table) {
+    Errors e;
+    const std::vector<double> line = session.true_crossings(session_gate(table.circuit.finish));
+    std::vector<std::vector<double>> sector_lines;
+    for (const Gate& g : table.circuit.sectors) sector_lines.push_back(session.true_crossings(session_gate(g)));
+    e.true_timed = static_cast<int>(line.size()) - 1;
+    e.timed = table.timed();
+    if (table.laps.empty() || table.laps.front().kind != LapKind::out || table.laps.back().kind != LapKind::in)
+        e.kinds_right = false;
+    if (e.timed != e.true_timed) return e;
+    std::vector<std::optional<double>> best(table.circuit.sectors.size() + 1);
+    for (const Lap& lap : table.laps) {
+        if (lap.kind == LapKind::out || lap.kind == LapKind::in) continue;
+        const std::size_t n = static_cast<std::size_t>(lap.number);
+        const double t0 = line[n - 1], t1 = line[n];
+        const bool stop_inside = session.pit_stop_t > t0 && session.pit_stop_t < t1;
+        if ((lap.kind == LapKind::pit) != stop_inside) e.kinds_right = false;
+        const double err = std::fabs(lap.time_s - (t1 - t0)) * 1000;
+        (stop_inside ? e.pit_ms : e.lap_ms) = std::max(stop_inside ? e.pit_ms : e.lap_ms, err);
+        std::vector<double> bounds{t0};
+        for (const auto& ts : sector_lines) bounds.push_back(first_after(ts, bounds.back(), t1).value_or(t1));
+        bounds.push_back(t1);
+        for (std::size_t s = 0; s + 1 < bounds.size(); ++s) {
+            const double truth = bounds[s + 1] - bounds[s];
+            if (s >= lap.sectors.size() || !lap.sectors[s]) {
+                e.sector_ms = 1e9;
+                continue;
+            }
+            e.sector_ms = std::max(e.sector_ms, std::fabs(*lap.sectors[s] - truth) * 1000);
+            if (lap.kind == LapKind::lap && (!best[s] || truth < *best[s])) best[s] = truth;
+        }
+    }
+    double truth_best = 0;
+    for (const auto& b : best) truth_best += b.value_or(0);
+    e.theoretical_ms = table.theoretical_best ? std::fabs(*table.theoretical_best - truth_best) * 1000 : 1e9;
+    return e;
+}
+
+}  // namespace
+
+// Sessions with a known truth, logged at the rates riders' loggers have,
+// with and without a receiver's noise; each holds a 20 s stand before the
+// out-lap, a pit lap with a 40 s stop whose lane crosses the line, a 3 s
+// dropout across the line, a fix thrown 30 m along the track across the
+// line, and a stop 1 m short of the line at the end while the standing
+// receiver wanders across it. Every lap is found, no phantom one, and the
+// times are within the targets.
+TEST_F(LapSession, LapsAndSectorsMeetTheirTargets) {
+    struct Case {
+        const char* name;
+        int hz;
+        bool noise;
+        bool automatic;
+        double lap_ms, pit_sector_ms;
+    } cases[] = {
+        {"printing only", 10, false, false, 2, 2},
+        {"printing only", 1, false, false, 5, 5},
+        {"receiver", 1, true, false, 50, 80},
+        {"receiver", 10, true, false, 50, 80},
+        {"receiver", 25, true, false, 50, 80},
+        {"receiver, line found", 10, true, true, 50, 80},
+        {"receiver, line found", 1, true, true, 50, 80},
+    };
+    std::printf("%-22s %5s %5s %9s %12s %14s %12s %10s\n", "case", "rate", "noise", "laps", "lap max ms",
+                "pit lap ms", "sectors ms", "target ms");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.hz) + " Hz");
+        test::SessionOptions options;
+        options.hz = c.hz;
+        options.noise = c.noise;
+        const test::TrackSession session = test::simulate_session(options);
+        const auto log = path("session.nmea");
+        test::write_file(log, session.log());
+        test::RecordingHost host;
+        const std::vector<LapFix> fixes = read_lap_fixes(log, host);
+
+        LapTable table;
+        if (c.automatic) {
+            const auto found = time_laps_automatic(fixes);
+            ASSERT_TRUE(found);
+            table = *found;
+            // The line found times exactly as the same line given.
+            const LapTable given = time_laps(fixes, Circuit{table.circuit.finish, {}});
+            ASSERT_EQ(given.laps.size(), table.laps.size());
+            for (std::size_t k = 0; k < given.laps.size(); ++k) {
+                EXPECT_EQ(given.laps[k].time_s, table.laps[k].time_s);
+                EXPECT_EQ(given.laps[k].kind, table.laps[k].kind);
+            }
+        } else {
+            Circuit circuit{gate_of(session.finish), {}};
+            for (const auto& g : session.fast_sectors) circuit.sectors.push_back(gate_of(g));
+            ASSERT_EQ(circuit.sectors.size(), 2u);
+            table = time_laps(fixes, circuit);
+            EXPECT_EQ(table.timed(), session.laps);
+            // The dropout is noted on the two laps it touches, and only there.
+            for (const Lap& lap : table.laps)
+                EXPECT_EQ(lap.gap_s > 2.9, lap.number == options.dropout_lap - 1 || lap.number == options.dropout_lap)
+                    << lap.number;
+        }
+        const Errors e = compare(session, table);
+        std::printf("%-22s %3d Hz %5s %4d/%-4d %12.1f %14.1f %12.1f %5.0f/%.0f\n", c.name, c.hz, c.noise ? "yes" : "no",
+                    e.timed, e.true_timed, e.lap_ms, e.pit_ms, e.sector_ms, c.lap_ms, c.pit_sector_ms);
+        EXPECT_EQ(e.timed, e.true_timed);
+        EXPECT_TRUE(e.kinds_right);
+        EXPECT_LE(e.lap_ms, c.lap_ms);
+        EXPECT_LE(e.pit_ms, c.pit_sector_ms);
+        // The found line's sectors split the lap by distance and may lie in slow places.
+        if (!c.automatic) {
+            EXPECT_LE(e.sector_ms, c.pit_sector_ms);
+            EXPECT_LE(e.theoretical_ms, 2 * c.pit_sector_ms);
+        }
+    }
+}
+
+// At one fix a second on a straight where the rider still accelerates, the
+// crossing comes from the speeds: a straight line in time would be tens of
+// milliseconds off.
+TEST(LapCrossing, InterpolatesWithTheSpeeds) {
+    constexpr double a = 4.0, v0 = 20.0, metres_per_degree = 6371000.0 * 3.14159265358979323846 / 180;
+    for (double line_m : {5.0, 12.0, 21.0}) {
+        std::vector<LapFix> fixes;
+        for (int k = -3; k <= 3; ++k) {
+            const double t = k + 3.0;
+            const double s = v0 * t + a * t * t / 2;
+            fixes.push_back({100.0 + t, 47.0 + s / metres_per_degree, 15.0, (v0 + a * t) * 3.6, 0});
+        }
+        // The line `line_m` beyond the fix of second 3.
+        const double s3 = v0 * 3 + a * 4.5;
+        const Gate gate{47.0 + (s3 + line_m) / metres_per_degree, 15.0, 0};
+        const double v3 = v0 + a * 3;
+        const double truth = 103.0 + (-v3 + std::sqrt(v3 * v3 + 2 * a * line_m)) / a;
+        const auto cs = crossings(fixes, usable_fixes(fixes), gate);
+        ASSERT_EQ(cs.size(), 1u);
+        EXPECT_NEAR(cs[0].t, truth, 0.0005) << line_m;
+        EXPECT_EQ(cs[0].gap_s, 0.0);
+    }
+}
+
+// What happens at the line without a lap being ridden adds no crossing; a
+// real crossing, however slow its fixes jitter, adds one.
+TEST(LapCrossing, NoPhantomCrossings) {
+    constexpr double pi = 3.14159265358979323846, metres_per_degree = 6371000.0 * pi / 180;
+    struct Case {
+        const char* name;
+        double seconds;
+        double (*along)(double t, int k);  // metres past the line, northwards
+        double beside_m;
+        double kmh;
+        std::size_t crossings;
+    } cases[] = {
+        {"standing 1 m short, wandering across", 30, [](double t, int) { return -1 + 1.6 * std::sin(2 * pi * t / 12); },
+         0, 0.2, 0},
+        {"creeping across, the fixes jittering back", 4,
+         [](double t, int k) { return -5 + 3.4 * t + (k % 2 ? 0.45 : -0.45); }, 0, 12, 1},
+        {"passing 25 m beside the line", 2, [](double t, int) { return -25 + 28 * t; }, 25, 100, 0},
+        {"riding against the line's direction", 2, [](double t, int) { return 25 - 28 * t; }, 0, 100, 0},
+        {"riding across", 2, [](double t, int) { return -25 + 28 * t; }, 19, 100, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<LapFix> fixes;
+        for (int k = 0; k <= static_cast<int>(c.seconds * 10); ++k) {
+            const double t = k / 10.0;
+            fixes.push_back({t, 47.0 + c.along(t, k) / metres_per_degree,
+                             15.0 + c.beside_m / (metres_per_degree * std::cos(47.0 * pi / 180)), c.kmh, 0});
+        }
+        EXPECT_EQ(crossings(fixes, usable_fixes(fixes), Gate{47.0, 15.0, 0}).size(), c.crossings) << c.name;
+    }
+}
+
+// A gap too long to bridge at the line ends the run of laps: the two laps
+// it touches are not timed, and no double lap takes their place.
+TEST_F(LapSession, LongDropoutInventsNoLap) {
+    test::SessionOptions options;
+    options.dropout_s = 12;
+    const test::TrackSession session = test::simulate_session(options);
+    const auto log = path("session.nmea");
+    test::write_file(log, session.log());
+    test::RecordingHost host;
+    Circuit circuit{gate_of(session.finish), {}};
+    const std::vector<LapFix> fixes = read_lap_fixes(log, host);
+    const LapTable table = time_laps(fixes, circuit);
+    const double t0 = fixes.front().t;  // the session's start in the log's time
+    EXPECT_EQ(table.timed(), session.laps - 2);
+    const std::vector<double> line = session.true_crossings(session.finish);
+    for (const Lap& lap : table.laps) {
+        if (lap.kind != LapKind::lap) continue;
+        // Each timed lap is one of the true laps, not two of them.
+        const bool matches = std::any_of(line.begin(), line.end() - 1, [&](const double& t) {
+            return std::fabs(lap.start_t - t0 - t) < 0.1 && std::fabs(lap.time_s - ((&t)[1] - t)) < 0.1;
+        });
+        EXPECT_TRUE(matches) << lap.number;
+    }
+}

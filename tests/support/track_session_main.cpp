@@ -1,0 +1,26 @@
+// track-session [HZ] OUT: writes the simulated track day session of the lap
+// tests as a log (with receiver noise), for pictures and trying by hand.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "support/test_support.h"
+#include "support/track_session.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: track-session [HZ] OUT\n");
+        return 2;
+    }
+    plenvix::test::SessionOptions options;
+    if (argc == 3) options.hz = std::atoi(argv[1]);
+    if (options.hz != 1 && options.hz != 10 && options.hz != 25) {
+        std::fprintf(stderr, "track-session: HZ is 1, 10 or 25\n");
+        return 2;
+    }
+    const plenvix::test::TrackSession session = plenvix::test::simulate_session(options);
+    plenvix::test::write_file(argv[argc - 1], session.log());
+    std::printf("--lap-gate %.6f,%.6f,%.0f\n", session.finish.north, session.finish.east, session.finish.bearing);
+    for (const auto& g : session.fast_sectors) std::printf("--sector-gate %.6f,%.6f,%.0f\n", g.north, g.east, g.bearing);
+    return 0;
+}
