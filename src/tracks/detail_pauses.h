@@ -20,8 +20,12 @@ namespace plenvix {
 struct PauseEntry {
     std::int64_t Anzahl;  // whole seconds
     Position Koordinaten;  // where the pause began
-    // The distance covered over its measured time, of the steps that the
-    // caller hands to track() (the trip summary's own; the track hands none).
+    // Of the steps that the caller hands to track() (the trip summary's own;
+    // the track hands none): the time and the distance of those that ended
+    // slow, over the pause's measured time. The measured time runs to the
+    // pause's last slow fix in its box, across any riding away and back in
+    // between; this is the time it stood.
+    double stood_s = 0.0;
     double km = 0.0;
 };
 
@@ -33,9 +37,11 @@ inline bool shown_pause(const PauseEntry& p) { return p.Anzahl > shown_pause_ove
 class PauseTracker {
 public:
     // One record: its speed, position and the latest fix instant (absent
-    // while no record's date and time have converted); `step_km`, the
-    // distance from the record before, adds to the newest pause's km.
-    void track(double KMh, double north, double east, std::optional<std::int64_t> GMT_time, double step_km = 0.0);
+    // while no record's date and time have converted); `step_km` and
+    // `step_s`, the distance and the time from the record before, add to the
+    // newest pause's stood time and km where this record is slow.
+    void track(double KMh, double north, double east, std::optional<std::int64_t> GMT_time, double step_km = 0.0,
+               double step_s = 0.0);
     // Drops a last pause that is too short to count.
     void finish();
     const std::vector<PauseEntry>& pauses() const { return Pause_; }
@@ -46,7 +52,8 @@ private:
     // when that pause began before any fix instant was known: such a pause
     // is not measured.
     std::optional<std::int64_t> PauseStart_;
-    double since_start_ = 0.0;  // km of the steps after the newest pause began
+    // Of the slow steps after the newest pause began.
+    double since_start_km_ = 0.0, since_start_s_ = 0.0;
 };
 
 // "%02.f Min %02.f Sek" of minutes and seconds; hours are not split off.

@@ -101,7 +101,7 @@ void SummaryBuilder::add(const Detail& d, const DerivedFix& fix) {
     ++c.fixes;
     c.pending_km += step_km;
     c.pending_kmh = std::max(c.pending_kmh, d.KMh);
-    double counted = 0.0;
+    double counted = 0.0, step_s = 0.0;
     if (t) {
         if (c.latest) {
             // A step is never longer than its faster fix's speed allows in
@@ -111,6 +111,7 @@ void SummaryBuilder::add(const Detail& d, const DerivedFix& fix) {
             const double dt = std::max(0.0, *t - *c.latest);
             const double bound = c.pending_kmh / 3.6 * dt / 1000, allowed = bound + c.spare_km;
             counted = std::min(c.pending_km, allowed);
+            step_s = dt;
             c.spare_km = std::min(allowed - counted, bound);
             if (*t < *c.latest) ++s.out_of_order;
         }
@@ -148,7 +149,7 @@ void SummaryBuilder::add(const Detail& d, const DerivedFix& fix) {
         c.climb.add(d.Hoehe);
     }
 
-    c.pauses.track(d.KMh, d.North, d.East, fix.GMT_time, counted);
+    c.pauses.track(d.KMh, d.North, d.East, fix.GMT_time, counted, step_s);
 }
 
 void SummaryBuilder::close_stretch() {
@@ -177,14 +178,17 @@ TripSummary SummaryBuilder::finish(const std::optional<Maxima>& scan_max) {
     close_stretch();
     const Stretch& b = *best_;
     s.stretch_fixes = b.fixes;
-    double pause_km = 0.0;
+    double pause_km = 0.0, stood_s = 0.0;
     for (const PauseEntry& p : b.pauses.pauses()) {
         if (shown_pause(p)) {
             ++s.pauses;
-            s.pause_s += p.Anzahl;
+            stood_s += p.stood_s;
             pause_km += p.km;
         }
     }
+    // The pauses the track marks, for the time they stood: a ride away and
+    // back into a pause's box is riding, its time and its distance.
+    s.pause_s = std::llround(stood_s);
     // A pause goes nowhere: what its noise (or creeping) adds is left out.
     s.distance_km = std::max(0.0, b.km - pause_km);
     if (b.latest) {

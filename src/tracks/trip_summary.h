@@ -101,7 +101,8 @@ struct TripSummary {
     // Absent when no fix has a known altitude.
     std::optional<double> lowest, highest;
     double climb = 0.0, descent = 0.0;
-    // The pauses that the detail track shows.
+    // The pauses that the detail track shows, and the time they stood (the
+    // track's durations also hold any riding away and back into a pause's box).
     std::uint64_t pauses = 0;
     std::int64_t pause_s = 0;
     bool rmc_seen = true;  // the log held an RMC sentence of any talker

@@ -196,6 +196,17 @@ TEST_F(SummaryFigures, DistanceAgreesWithTheSpeeds) {
              return RideFix{t, end.x + 15 * std::sin(a), end.y + 15 - 15 * std::cos(a), 3.0, 200.0};
          }),
          0.5, 0.6},
+        // Two minutes at the pit, a lap of 2 km, back into the same box for
+        // almost five minutes: the track's pause runs from the first stop to
+        // the last, the lap between is riding all the same.
+        {"a lap out of a pause's box and back",
+         test::sampled(600, 1, [](double t) {
+             constexpr double R = 2000 / (2 * pi);
+             if (t <= 120 || t >= 320) return RideFix{t, 0, 0, 0.0, 200.0};
+             const double a = (t - 120) / 200.0 * 2 * pi;
+             return RideFix{t, R * std::sin(a), R - R * std::cos(a), 36.0, 200.0};
+         }),
+         0.97, 1.0},
         {"a ride with a metre of noise",
          test::sampled(300, 1, [](double t) {
              RideFix f = along(t);
