@@ -63,6 +63,9 @@ const char* const kFooter =
     "(or of its positions where the course field is empty), as the window's check box\n"
     "\"Schr\xC3\xA4glage aus Kurs\" does; Statistik then also gives the highest lean to either side.\n"
     "Without it the curve radius comes from three fixes at whole seconds.\n"
+    "\n--report also writes the ride report beside each log, LOG_Bericht.html (also with --gpx), as\n"
+    "the window's check box \"Bericht\" does: one page, offline, with the summary's table, the track\n"
+    "as a map coloured by speed, and charts of speed, altitude, lean and G against distance or time.\n"
     "\nA failure (such as a file that cannot be read) ends the run there, as in the window. With\n"
     "--keep-going it is reported and the run goes on with the next file; after the closing line\n"
     "the log counts the files that failed.\n"
@@ -90,7 +93,8 @@ const char* const kFooter =
     "  plenvix-cli --precise-lean --details Speed_G-Force --summary ride-10hz.nmea\n"
     "  plenvix-cli --keep-going --summary-csv season.csv logs/*.nmea\n"
     "  plenvix-cli --zip track.kml log.bin\n"
-    "  plenvix-cli --open --profile track.log\n";
+    "  plenvix-cli --open --profile track.log\n"
+    "  plenvix-cli --open --report --summary ride.nmea\n";
 
 // What a command line without a file gets, on standard error.
 const char* const kUsage =
@@ -130,7 +134,7 @@ int main(int argc, char** argv) try {
     std::string altitude;
     bool speed = false, accel = false, gpx = false, zip = false, delete_without_fix = false, all_talkers = false,
          precise_lean = false;
-    bool summary = false, profile = false, keep_going = false, open = false;
+    bool summary = false, profile = false, keep_going = false, open = false, report = false;
     std::string details, summary_csv;
     std::vector<std::string> inputs;
 
@@ -162,13 +166,15 @@ int main(int argc, char** argv) try {
     app.add_flag("--open", open, "Open each output with the system's default program for its type afterwards");
     auto* lean_opt = app.add_flag("--precise-lean", precise_lean,
                                   "Lean angle and G at every fix from speed and course, at any logging rate");
+    auto* report_opt = app.add_flag("--report", report,
+                                    "Also write the ride report LOG_Bericht.html beside each log (a page for a browser)");
     app.add_option("FILE", inputs, "Input files");
     app.set_version_flag("--version", std::string("plenvix-cli ") + settings::version, "Print the version and exit");
 
     for (auto* o : {alt_opt, speed_opt, accel_opt, details_opt, gpx_opt}) o->excludes(choice_opt);
     // The compression tool ends at its first failure, as the Zip button's does.
     for (auto* o : {choice_opt, alt_opt, speed_opt, accel_opt, details_opt, gpx_opt, talkers_opt, keep_going_opt,
-                    lean_opt}) {
+                    lean_opt, report_opt}) {
         zip_opt->excludes(o);
     }
     for (auto* o : {summary_opt, profile_opt}) o->excludes(choice_opt);
@@ -235,7 +241,14 @@ int main(int argc, char** argv) try {
         // Made full now: the run works in each log's folder.
         const fs::path csv = fs::absolute(fs::u8path(summary_csv), ec);
         try {
-            check_summary_csv(csv, paths, run_outputs(paths, calcs));
+            std::vector<std::string> outputs = run_outputs(paths, calcs);
+            if (report) {
+                for (const std::string& p : paths) {
+                    const fs::path in = fs::u8path(p);
+                    outputs.push_back((in.parent_path() / report_name(in.filename().u8string())).u8string());
+                }
+            }
+            check_summary_csv(csv, paths, outputs);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "Error: --summary-csv: %s\n", e.what());
             return 2;
@@ -249,7 +262,7 @@ int main(int argc, char** argv) try {
     reading.all_talkers = all_talkers;
     reading.precise_lean = precise_lean;
     KeepGoing failed;
-    const bool ok = KML_Erstellen(choice, files, log, reading, to_csv, keep_going ? &failed : nullptr, &written);
+    const bool ok = KML_Erstellen(choice, files, log, reading, to_csv, keep_going ? &failed : nullptr, &written, report);
     if (open) open_outputs(written, log);
     return exit_status(ok, host);
 } catch (const Interrupted&) {
