@@ -61,7 +61,7 @@ class Layout : public WindowTest {};
 TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
     start();
     const wxWindowList& children = panel->GetChildren();
-    ASSERT_EQ(children.size(), std::size(table) + 6);  // then the gauge and the five boxes of the free area
+    ASSERT_EQ(children.size(), std::size(table) + 7);  // then the gauge and the six boxes of the free area
     std::size_t k = 0;
     for (wxWindow* w : children) {
         if (k == std::size(table)) break;
@@ -146,6 +146,26 @@ TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
     for (wxWindow* w : children) {
         if (w != box) {
             EXPECT_FALSE(r.Intersects(w->GetRect())) << w->GetLabel();
+        }
+    }
+
+    // The box for the ride report: beside Statistik, right of "Additional
+    // features", its label whole and clear of every other control.
+    {
+        wxCheckBox* report = panel->Bericht;
+        EXPECT_EQ(report->GetName(), "Bericht");
+        EXPECT_EQ(report->GetLabel(), "Bericht");
+        EXPECT_FALSE(report->GetValue());
+        EXPECT_EQ(report->GetPosition(), wxPoint(460, 100));
+        const wxRect b = report->GetRect();
+        EXPECT_GT(b.GetLeft(), panel->Statistik->GetRect().GetRight());
+        EXPECT_GT(b.GetTop(), gauge.GetBottom());
+        EXPECT_LE(b.GetRight(), panel->GetClientSize().x);
+        EXPECT_GE(b.GetWidth(), report->GetBestSize().x);
+        for (wxWindow* w : children) {
+            if (w != report) {
+                EXPECT_FALSE(b.Intersects(w->GetRect())) << w->GetLabel();
+            }
         }
     }
 

@@ -21,6 +21,7 @@ PUBLISHED = {
     ("wxButton", "Start"): (20, 245, 130, 20),
     ("wxStaticBox", "Additional features"): (200, 50, 150, 120),
     ("wxButton", "Exit"): (210, 245, 130, 20),
+    ("wxCheckBox", "Bericht"): (460, 100, None, None),
 }
 
 
