@@ -113,12 +113,25 @@
     const h = Math.floor(s / 3600), m = Math.floor(s / 60) % 60, sec = s % 60;
     return h + ':' + String(m).padStart(2, '0') + ':' + String(sec).padStart(2, '0');
   };
+  let axisNow = 'km';
   const charts = [
     { id: 'chart-v', label: 'Geschwindigkeit (km/h)', values: data.v, colour: '#d62728' },
     { id: 'chart-h', label: 'Höhe (m)', values: data.h, colour: '#2ca02c' },
     { id: 'chart-lean', label: 'Schräglage (Grad, rechts + / links −)', values: data.lean, colour: '#1f77b4' },
     { id: 'chart-g', label: 'Beschleunigung gesamt (G)', values: data.g, colour: '#9467bd' },
   ];
+  // The stretch the charts show: the whole ride, or the one dragged.
+  const rangeText = document.getElementById('range');
+  function showRange(min, max) {
+    const xs = axisNow === 'km' ? data.km : data.t;
+    if (min == null || max == null || (min <= xs[0] && max >= xs[n - 1])) {
+      rangeText.textContent = 'Ganze Fahrt';
+    } else if (axisNow === 'km') {
+      rangeText.textContent = 'Abschnitt ' + min.toFixed(2) + '–' + max.toFixed(2) + ' km';
+    } else {
+      rangeText.textContent = 'Abschnitt ' + clockOf(min) + '–' + clockOf(max);
+    }
+  }
   let plots = [];
   let syncing = false;
   let fromMap = false;  // the map moved the cursor: its fix is shown, not the chart's
@@ -141,7 +154,9 @@
         hooks: {
           setCursor: [u => { if (!fromMap && u.cursor.idx != null) show(u.cursor.idx); }],
           setScale: [(u, key) => {
-            if (key !== 'x' || syncing) return;
+            if (key !== 'x') return;
+            showRange(u.scales.x.min, u.scales.x.max);
+            if (syncing) return;
             syncing = true;
             for (const o of plots) if (o !== u) o.setScale('x', { min: u.scales.x.min, max: u.scales.x.max });
             syncing = false;
@@ -152,7 +167,6 @@
     }
   }
   // Over the map: the nearest fix, in the readout and under the charts' cursor.
-  let axisNow = 'km';
   canvas.addEventListener('mousemove', e => {
     const r = canvas.getBoundingClientRect();
     const mx = e.clientX - r.left, my = e.clientY - r.top;
@@ -170,6 +184,12 @@
   for (const r of document.querySelectorAll('input[name=axis]')) {
     r.addEventListener('change', e => { axisNow = e.target.value; build(axisNow); });
   }
-  build('km');
+  // Against distance, unless the receiver hardly moved: then its fixes
+  // only part in time.
+  if (data.km[n - 1] - data.km[0] < 0.05) {
+    axisNow = 't';
+    document.querySelector('input[name=axis][value=t]').checked = true;
+  }
+  build(axisNow);
   show(0);
 })();
