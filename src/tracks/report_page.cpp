@@ -76,7 +76,15 @@ void append_data(std::string& out, const ReportPage& page) {
         append_fixed(out, m.y, 1);
         out += '}';
     }
-    out += "]}";
+    out += ']';
+    for (const ReportSection& section : page.sections) {
+        if (section.data_key.empty()) continue;
+        out += ',';
+        append_json_string(out, section.data_key);
+        out += ':';
+        out += section.data_json;
+    }
+    out += '}';
 }
 
 void append_summary(std::string& out, const TripSummary& s) {
@@ -220,7 +228,7 @@ std::string report_html(const ReportPage& page) {
         append_map(out, page);
         append_charts(out);
     }
-    out += page.more_sections;
+    for (const ReportSection& section : page.sections) out += section.html;
     out += "<script type=\"application/json\" id=\"ride-data\">";
     append_data(out, page);
     out += "</script>\n<script>\n";

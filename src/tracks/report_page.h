@@ -17,14 +17,22 @@ struct ReportMark {
     double x, y;        // metres east and north of the first fix
 };
 
+// A further part of the page after the charts (the laps, where they are
+// chosen): its HTML, and its data as a JSON value under `data_key` of the
+// page's data, for its script.
+struct ReportSection {
+    std::string html;
+    std::string data_key;   // empty: no data
+    std::string data_json;
+};
+
 struct ReportPage {
     std::string log_name;
     std::string lean_method;  // how the lean was found, in the views' words
     TripSummary summary;
     std::vector<ReportRow> rows;
     std::vector<ReportMark> marks;
-    // Where further sections (the laps) go, already as HTML: after the charts.
-    std::string more_sections;
+    std::vector<ReportSection> sections;
 };
 
 // The speed bands of the map's legend that the rows fall in: "40–49 km/h"

@@ -144,6 +144,23 @@ TEST(ReportPage, LegendNamesTheBandsOfTheDetailTracksColours) {
     EXPECT_EQ(css_colour("FF0033FF"), "#ff3300");
 }
 
+TEST(ReportPage, FurtherSectionsFollowTheChartsWithTheirData) {
+    ReportPage page;
+    page.log_name = "t.log";
+    page.summary.fixes = 2;
+    page.rows = {row_at(0), row_at(1)};
+    page.sections.push_back({"<section id=\"laps\"></section>\n", "laps", "[[1,2]]"});
+    page.sections.push_back({"<section id=\"plain\"></section>\n", "", ""});
+    const std::string html = report_html(page);
+    const size_t charts = html.find("id=\"chart-g\""), laps = html.find("<section id=\"laps\">"),
+                 plain = html.find("<section id=\"plain\">"), data = html.find("id=\"ride-data\"");
+    ASSERT_NE(laps, std::string::npos);
+    EXPECT_LT(charts, laps);
+    EXPECT_LT(laps, plain);
+    EXPECT_LT(plain, data);
+    EXPECT_NE(html.find("],\"laps\":[[1,2]]}</script>"), std::string::npos);
+}
+
 // The numbers of a JSON array of the page's data; NaN for null.
 std::vector<double> data_array(const std::string& page, const std::string& name) {
     std::vector<double> out;
