@@ -331,6 +331,10 @@ TEST_F(ReportRunTest, CommandLineWritesThePageWithGpxAloneAndRefusesItWithZip) {
     EXPECT_TRUE(fs::exists(path("t.gpx")));
     EXPECT_TRUE(fs::exists(path("t_Bericht.html")));
     EXPECT_EQ(test::run_cli({"--report", "--zip", "t.gpx"}, dir_).status, 2);
+    // A summary table must not be the page the run will write.
+    const test::CliResult csv = test::run_cli({"--report", "--summary-csv", "t_Bericht.html", "t.log"}, dir_);
+    EXPECT_EQ(csv.status, 2);
+    EXPECT_NE(csv.err.find("--summary-csv"), std::string::npos) << csv.err;
 }
 
 }  // namespace
