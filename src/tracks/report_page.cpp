@@ -56,7 +56,7 @@ void append_data(std::string& out, const ReportPage& page) {
     out += ',';
     append_array(out, "c", rows, [](std::string& o, const ReportRow& r) { o += std::to_string(r.colour); });
     out += ',';
-    append_array(out, "clock", rows, [](std::string& o, const ReportRow& r) { append_json_string(o, r.clock); });
+    append_array(out, "clock", rows, [](std::string& o, const ReportRow& r) { append_json_string(o, r.clock()); });
     out += ",\"palette\":[";
     for (int k = 0; k <= detail_colour_count; ++k) {
         if (k > 0) out += ',';

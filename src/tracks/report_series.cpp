@@ -134,9 +134,15 @@ ReportRow ReportRows::row(const Detail& d, const DerivedFix& f) {
     r.x = x;
     r.y = y;
     r.colour = detail_colour_slot(speed_colour_index(d.KMh));
+    r.clock_len = 0;
     if (f.local) {
-        r.clock.assign(f.local->time);
-        r.clock.append(".").append(f.Zeit_us.substr(0, 1));
+        const std::string_view time(f.local->time);
+        if (time.size() + 2 <= sizeof r.clock_text) {
+            time.copy(r.clock_text, time.size());
+            r.clock_text[time.size()] = '.';
+            r.clock_text[time.size() + 1] = f.Zeit_us.empty() ? '0' : f.Zeit_us[0];
+            r.clock_len = static_cast<std::uint8_t>(time.size() + 2);
+        }
     }
     return r;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tracks/detail_fixes.h"
@@ -25,7 +26,11 @@ struct ReportRow {
     double g;
     double x, y;          // metres east and north of the first fix
     int colour;           // the detail track's speed colour (detail_colour_count: none)
-    std::string clock;    // local time "hh:mm:ss.s"; empty when unknown
+    // Local time "hh:mm:ss.s", empty when unknown: kept in place, since a
+    // row is copied for nearly every fix.
+    char clock_text[15];
+    std::uint8_t clock_len;
+    std::string_view clock() const { return {clock_text, clock_len}; }
 };
 
 // The values each column keeps the extremes of.

@@ -147,8 +147,7 @@ TEST(ReportPage, LegendNamesTheBandsOfTheDetailTracksColours) {
 TEST(ReportPage, FurtherSectionsFollowTheChartsWithTheirData) {
     ReportPage page;
     page.log_name = "t.log";
-    page.summary.fixes = 2;
-    page.rows = {row_at(0), row_at(1)};
+    page.rows = {row_at(0), row_at(1)};  // the summary's table is not at issue: it has no fixes
     page.sections.push_back({"<section id=\"laps\"></section>\n", "laps", "[[1,2]]"});
     page.sections.push_back({"<section id=\"plain\"></section>\n", "", ""});
     const std::string html = report_html(page);
