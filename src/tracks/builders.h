@@ -55,4 +55,10 @@ Built NMEA_to_Runden(const std::filesystem::path& log, const Calculation& Berech
 Built NMEA_to_GPX(const std::filesystem::path& log, const Calculation& Berechnung, Host& host,
                         const Reading& reading = {});
 
+// The ride report: a page of the fixes written to `output`. Its figures are
+// `summary`'s when the run's Statistik has made it, else its reading sums
+// them up as Statistik does.
+Built NMEA_to_Bericht(const std::filesystem::path& log, const std::filesystem::path& output, Host& host,
+                      const Reading& reading, const TripSummary* summary);
+
 }  // namespace plenvix

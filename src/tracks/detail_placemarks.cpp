@@ -17,6 +17,7 @@ constexpr std::string_view colour_table[] = {
     "FF0033FF", "FF0000CC", "FF8800CC", "FF800080", "FFAB016E", "FFAC1000", "FF6C0A00",
 };
 constexpr int colours = static_cast<int>(std::size(colour_table));
+static_assert(colours == detail_colour_count);
 
 constexpr std::string_view error_text = "01.01.1900 - Error in NMEA-Log";
 
@@ -29,10 +30,15 @@ bool five_minute_mark(std::string_view time) {
 
 }  // namespace
 
-std::string_view detail_colour(double index) {
-    if (!(index >= -colours && index < colours)) return "ff010000";
+int detail_colour_slot(double index) {
+    if (!(index >= -colours && index < colours)) return colours;
     int i = static_cast<int>(index);
-    return colour_table[i < 0 ? i + colours : i];
+    return i < 0 ? i + colours : i;
+}
+
+std::string_view detail_colour(double index) {
+    const int slot = detail_colour_slot(index);
+    return slot == colours ? "ff010000" : colour_table[slot];
 }
 
 double speed_colour_index(double KMh) {

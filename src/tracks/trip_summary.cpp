@@ -208,18 +208,24 @@ Summarized summarize(const std::filesystem::path& log, Host& host, const Reading
     FixesRead read = for_each_fix(log, host, [&b](const Detail& d, const DerivedFix& fix) { b.add(d, fix); }, reading);
     out.reading = std::move(read.reading);
     out.lean = read.lean;
-    out.summary = b.finish(read.Max);
-    out.summary.rmc_seen = read.rmc_seen;
-    if (out.summary.fixes == 0 && !read.rmc_seen && !reading.all_talkers) {
+    out.summary = finish_summary(b, read, log, host, reading);
+    return out;
+}
+
+TripSummary finish_summary(SummaryBuilder& b, const FixesRead& read, const std::filesystem::path& log, Host& host,
+                           const Reading& reading) {
+    TripSummary summary = b.finish(read.Max);
+    summary.rmc_seen = read.rmc_seen;
+    if (summary.fixes == 0 && !read.rmc_seen && !reading.all_talkers) {
         // RMC sentences of other talkers are RMC sentences all the same:
         // the fix test has named them already.
         Reading every = reading;
         every.all_talkers = true;
-        out.summary.rmc_seen = for_each_fix(log, host, [](const Detail&, const DerivedFix&) {}, every).rmc_seen;
+        summary.rmc_seen = for_each_fix(log, host, [](const Detail&, const DerivedFix&) {}, every).rmc_seen;
     }
-    out.summary.lean_method = reading.precise_lean ? LeanMethod::course : LeanMethod::radius;
-    out.summary.course_lean_setting = host.setting_name(Setting::precise_lean);
-    return out;
+    summary.lean_method = reading.precise_lean ? LeanMethod::course : LeanMethod::radius;
+    summary.course_lean_setting = host.setting_name(Setting::precise_lean);
+    return summary;
 }
 
 std::optional<double> average_kmh(double km, const std::optional<double>& seconds) {

@@ -149,6 +149,11 @@ struct Summarized {
 // `reading` also says how the lean is found; the host names the setting
 // for the lean from the course.
 Summarized summarize(const std::filesystem::path& log, Host& host, const Reading& reading = {});
+// The summary of a reading of the fixes that fed `b`, for a view that reads
+// the fixes for more than the summary (`log` may be read again to learn
+// whether it holds RMC sentences of other talkers).
+TripSummary finish_summary(SummaryBuilder& b, const FixesRead& read, const std::filesystem::path& log, Host& host,
+                           const Reading& reading);
 
 // The average speed over `seconds`; none without a time to speak of.
 std::optional<double> average_kmh(double km, const std::optional<double>& seconds);

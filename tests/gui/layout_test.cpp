@@ -61,9 +61,9 @@ class Layout : public WindowTest {};
 TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
     start();
     const wxWindowList& children = panel->GetChildren();
-    // Then the gauge and the controls of the free area: five boxes, the box
+    // Then the gauge and the controls of the free area: six boxes, the box
     // for the laps and its track file button.
-    ASSERT_EQ(children.size(), std::size(table) + 8);
+    ASSERT_EQ(children.size(), std::size(table) + 9);
     std::size_t k = 0;
     for (wxWindow* w : children) {
         if (k == std::size(table)) break;
@@ -164,6 +164,26 @@ TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
     for (wxWindow* w : children) {
         if (w != box) {
             EXPECT_FALSE(r.Intersects(w->GetRect())) << w->GetLabel();
+        }
+    }
+
+    // The box for the ride report: beside Profil, under the box for the laps,
+    // its label whole and clear of every other control.
+    {
+        wxCheckBox* report = panel->Bericht;
+        EXPECT_EQ(report->GetName(), "Bericht");
+        EXPECT_EQ(report->GetLabel(), "Bericht");
+        EXPECT_FALSE(report->GetValue());
+        EXPECT_EQ(report->GetPosition(), wxPoint(460, 125));
+        const wxRect b = report->GetRect();
+        EXPECT_GT(b.GetLeft(), panel->Statistik->GetRect().GetRight());
+        EXPECT_GT(b.GetTop(), gauge.GetBottom());
+        EXPECT_LE(b.GetRight(), panel->GetClientSize().x);
+        EXPECT_GE(b.GetWidth(), report->GetBestSize().x);
+        for (wxWindow* w : children) {
+            if (w != report) {
+                EXPECT_FALSE(b.Intersects(w->GetRect())) << w->GetLabel();
+            }
         }
     }
 

@@ -10,7 +10,7 @@ import os
 import sys
 import zipfile
 
-DOCUMENTS = ('.kml', '.gpx')
+DOCUMENTS = ('.kml', '.gpx', '.html')
 
 
 def lf(data):

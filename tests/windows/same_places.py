@@ -23,6 +23,7 @@ PUBLISHED = {
     ("wxButton", "Exit"): (210, 245, 130, 20),
     ("wxCheckBox", "Runden"): (460, 100, None, None),
     ("wxButton", "Strecke ..."): (540, 97, 100, 20),
+    ("wxCheckBox", "Bericht"): (460, 125, None, None),
 }
 
 

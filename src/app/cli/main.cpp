@@ -76,6 +76,9 @@ const char* const kFooter =
     "split in three of equal distance. --track FILE reads lines \"Start/Ziel: LAT, LON, BEARING\n"
     "Grad\" and \"Sektor: LAT, LON, BEARING Grad\", as the log writes them. --laps-csv appends one\n"
     "row per lap to a CSV file as --summary-csv does.\n"
+    "\n--report also writes the ride report beside each log, LOG_Bericht.html (also with --gpx), as\n"
+    "the window's check box \"Bericht\" does: one page, offline, with the summary's table, the track\n"
+    "as a map coloured by speed, and charts of speed, altitude, lean and G against distance or time.\n"
     "\nA failure (such as a file that cannot be read) ends the run there, as in the window. With\n"
     "--keep-going it is reported and the run goes on with the next file; after the closing line\n"
     "the log counts the files that failed.\n"
@@ -104,7 +107,8 @@ const char* const kFooter =
     "  plenvix-cli --keep-going --summary-csv season.csv logs/*.nmea\n"
     "  plenvix-cli --laps --laps-csv laps.csv --details Speed_G-Force trackday.nmea\n"
     "  plenvix-cli --zip track.kml log.bin\n"
-    "  plenvix-cli --open --profile track.log\n";
+    "  plenvix-cli --open --profile track.log\n"
+    "  plenvix-cli --open --report --summary ride.nmea\n";
 
 // What a command line without a file gets, on standard error.
 const char* const kUsage =
@@ -144,7 +148,7 @@ int main(int argc, char** argv) try {
     std::string altitude;
     bool speed = false, accel = false, gpx = false, zip = false, delete_without_fix = false, all_talkers = false,
          precise_lean = false;
-    bool summary = false, profile = false, keep_going = false, open = false;
+    bool summary = false, profile = false, keep_going = false, open = false, report = false;
     bool laps = false;
     std::string details, summary_csv, lap_gate, track_file, laps_csv;
     std::vector<std::string> sector_gates;
@@ -191,13 +195,15 @@ int main(int argc, char** argv) try {
     app.add_flag("--open", open, "Open each output with the system's default program for its type afterwards");
     auto* lean_opt = app.add_flag("--precise-lean", precise_lean,
                                   "Lean angle and G at every fix from speed and course, at any logging rate");
+    auto* report_opt = app.add_flag("--report", report,
+                                    "Also write the ride report LOG_Bericht.html beside each log (a page for a browser)");
     app.add_option("FILE", inputs, "Input files");
     app.set_version_flag("--version", std::string("plenvix-cli ") + settings::version, "Print the version and exit");
 
     for (auto* o : {alt_opt, speed_opt, accel_opt, details_opt, gpx_opt}) o->excludes(choice_opt);
     // The compression tool ends at its first failure, as the Zip button's does.
     for (auto* o : {choice_opt, alt_opt, speed_opt, accel_opt, details_opt, gpx_opt, talkers_opt, keep_going_opt,
-                    lean_opt}) {
+                    lean_opt, report_opt}) {
         zip_opt->excludes(o);
     }
     for (auto* o : {summary_opt, profile_opt, laps_opt}) o->excludes(choice_opt);
@@ -285,7 +291,14 @@ int main(int argc, char** argv) try {
         // Made full now: the run works in each log's folder.
         const fs::path csv = fs::absolute(fs::u8path(summary_csv), ec);
         try {
-            check_summary_csv(csv, paths, run_outputs(paths, calcs));
+            std::vector<std::string> outputs = run_outputs(paths, calcs);
+            if (report) {
+                for (const std::string& p : paths) {
+                    const fs::path in = fs::u8path(p);
+                    outputs.push_back((in.parent_path() / report_name(in.filename().u8string())).u8string());
+                }
+            }
+            check_summary_csv(csv, paths, outputs);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "Error: --summary-csv: %s\n", e.what());
             return 2;
@@ -314,7 +327,7 @@ int main(int argc, char** argv) try {
     Files_uebernehmen(files, paths, log);
     KeepGoing failed;
     const bool ok = KML_Erstellen(choice, files, log, reading, to_csv, keep_going ? &failed : nullptr, &written,
-                                  laps_to_csv);
+                                  laps_to_csv, report);
     if (open) open_outputs(written, log);
     return exit_status(ok, host);
 } catch (const Interrupted&) {

@@ -26,6 +26,8 @@ std::string output_name(const std::string& base, const std::vector<Calculation>&
     return without_extension(base) + suffix_for(Berechnungen) + ".kml";
 }
 
+std::string report_name(const std::string& base) { return without_extension(base) + "_Bericht.html"; }
+
 std::vector<std::string> run_outputs(const std::vector<std::string>& inputs,
                                      const std::vector<Calculation>& Berechnungen) {
     std::vector<std::string> out;

@@ -13,6 +13,10 @@ namespace plenvix {
 // run's calculations give, and ".kml".
 std::string output_name(const std::string& base, const std::vector<Calculation>& Berechnungen);
 
+// The ride report's page: the input's base name without its last extension
+// and "_Bericht.html".
+std::string report_name(const std::string& base);
+
 // The full paths of the documents that a run of `Berechnungen` may write
 // for each of `inputs` (full paths): the KML, and the KMZ of the size rule.
 std::vector<std::string> run_outputs(const std::vector<std::string>& inputs,

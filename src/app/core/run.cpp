@@ -42,6 +42,7 @@ struct Converted {
     std::optional<TripSummary> summary;
     std::optional<LeanCount> lean;
     std::optional<LapTable> laps;
+    std::string report_page;  // the ride report's name, when it was written
 };
 
 std::string question_about(const std::string& base, const FixTestResult& test, const Host& host) {
@@ -187,6 +188,7 @@ void report(const fs::path& input, const std::string& base, bool any_calculation
     }
     if (done.lean) log.line({"   Lean:", lean_report_text(*done.lean)});
     log.line({"   Output:", any_calculation ? trimmed(done.output) : "(no calculation chosen)"});
+    if (!done.report_page.empty()) log.line({"   Report:", done.report_page});
     if (done.summary) {
         log_summary(log, *done.summary);
         if (summaries) summaries(base, *done.summary);
@@ -208,7 +210,7 @@ void pause_after_file(Host& host) {
 // name as the list shows it.
 void convert_file(const std::string& path, const std::string& listed, const std::vector<Calculation>& calcs,
                   FileList& files, Log& log, Steps& steps, const Reading& settings, const SummarySink& summaries,
-                  Outputs* written, const LapSink& lap_rows) {
+                  Outputs* written, const LapSink& lap_rows, bool report_page) {
     Host& host = log.host();
     const std::string base = enter_folder_of(path);
     const fs::path input = fs::u8path(base);
@@ -222,9 +224,16 @@ void convert_file(const std::string& path, const std::string& listed, const std:
 
     host.pump();
     Converted done = convert(input, base, calcs, host, settings, steps);
-    if (written && !done.output.empty()) {
-        std::error_code ec;  // the folder was entered: the output's name is beside the log
-        written->push_back(fs::absolute(fs::u8path(done.output), ec).u8string());
+    std::error_code ec;  // the folder was entered: the outputs' names are beside the log
+    if (written && !done.output.empty()) written->push_back(fs::absolute(fs::u8path(done.output), ec).u8string());
+    if (report_page) {
+        const fs::path page = fs::u8path(report_name(base));
+        refuse_to_replace(page, input);
+        // The figures of the run's Statistik where it made them, to the digit.
+        NMEA_to_Bericht(input, page, host, settings, done.summary ? &*done.summary : nullptr);
+        done.report_page = page.u8string();
+        if (written) written->push_back(fs::absolute(page, ec).u8string());
+        steps.next();
     }
     report(input, base, !calcs.empty(), done, log, settings, summaries, lap_rows);
     pause_after_file(host);
@@ -233,15 +242,17 @@ void convert_file(const std::string& path, const std::string& listed, const std:
 }  // namespace
 
 bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Reading& reading,
-                   const SummarySink& summaries, KeepGoing* keep_going, Outputs* written, const LapSink& laps) {
+                   const SummarySink& summaries, KeepGoing* keep_going, Outputs* written, const LapSink& laps,
+                   bool report) {
     const FileList copy = files;
     const std::vector<std::string> listed = listed_names(copy);
     const std::vector<Calculation> calcs = parse_choice(choice);
-    Steps steps{log.host(), calcs.size() + 1, copy.size() * (calcs.size() + 1)};
+    const std::size_t per_file = calcs.size() + 1 + (report ? 1 : 0);
+    Steps steps{log.host(), per_file, copy.size() * per_file};
     steps.file_done(0);
     for (std::size_t k = 0; k < copy.size(); ++k) {
         try {
-            convert_file(copy[k], listed[k], calcs, files, log, steps, reading, summaries, written, laps);
+            convert_file(copy[k], listed[k], calcs, files, log, steps, reading, summaries, written, laps, report);
         } catch (const Interrupted& stop) {
             log_interrupted(log, "run", stop);
             throw;

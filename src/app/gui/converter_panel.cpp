@@ -142,6 +142,11 @@ void Converter_GUI::create_controls(const std::string& Banner) {
     Alle_Empfaenger = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8(all_talkers_label), at(210, 185),
                                      default_size, 0, wxDefaultValidator, "Alle_Empfaenger");
 
+    // The ride report, beside Profil, under Runden: a page for the browser in
+    // addition to whatever else is chosen, GPX too.
+    Bericht = new wxCheckBox(this, wxID_ANY, "Bericht", at(460, 125), default_size, 0, wxDefaultValidator,
+                             "Bericht");
+
     // In the free area, in the column of the boxes right of "Additional
     // features", below the long label of the box for every talker.
     Ergebnis_oeffnen = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("Ergebnis \xC3\xB6" "ffnen"), at(360, 210),

@@ -78,6 +78,8 @@ public:
     wxCheckBox* Alle_Empfaenger;
     // Lean angle and G from speed and course for the next run; off at start.
     wxCheckBox* Schraeglage_Kurs;
+    // The ride report of each log for the next run; off at start.
+    wxCheckBox* Bericht;
     // Opens what the next Start or Zip writes with the desktop's program
     // for its type; off at start.
     wxCheckBox* Ergebnis_oeffnen;

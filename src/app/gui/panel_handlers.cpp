@@ -106,7 +106,7 @@ void Converter_GUI::Run_Script_Click(wxCommandEvent&) {
         reading.laps = track_;
         if (Files.empty()) choose_files();
         Outputs written;
-        KML_Erstellen(choice, Files, *log_, reading, {}, nullptr, &written);
+        KML_Erstellen(choice, Files, *log_, reading, {}, nullptr, &written, {}, Bericht->GetValue());
         if (Ergebnis_oeffnen->GetValue()) open_outputs(written, *log_);
     });
 }

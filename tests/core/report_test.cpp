@@ -1,0 +1,339 @@
+// The ride report: the reduced series keeps every extreme, the page carries
+// the summary's figures as Statistik gives them, the lean has its side, and
+// the run writes the page beside the log for every choice when asked to.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/core/log.h"
+#include "app/core/run.h"
+#include "support/ride_log.h"
+#include "support/test_support.h"
+#include "text/number_text.h"
+#include "text/xml_text.h"
+#include "tracks/report_page.h"
+#include "tracks/report_series.h"
+#include "tracks/trip_summary.h"
+#include "tracks/trip_summary_texts.h"
+
+namespace fs = std::filesystem;
+using namespace plenvix;
+using plenvix::test::RideFix;
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+ReportRow row_at(std::uint64_t i) {
+    // Values that wander without a pattern a column could lean on.
+    std::uint64_t h = (i + 1) * 0x9E3779B97F4A7C15ull;
+    auto next = [&h] {
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return static_cast<double>(h >> 40) / static_cast<double>(1 << 24);
+    };
+    ReportRow r{};
+    r.index = i;
+    r.km = i * 0.01;
+    r.seconds = i * 0.1;
+    r.kmh = 200 * next();
+    if (i % 7 != 3) r.altitude = 1000 * next() - 200;
+    r.lean = 90 * next() - 45;
+    r.g = 1 + next();
+    return r;
+}
+
+std::optional<double> value(const ReportRow& r, int k) {
+    switch (k) {
+        case 0: return r.kmh;
+        case 1: return r.altitude;
+        case 2: return r.lean;
+        default: return r.g;
+    }
+}
+
+TEST(ReportSeries, KeepsEveryColumnsExtremesInLogOrder) {
+    constexpr std::size_t columns = 8;
+    for (std::uint64_t n : {1u, 15u, 16u, 17u, 1000u, 54321u}) {
+        SCOPED_TRACE(n);
+        ReportSeries series(columns);
+        for (std::uint64_t i = 0; i < n; ++i) series.add(row_at(i));
+        const std::vector<ReportRow> kept = series.rows();
+        ASSERT_FALSE(kept.empty());
+        if (n <= 2 * columns) {
+            EXPECT_EQ(kept.size(), n);  // short logs keep every fix
+        }
+        EXPECT_LE(kept.size(), 2 * columns * (2 + 2 * charted_values));
+        EXPECT_EQ(kept.front().index, 0u);
+        EXPECT_EQ(kept.back().index, n - 1);
+        for (std::size_t i = 1; i < kept.size(); ++i) ASSERT_LT(kept[i - 1].index, kept[i].index);
+        for (int k = 0; k < 4; ++k) {
+            // The first fix of the whole log's lowest and highest is kept.
+            std::optional<std::uint64_t> lo, hi;
+            for (std::uint64_t i = 0; i < n; ++i) {
+                const auto v = value(row_at(i), k);
+                if (!v) continue;
+                if (!lo || *v < *value(row_at(*lo), k)) lo = i;
+                if (!hi || *v > *value(row_at(*hi), k)) hi = i;
+            }
+            auto kept_index = [&kept](std::uint64_t i) {
+                return std::any_of(kept.begin(), kept.end(), [i](const ReportRow& r) { return r.index == i; });
+            };
+            ASSERT_TRUE(lo && hi);
+            EXPECT_TRUE(kept_index(*lo)) << "value " << k;
+            EXPECT_TRUE(kept_index(*hi)) << "value " << k;
+        }
+    }
+}
+
+TEST(ReportSeries, TurnSideFollowsThePath) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<double, double>> points;
+        int side;
+    } cases[] = {
+        {"north, then east: right", {{0, 0}, {0, 10}, {0, 20}, {10, 30}}, 1},
+        {"north, then west: left", {{0, 0}, {0, 10}, {0, 20}, {-10, 30}}, -1},
+        {"left, then straight: still left", {{0, 0}, {0, 10}, {-10, 20}, {-20, 30}, {-30, 40}}, -1},
+        {"left, then standing: still left", {{0, 0}, {0, 10}, {-10, 20}, {-10.5, 20.5}, {-11, 20}}, -1},
+        {"no turn yet", {{0, 0}, {0, 10}}, 1},
+    };
+    for (const Case& c : cases) {
+        TurnSide turns;
+        int side = 0;
+        for (const auto& [x, y] : c.points) side = turns.side(x, y);
+        EXPECT_EQ(side, c.side) << c.what;
+    }
+}
+
+TEST(ReportPage, JsonStringsStayInsideTheirScript) {
+    const struct {
+        std::string text, json;
+    } cases[] = {
+        {"ride.nmea", "\"ride.nmea\""},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"</script><b>&", "\"\\u003c/script\\u003e\\u003cb\\u003e\\u0026\""},
+        {"tab\there\n", "\"tab\\u0009here\\u000a\""},
+        {"Kärnten.nmea", "\"Kärnten.nmea\""},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        append_json_string(out, c.text);
+        EXPECT_EQ(out, c.json);
+    }
+}
+
+TEST(ReportPage, LegendNamesTheBandsOfTheDetailTracksColours) {
+    std::vector<ReportRow> rows(4, row_at(0));
+    rows[0].kmh = 0;
+    rows[1].kmh = 9.99;
+    rows[2].kmh = 87.5;
+    rows[3].kmh = 260;
+    const std::vector<LegendBand> legend = speed_legend(rows);
+    ASSERT_EQ(legend.size(), 3u);
+    EXPECT_EQ(legend[0].label, "0–9 km/h");
+    EXPECT_EQ(legend[1].label, "80–89 km/h");
+    EXPECT_EQ(legend[2].label, "250–299 km/h");
+    EXPECT_EQ(legend[0].colour, "#ffffff");  // the detail track's first colour, white
+    EXPECT_EQ(css_colour("FF0033FF"), "#ff3300");
+}
+
+TEST(ReportPage, FurtherSectionsFollowTheChartsWithTheirData) {
+    ReportPage page;
+    page.log_name = "t.log";
+    page.rows = {row_at(0), row_at(1)};  // the summary's table is not at issue: it has no fixes
+    page.sections.push_back({"<section id=\"laps\"></section>\n", "laps", "[[1,2]]"});
+    page.sections.push_back({"<section id=\"plain\"></section>\n", "", ""});
+    const std::string html = report_html(page);
+    const size_t charts = html.find("id=\"chart-g\""), laps = html.find("<section id=\"laps\">"),
+                 plain = html.find("<section id=\"plain\">"), data = html.find("id=\"ride-data\"");
+    ASSERT_NE(laps, std::string::npos);
+    EXPECT_LT(charts, laps);
+    EXPECT_LT(laps, plain);
+    EXPECT_LT(plain, data);
+    EXPECT_NE(html.find("],\"laps\":[[1,2]]}</script>"), std::string::npos);
+}
+
+// The numbers of a JSON array of the page's data; NaN for null.
+std::vector<double> data_array(const std::string& page, const std::string& name) {
+    std::vector<double> out;
+    const std::string open = "\"" + name + "\":[";
+    size_t p = page.find(open);
+    if (p == std::string::npos) return out;
+    p += open.size();
+    const size_t end = page.find(']', p);
+    while (p < end) {
+        size_t comma = std::min(page.find(',', p), end);
+        const std::string item = page.substr(p, comma - p);
+        out.push_back(item == "null" ? std::nan("") : std::stod(item));
+        p = comma + 1;
+    }
+    return out;
+}
+
+std::string fixed_text(double v, int decimals) {
+    std::string out;
+    append_fixed(out, v, decimals);
+    return out;
+}
+
+// A clockwise (right-hand) or counter-clockwise circle of radius 60 m at
+// 54 km/h from the start, heading north at first, `hz` fixes a second.
+std::vector<RideFix> circle(int side, double seconds, int hz) {
+    const double r = 60, v = 15, w = v / r;
+    return test::sampled(seconds, hz, [&](double t) {
+        RideFix f{};
+        f.x = side * (r - r * std::cos(w * t));
+        f.y = r * std::sin(w * t);
+        f.kmh = v * 3.6 * (1 + 0.2 * std::sin(t / 7));
+        f.alt = 300 + 40 * std::sin(t / 30);
+        f.course = std::fmod(360 + side * w * t * 180 / pi, 360);
+        return f;
+    });
+}
+
+class ReportRunTest : public test::ScratchDir {
+protected:
+    struct Ran {
+        bool ok;
+        std::string log;
+        Outputs written;
+    };
+    Ran run(const std::string& name, const std::string& choice, bool report, const Reading& reading = {}) {
+        test::RecordingHost host;
+        Log log(host);
+        FileList files{path(name).string()};
+        Outputs written;
+        const bool ok = KML_Erstellen(choice, files, log, reading, {}, nullptr, &written, {}, report);
+        return {ok, host.text, written};
+    }
+};
+
+TEST_F(ReportRunTest, EveryChoiceGetsThePageBesideItsOutputAndOneMoreLogLine) {
+    test::write_file(path("t.log"), test::ride_log(circle(1, 120, 1)));
+    for (const std::string choice : {":Details_Speed_Speed", "GPX", "Statistik:Profil", "Hoehe_Boden", ""}) {
+        SCOPED_TRACE(choice);
+        fs::remove(path("t_Bericht.html"));
+        const Ran without = run("t.log", choice, false);
+        EXPECT_FALSE(fs::exists(path("t_Bericht.html")));
+        const Ran with = run("t.log", choice, true);
+        ASSERT_TRUE(with.ok) << with.log;
+        ASSERT_TRUE(fs::exists(path("t_Bericht.html")));
+        // The log says so in one line after the output's, and is otherwise as before.
+        std::string expected = without.log;
+        const size_t output_line = expected.find("   Output:");
+        ASSERT_NE(output_line, std::string::npos);
+        expected.insert(expected.find('\n', output_line) + 1, "   Report: t_Bericht.html\n");
+        EXPECT_EQ(with.log, expected);
+        ASSERT_EQ(with.written.size(), without.written.size() + 1);
+        EXPECT_EQ(fs::path(with.written.back()), fs::absolute(path("t_Bericht.html")));
+    }
+}
+
+TEST_F(ReportRunTest, PageHoldsStatistiksFiguresAndItsChartsReachThePeaks) {
+    // 10 Hz for an hour: far more fixes than the charts have columns.
+    test::write_file(path("long.log"), test::ride_log(circle(1, 3600, 10)));
+    for (const bool precise : {false, true}) {
+        SCOPED_TRACE(precise);
+        Reading reading;
+        reading.precise_lean = precise;
+        test::RecordingHost host;
+        const TripSummary summary = summarize(path("long.log"), host, reading).summary;
+        ASSERT_GT(summary.fixes, 30000u);
+
+        ASSERT_TRUE(run("long.log", "Statistik", true, reading).ok);
+        const std::string page = test::read_document(path("long_Bericht.html"));
+        std::string label;
+        for (const SummaryRow& r : summary_rows(summary)) {
+            std::string cell = "<tr><th scope=\"row\">";
+            append_html_escaped(cell, r.label);
+            cell += "</th><td>";
+            append_html_escaped(cell, r.value);
+            cell += "</td></tr>";
+            EXPECT_NE(page.find(cell), std::string::npos) << cell;
+        }
+        const std::vector<double> v = data_array(page, "v"), lean = data_array(page, "lean"), g = data_array(page, "g");
+        ASSERT_FALSE(v.empty());
+        EXPECT_LT(v.size(), summary.fixes / 2);  // reduced
+        EXPECT_EQ(fixed_text(*std::max_element(v.begin(), v.end()), 2), fixed_text(summary.speed->value, 2));
+        double deepest = 0;
+        for (double l : lean) deepest = std::max(deepest, std::abs(l));
+        EXPECT_EQ(fixed_text(deepest, 1), fixed_text(summary.lean->value, 1));
+        EXPECT_EQ(fixed_text(*std::max_element(g.begin(), g.end()), 2), fixed_text(summary.g->value, 2));
+
+        // Without Statistik the page sums the same figures up itself.
+        ASSERT_TRUE(run("long.log", "Hoehe_Boden", true, reading).ok);
+        EXPECT_EQ(test::read_document(path("long_Bericht.html")), page);
+    }
+}
+
+TEST_F(ReportRunTest, LeanHasTheSideOfTheCurve) {
+    for (const int side : {1, -1}) {
+        for (const bool precise : {false, true}) {
+            SCOPED_TRACE(std::to_string(side) + (precise ? " from the course" : " from the radius"));
+            test::write_file(path("c.log"), test::ride_log(circle(side, 300, precise ? 10 : 1)));
+            Reading reading;
+            reading.precise_lean = precise;
+            ASSERT_TRUE(run("c.log", "Hoehe_Boden", true, reading).ok);
+            const std::vector<double> lean = data_array(test::read_document(path("c_Bericht.html")), "lean");
+            ASSERT_GT(lean.size(), 100u);
+            // Once the curve is under way every lean is to its side.
+            const auto wrong = std::count_if(lean.begin() + lean.size() / 10, lean.end(),
+                                             [side](double l) { return l * side < 0; });
+            EXPECT_EQ(wrong, 0);
+            EXPECT_GT(*std::max_element(lean.begin(), lean.end(), [side](double a, double b) {
+                return a * side < b * side;
+            }) * side, 10.0);
+        }
+    }
+}
+
+TEST_F(ReportRunTest, PageIsSelfContained) {
+    test::write_file(path("t.log"), test::ride_log(circle(1, 120, 1)));
+    ASSERT_TRUE(run("t.log", "GPX", true).ok);
+    const std::string page = test::read_document(path("t_Bericht.html"));
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"de\">", 0), 0u);
+    // Nothing is loaded: no linked style, no script or image from a file or the network.
+    EXPECT_EQ(page.find("<link"), std::string::npos);
+    EXPECT_EQ(page.find(" src="), std::string::npos);
+    EXPECT_EQ(page.find("@import"), std::string::npos);
+    EXPECT_NE(page.find("<title>Bericht: t.log</title>"), std::string::npos);
+    for (const char* part : {"id=\"summary\"", "id=\"map\"", "id=\"chart-v\"", "id=\"chart-h\"", "id=\"chart-lean\"",
+                             "id=\"chart-g\"", "id=\"readout\"", "id=\"ride-data\"", "uPlot"}) {
+        EXPECT_NE(page.find(part), std::string::npos) << part;
+    }
+    // The marks of the map: start and end, and the extremes.
+    for (const char* kind : {"start", "end", "speed", "lowest", "highest"}) {
+        EXPECT_NE(page.find("{\"kind\":\"" + std::string(kind) + "\""), std::string::npos) << kind;
+    }
+}
+
+TEST_F(ReportRunTest, LogWithoutFixesSaysSoOnItsPage) {
+    test::write_file(path("empty.log"), "nothing here\n");
+    ASSERT_TRUE(run("empty.log", "GPX", true).ok);
+    const std::string page = test::read_document(path("empty_Bericht.html"));
+    EXPECT_NE(page.find(std::string(no_rmc_text)), std::string::npos);
+    EXPECT_EQ(page.find("id=\"map\""), std::string::npos);
+}
+
+TEST_F(ReportRunTest, CommandLineWritesThePageWithGpxAloneAndRefusesItWithZip) {
+    test::write_file(path("t.log"), test::ride_log(circle(1, 120, 1)));
+    const test::CliResult r = test::run_cli({"--report", "--gpx", "t.log"}, dir_);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("   Report: t_Bericht.html\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(path("t.gpx")));
+    EXPECT_TRUE(fs::exists(path("t_Bericht.html")));
+    EXPECT_EQ(test::run_cli({"--report", "--zip", "t.gpx"}, dir_).status, 2);
+    // A summary table must not be the page the run will write.
+    const test::CliResult csv = test::run_cli({"--report", "--summary-csv", "t_Bericht.html", "t.log"}, dir_);
+    EXPECT_EQ(csv.status, 2);
+    EXPECT_NE(csv.err.find("--summary-csv"), std::string::npos) << csv.err;
+}
+
+}  // namespace
