@@ -7,17 +7,6 @@
 #include "tracks/lap_texts.h"
 
 namespace plenvix {
-namespace {
-
-// Characters, not bytes: the log is shown in a fixed-width font.
-size_t width(std::string_view utf8) {
-    return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
-}  // namespace
-
 void log_laps(Log& log, const LapTable& laps, std::string_view track_file) {
     if (!track_file.empty()) log.line({"   Strecke:", std::string(track_file)});
     if (laps.timed() == 0) {
@@ -30,14 +19,14 @@ void log_laps(Log& log, const LapTable& laps, std::string_view track_file) {
     const LapCells cells = lap_cells(laps);
     std::vector<size_t> widths(cells.header.size(), 0);
     auto measure = [&](const std::vector<std::string>& row) {
-        for (size_t k = 0; k < row.size(); ++k) widths[k] = std::max(widths[k], width(row[k]));
+        for (size_t k = 0; k < row.size(); ++k) widths[k] = std::max(widths[k], log_width(row[k]));
     };
     measure(cells.header);
     for (const auto& row : cells.rows) measure(row);
     auto text_of = [&](const std::vector<std::string>& row) {
         std::string text = "     ";
         for (size_t k = 0; k + 1 < row.size(); ++k) {
-            const size_t pad = widths[k] - width(row[k]);
+            const size_t pad = widths[k] - log_width(row[k]);
             text += ' ';
             // Numbers to the right, words to the left.
             if (k == 1) text.append(row[k]).append(pad, ' ');

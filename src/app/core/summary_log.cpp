@@ -7,18 +7,6 @@
 #include "tracks/trip_summary_texts.h"
 
 namespace plenvix {
-namespace {
-
-// Characters, not bytes: the log is shown in a fixed-width font, and labels
-// hold umlauts.
-size_t width(std::string_view utf8) {
-    return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
-}  // namespace
-
 void log_summary(Log& log, const TripSummary& summary) {
     const std::vector<SummaryRow> rows = summary_rows(summary);
     if (rows.empty()) {
@@ -27,11 +15,11 @@ void log_summary(Log& log, const TripSummary& summary) {
     }
     log.line({"   Statistik:"});
     size_t column = 0;
-    for (const SummaryRow& r : rows) column = std::max(column, width(r.label) + 1);
+    for (const SummaryRow& r : rows) column = std::max(column, log_width(r.label) + 1);
     std::string text;
     for (const SummaryRow& r : rows) {
         text.assign("      ").append(r.label).append(":");
-        text.append(column + 1 - (width(r.label) + 1), ' ').append(r.value);
+        text.append(column + 1 - (log_width(r.label) + 1), ' ').append(r.value);
         log.line({text});
     }
 }
