@@ -21,6 +21,7 @@ bool timed(const Lap& lap) { return lap.kind == LapKind::lap || lap.kind == LapK
 LapCurve whole_lap(const Lap& lap, const std::vector<LapFix>& fixes) {
     LapCurve c;
     c.number = lap.number;
+    c.pit = lap.kind == LapKind::pit;
     const double end_t = lap.start_t + lap.time_s;
     const std::size_t from = lap.first_fix > 0 ? lap.first_fix - 1 : 0;
     const std::size_t to = std::min(fixes.size(), lap.end_fix + 1);
@@ -165,7 +166,8 @@ ReportSection laps_section(const LapTable& table, const std::vector<LapFix>& fix
     for (std::size_t k = 0; k < curves.size(); ++k) {
         const LapCurve& c = curves[k];
         if (k > 0) s.data_json += ',';
-        s.data_json += "{\"n\":" + std::to_string(c.number) + ",\"best\":" + (c.best ? "true" : "false") + ',';
+        s.data_json += "{\"n\":" + std::to_string(c.number) + ",\"best\":" + (c.best ? "true" : "false") +
+                       ",\"pit\":" + (c.pit ? "true" : "false") + ',';
         append_numbers(s.data_json, "m", c.metres, 1);
         s.data_json += ',';
         append_numbers(s.data_json, "v", c.kmh, 2);

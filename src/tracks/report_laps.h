@@ -14,6 +14,7 @@ namespace plenvix {
 struct LapCurve {
     int number = 0;
     bool best = false;
+    bool pit = false;  // it holds a stop
     std::vector<double> metres, elapsed, kmh;
     std::vector<double> delta;  // elapsed minus the best lap's at the same distance
 };
