@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "report_assets.h"
 #include "text/number_text.h"
 #include "text/xml_text.h"
 #include "tracks/lap_texts.h"
@@ -132,6 +133,7 @@ std::vector<LapCurve> lap_curves(const LapTable& table, const std::vector<LapFix
 
 ReportSection laps_section(const LapTable& table, const std::vector<LapFix>& fixes) {
     ReportSection s;
+    s.css = report_assets::laps_css;
     s.html = "<section id=\"laps\">\n<h2>Runden</h2>\n";
     if (table.timed() == 0) {
         s.html += "<p class=\"note\">";
@@ -160,6 +162,7 @@ ReportSection laps_section(const LapTable& table, const std::vector<LapFix>& fix
     s.html += "<div id=\"chart-lap-v\" class=\"chart\"></div>\n<div id=\"chart-lap-delta\" class=\"chart\"></div>\n"
               "</section>\n";
 
+    s.script = report_assets::laps_js;
     s.data_key = "laps";
     s.data_json = "[";
     const std::vector<LapCurve> curves = lap_curves(table, fixes);

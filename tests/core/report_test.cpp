@@ -150,9 +150,15 @@ TEST(ReportPage, FurtherSectionsFollowTheChartsWithTheirData) {
     ReportPage page;
     page.log_name = "t.log";
     page.rows = {row_at(0), row_at(1)};  // the summary's table is not at issue: it has no fixes
-    page.sections.push_back({"<section id=\"laps\"></section>\n", "laps", "[[1,2]]"});
-    page.sections.push_back({"<section id=\"plain\"></section>\n", "", ""});
+    const std::string bare = report_html(page);
+    page.sections.push_back({"<section id=\"laps\"></section>\n", "laps", "[[1,2]]", ".laps-style{}", "lapsScript();"});
+    page.sections.push_back({"<section id=\"plain\"></section>\n", "", "", "", ""});
     const std::string html = report_html(page);
+    // A section's styles and script join the page's with it, and only with it.
+    EXPECT_LT(html.find(".laps-style{}"), html.find("</style>"));
+    EXPECT_NE(html.find("</script>\n<script>\nlapsScript();</script>\n</body>"), std::string::npos);
+    EXPECT_EQ(bare.find(".laps-style{}"), std::string::npos);
+    EXPECT_EQ(bare.find("lapsScript();"), std::string::npos);
     const size_t charts = html.find("id=\"chart-g\""), laps = html.find("<section id=\"laps\">"),
                  plain = html.find("<section id=\"plain\">"), data = html.find("id=\"ride-data\"");
     ASSERT_NE(laps, std::string::npos);
@@ -395,9 +401,21 @@ TEST_F(ReportRunTest, LapsSectionHoldsTheLogsTimesAndTheBestLapsDeltaIsZero) {
     EXPECT_EQ(laps, session.laps);
     EXPECT_EQ(best_laps, 1);
 
-    // Without Runden the page has no such section.
+    // Without Runden the page has no such section; a ride that is no circuit says so there.
     ASSERT_TRUE(run("day.nmea", "Statistik", true).ok);
     EXPECT_EQ(test::read_document(path("day_Bericht.html")).find("id=\"laps\""), std::string::npos);
+    test::write_file(path("t.log"), test::ride_log(test::sampled(120, 1, [](double t) {
+                         RideFix f{};
+                         f.y = 15 * t;  // due north, no way back
+                         f.kmh = 54;
+                         f.alt = 300;
+                         return f;
+                     })));
+    ASSERT_TRUE(run("t.log", "Runden", true).ok);
+    const std::string none = test::read_document(path("t_Bericht.html"));
+    EXPECT_NE(none.find("<section id=\"laps\">\n<h2>Runden</h2>\n<p class=\"note\">keine Runden erkannt</p>"),
+              std::string::npos);
+    EXPECT_EQ(none.find(",\"laps\":"), std::string::npos);
 }
 
 TEST_F(ReportRunTest, LogWithoutFixesSaysSoOnItsPage) {
