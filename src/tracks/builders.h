@@ -57,8 +57,9 @@ Built NMEA_to_GPX(const std::filesystem::path& log, const Calculation& Berechnun
 
 // The ride report: a page of the fixes written to `output`. Its figures are
 // `summary`'s when the run's Statistik has made it, else its reading sums
-// them up as Statistik does.
+// them up as Statistik does. With the run's `laps` (Runden chosen) the page
+// shows them after the charts.
 Built NMEA_to_Bericht(const std::filesystem::path& log, const std::filesystem::path& output, Host& host,
-                      const Reading& reading, const TripSummary* summary);
+                      const Reading& reading, const TripSummary* summary, const LapTable* laps = nullptr);
 
 }  // namespace plenvix

@@ -7,7 +7,9 @@
 #include "text/number_text.h"
 #include "tracks/builders.h"
 #include "tracks/detail_pauses.h"
+#include "tracks/lap_fixes.h"
 #include "tracks/lean.h"
+#include "tracks/report_laps.h"
 #include "tracks/report_page.h"
 
 namespace plenvix {
@@ -41,17 +43,19 @@ void mark_extremes(const std::optional<Maxima>& max, const Position& origin, std
 }  // namespace
 
 Built NMEA_to_Bericht(const std::filesystem::path& log, const std::filesystem::path& output, Host& host,
-                      const Reading& reading, const TripSummary* summary) {
+                      const Reading& reading, const TripSummary* summary, const LapTable* laps) {
     ReportSeries series;
     ReportRows rows(reading.precise_lean);
     PauseTracker pauses;
     SummaryBuilder summing;
     std::optional<Position> origin;
+    std::vector<LapFix> lap_fixes;  // as the lap timer took them: its laps index these
     FixesRead read = for_each_fix(log, host, [&](const Detail& d, const DerivedFix& f) {
         if (!origin) origin = Position{d.North, d.East};
         series.add(rows.row(d, f));
         pauses.track(d.KMh, d.North, d.East, f.GMT_time);
         if (!summary) summing.add(d, f);
+        if (laps) add_lap_fix(lap_fixes, d, f);
     }, reading);
     pauses.finish();
 
@@ -70,6 +74,7 @@ Built NMEA_to_Bericht(const std::filesystem::path& log, const std::filesystem::p
         }
         mark_extremes(read.Max, *origin, page.marks);
     }
+    if (laps) page.sections.push_back(laps_section(*laps, lap_fixes));
     const std::string html = report_html(page);
     host.pump();
 

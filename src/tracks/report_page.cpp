@@ -221,6 +221,7 @@ std::string report_html(const ReportPage& page) {
     out += report_assets::uplot_css;
     out += "\n";
     out += report_assets::page_css;
+    for (const ReportSection& section : page.sections) out += section.css;
     out += "</style>\n</head>\n<body>\n";
     append_header(out, page);
     append_summary(out, page.summary);
@@ -235,7 +236,14 @@ std::string report_html(const ReportPage& page) {
     out += report_assets::uplot_js;
     out += "\n</script>\n<script>\n";
     out += report_assets::page_js;
-    out += "</script>\n</body>\n</html>\n";
+    out += "</script>\n";
+    for (const ReportSection& section : page.sections) {
+        if (section.script.empty()) continue;
+        out += "<script>\n";
+        out += section.script;
+        out += "</script>\n";
+    }
+    out += "</body>\n</html>\n";
     return out;
 }
 

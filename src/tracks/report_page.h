@@ -3,6 +3,7 @@
 // table, the map and the charts, with the chart library, the page's script
 // and its data inline, so that it opens offline from a folder or a mail.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tracks/report_series.h"
@@ -19,11 +20,14 @@ struct ReportMark {
 
 // A further part of the page after the charts (the laps, where they are
 // chosen): its HTML, and its data as a JSON value under `data_key` of the
-// page's data, for its script.
+// page's data, for its script; its styles and script join the page's only
+// with it.
 struct ReportSection {
     std::string html;
     std::string data_key;   // empty: no data
     std::string data_json;
+    std::string_view css;   // empty: none
+    std::string_view script;
 };
 
 struct ReportPage {

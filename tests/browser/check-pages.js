@@ -3,7 +3,7 @@
 // them: no console or page error, no request leaving the file, the map and every chart drawn, the
 // cursor moving the readout and the map's marker, a drag zooming every chart and a double click
 // showing the whole ride again, the switch to time, and the summary's figures as the Statistik
-// placemark of the same run gives them. Prints one JSON line per page; exit status 1 when any
+// placemark of the same run gives them, and where the laps were timed their two charts drawn. Prints one JSON line per page; exit status 1 when any
 // check failed.
 //   check-pages.js [--max-load-ms N] PAGE.html[=STATISTIK.kml]...
 const fs = require('fs');
@@ -134,6 +134,20 @@ async function check(browser, page_file, kml) {
     await page.click('input[name=axis][value=t]');
     const timed = await drawn(page, '#charts canvas');
     if (timed.length !== 4 || timed.some(d => !d)) fail(`charts against time: ${JSON.stringify(timed)}`);
+  }
+
+  // The laps' section: with timed laps, its two charts drawn, one series a lap.
+  const laps = await page.evaluate(() => {
+    const d = JSON.parse(document.getElementById('ride-data').textContent);
+    return d.laps ? d.laps.length : 0;
+  });
+  if (laps > 0) {
+    const lapCharts = await drawn(page, '#laps canvas');
+    res.lap_charts = lapCharts.filter(d => d).length;
+    if (lapCharts.length !== 2 || lapCharts.some(d => !d)) fail(`the laps' two charts drawn: ${JSON.stringify(lapCharts)}`);
+    const series = await page.evaluate(() => [...document.querySelectorAll('#laps .u-legend')]
+      .map(l => l.querySelectorAll('tr.u-series').length));
+    if (series.some(k => k !== laps + 1)) fail(`series of the laps' charts: ${JSON.stringify(series)}, want ${laps + 1}`);
   }
 
   if (kml) {

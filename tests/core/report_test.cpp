@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "app/core/log.h"
 #include "app/core/run.h"
 #include "support/ride_log.h"
+#include "support/track_session.h"
 #include "support/test_support.h"
 #include "text/number_text.h"
 #include "text/xml_text.h"
@@ -148,9 +150,15 @@ TEST(ReportPage, FurtherSectionsFollowTheChartsWithTheirData) {
     ReportPage page;
     page.log_name = "t.log";
     page.rows = {row_at(0), row_at(1)};  // the summary's table is not at issue: it has no fixes
-    page.sections.push_back({"<section id=\"laps\"></section>\n", "laps", "[[1,2]]"});
-    page.sections.push_back({"<section id=\"plain\"></section>\n", "", ""});
+    const std::string bare = report_html(page);
+    page.sections.push_back({"<section id=\"laps\"></section>\n", "laps", "[[1,2]]", ".laps-style{}", "lapsScript();"});
+    page.sections.push_back({"<section id=\"plain\"></section>\n", "", "", "", ""});
     const std::string html = report_html(page);
+    // A section's styles and script join the page's with it, and only with it.
+    EXPECT_LT(html.find(".laps-style{}"), html.find("</style>"));
+    EXPECT_NE(html.find("</script>\n<script>\nlapsScript();</script>\n</body>"), std::string::npos);
+    EXPECT_EQ(bare.find(".laps-style{}"), std::string::npos);
+    EXPECT_EQ(bare.find("lapsScript();"), std::string::npos);
     const size_t charts = html.find("id=\"chart-g\""), laps = html.find("<section id=\"laps\">"),
                  plain = html.find("<section id=\"plain\">"), data = html.find("id=\"ride-data\"");
     ASSERT_NE(laps, std::string::npos);
@@ -312,6 +320,102 @@ TEST_F(ReportRunTest, PageIsSelfContained) {
     for (const char* kind : {"start", "end", "speed", "lowest", "highest"}) {
         EXPECT_NE(page.find("{\"kind\":\"" + std::string(kind) + "\""), std::string::npos) << kind;
     }
+}
+
+// The times of each row in a text: "1:41.234", sector times too.
+std::vector<std::vector<std::string>> times_by_row(const std::vector<std::string>& rows) {
+    static const std::regex time(R"(\b\d+:\d\d\.\d{3}\b)");
+    std::vector<std::vector<std::string>> out;
+    for (const std::string& row : rows) {
+        std::vector<std::string> times;
+        for (auto it = std::sregex_iterator(row.begin(), row.end(), time); it != std::sregex_iterator(); ++it)
+            times.push_back(it->str());
+        out.push_back(std::move(times));
+    }
+    return out;
+}
+
+// The laps of a session with its lines given: the page's table holds every
+// lap's and sector's time as the log block writes it, the best row marked;
+// each timed lap's series spans the circuit in at most a thousand points,
+// the best lap neither gains nor loses on itself and the others do.
+TEST_F(ReportRunTest, LapsSectionHoldsTheLogsTimesAndTheBestLapsDeltaIsZero) {
+    const test::TrackSession session = test::simulate_session({});
+    test::write_file(path("day.nmea"), session.log());
+    Reading reading;
+    reading.laps.finish = Gate{session.finish.north, session.finish.east, session.finish.bearing};
+    for (const auto& g : session.fast_sectors) reading.laps.sectors.push_back(Gate{g.north, g.east, g.bearing});
+    const Ran ran = run("day.nmea", "Runden", true, reading);
+    ASSERT_TRUE(ran.ok) << ran.log;
+    const std::string page = test::read_document(path("day_Bericht.html"));
+
+    // The log block's lap rows, from its header to the line of the best lap.
+    const size_t head = ran.log.find("Runde  Art");
+    ASSERT_NE(head, std::string::npos) << ran.log;
+    std::vector<std::string> log_rows;
+    for (size_t p = ran.log.find('\n', head) + 1; p < ran.log.size() && ran.log.compare(p, 8, "   Beste") != 0;) {
+        const size_t end = ran.log.find('\n', p);
+        log_rows.push_back(ran.log.substr(p, end - p));
+        p = end + 1;
+    }
+    const size_t section = page.find("<section id=\"laps\">");
+    ASSERT_NE(section, std::string::npos);
+    EXPECT_LT(page.find("id=\"chart-g\""), section);
+    const std::string table = page.substr(section, page.find("</table>", section) - section);
+    std::vector<std::string> page_rows;
+    std::string best_row;
+    for (size_t p = table.find("<tr", table.find("<tbody>")); p != std::string::npos; p = table.find("<tr", p + 1)) {
+        page_rows.push_back(table.substr(p, table.find("</tr>", p) - p));
+        if (page_rows.back().rfind("<tr class=\"best\">", 0) == 0) best_row = page_rows.back();
+    }
+    ASSERT_EQ(log_rows.size(), static_cast<size_t>(session.laps + 2)) << ran.log;  // and the out- and in-lap
+    EXPECT_EQ(times_by_row(page_rows), times_by_row(log_rows));
+    const size_t best_line = ran.log.find("   Beste Runde: ");
+    ASSERT_NE(best_line, std::string::npos);
+    const std::string best = ran.log.substr(best_line + 16, ran.log.find('\n', best_line) - best_line - 16);
+    EXPECT_EQ(best_row.rfind("<tr class=\"best\"><td>" + best.substr(0, best.find(' ')) + "</td>", 0), 0u) << best_row;
+    EXPECT_NE(page.find("<p>Beste Runde: " + best + "</p>"), std::string::npos) << best;
+    EXPECT_NE(page.find("<p>Theoretische Bestzeit: "), std::string::npos);
+
+    int laps = 0, best_laps = 0;
+    for (size_t p = page.find("{\"n\":", section); p != std::string::npos; p = page.find("{\"n\":", p + 1)) {
+        ++laps;
+        const std::string lap = page.substr(p, page.find('}', p) - p);
+        SCOPED_TRACE(lap.substr(0, 40));
+        const std::vector<double> m = data_array(lap, "m"), v = data_array(lap, "v"), d = data_array(lap, "d");
+        ASSERT_GE(m.size(), 100u);
+        EXPECT_LE(m.size(), 1000u);
+        EXPECT_EQ(v.size(), m.size());
+        EXPECT_EQ(d.size(), m.size());
+        EXPECT_EQ(m.front(), 0.0);
+        EXPECT_NEAR(m.back(), session.circuit_length_m, 0.03 * session.circuit_length_m);
+        EXPECT_TRUE(std::is_sorted(m.begin(), m.end()));
+        const double furthest = *std::max_element(d.begin(), d.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+        if (lap.find("\"best\":true") != std::string::npos) {
+            ++best_laps;
+            EXPECT_EQ(furthest, 0.0);
+        } else {
+            EXPECT_GT(std::fabs(furthest), 0.1);
+        }
+    }
+    EXPECT_EQ(laps, session.laps);
+    EXPECT_EQ(best_laps, 1);
+
+    // Without Runden the page has no such section; a ride that is no circuit says so there.
+    ASSERT_TRUE(run("day.nmea", "Statistik", true).ok);
+    EXPECT_EQ(test::read_document(path("day_Bericht.html")).find("id=\"laps\""), std::string::npos);
+    test::write_file(path("t.log"), test::ride_log(test::sampled(120, 1, [](double t) {
+                         RideFix f{};
+                         f.y = 15 * t;  // due north, no way back
+                         f.kmh = 54;
+                         f.alt = 300;
+                         return f;
+                     })));
+    ASSERT_TRUE(run("t.log", "Runden", true).ok);
+    const std::string none = test::read_document(path("t_Bericht.html"));
+    EXPECT_NE(none.find("<section id=\"laps\">\n<h2>Runden</h2>\n<p class=\"note\">keine Runden erkannt</p>"),
+              std::string::npos);
+    EXPECT_EQ(none.find(",\"laps\":"), std::string::npos);
 }
 
 TEST_F(ReportRunTest, LogWithoutFixesSaysSoOnItsPage) {

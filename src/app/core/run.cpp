@@ -229,8 +229,10 @@ void convert_file(const std::string& path, const std::string& listed, const std:
     if (report_page) {
         const fs::path page = fs::u8path(report_name(base));
         refuse_to_replace(page, input);
-        // The figures of the run's Statistik where it made them, to the digit.
-        NMEA_to_Bericht(input, page, host, settings, done.summary ? &*done.summary : nullptr);
+        // The figures of the run's Statistik where it made them, to the digit,
+        // and the very laps its Runden timed.
+        NMEA_to_Bericht(input, page, host, settings, done.summary ? &*done.summary : nullptr,
+                        done.laps ? &*done.laps : nullptr);
         done.report_page = page.u8string();
         if (written) written->push_back(fs::absolute(page, ec).u8string());
         steps.next();
