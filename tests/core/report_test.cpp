@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -322,14 +322,31 @@ TEST_F(ReportRunTest, PageIsSelfContained) {
     }
 }
 
-// The times of each row in a text: "1:41.234", sector times too.
+// The times of each row in a text: "1:41.234", sector times too (digits,
+// a colon, two digits, a point and three digits, with no digit or letter
+// on either side).
 std::vector<std::vector<std::string>> times_by_row(const std::vector<std::string>& rows) {
-    static const std::regex time(R"(\b\d+:\d\d\.\d{3}\b)");
+    auto digits = [](const std::string& t, size_t at, size_t n) {
+        if (at + n > t.size()) return false;
+        for (size_t k = at; k < at + n; ++k) {
+            if (!std::isdigit(static_cast<unsigned char>(t[k]))) return false;
+        }
+        return true;
+    };
+    auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     std::vector<std::vector<std::string>> out;
     for (const std::string& row : rows) {
         std::vector<std::string> times;
-        for (auto it = std::sregex_iterator(row.begin(), row.end(), time); it != std::sregex_iterator(); ++it)
-            times.push_back(it->str());
+        for (size_t colon = row.find(':'); colon != std::string::npos; colon = row.find(':', colon + 1)) {
+            size_t from = colon;
+            while (from > 0 && std::isdigit(static_cast<unsigned char>(row[from - 1]))) --from;
+            const size_t end = colon + 7;
+            if (from == colon || (from > 0 && word(row[from - 1]))) continue;
+            if (!digits(row, colon + 1, 2) || end > row.size() || row[colon + 3] != '.' || !digits(row, colon + 4, 3))
+                continue;
+            if (end < row.size() && word(row[end])) continue;
+            times.push_back(row.substr(from, end - from));
+        }
         out.push_back(std::move(times));
     }
     return out;
@@ -369,7 +386,11 @@ TEST_F(ReportRunTest, LapsSectionHoldsTheLogsTimesAndTheBestLapsDeltaIsZero) {
         if (page_rows.back().rfind("<tr class=\"best\">", 0) == 0) best_row = page_rows.back();
     }
     ASSERT_EQ(log_rows.size(), static_cast<size_t>(session.laps + 2)) << ran.log;  // and the out- and in-lap
-    EXPECT_EQ(times_by_row(page_rows), times_by_row(log_rows));
+    const auto log_times = times_by_row(log_rows);
+    size_t times = 0;
+    for (const auto& row : log_times) times += row.size();
+    EXPECT_GE(times, static_cast<size_t>(session.laps) * 4) << "a lap's time and three sectors' a row";
+    EXPECT_EQ(times_by_row(page_rows), log_times);
     const size_t best_line = ran.log.find("   Beste Runde: ");
     ASSERT_NE(best_line, std::string::npos);
     const std::string best = ran.log.substr(best_line + 16, ran.log.find('\n', best_line) - best_line - 16);
