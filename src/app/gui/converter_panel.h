@@ -45,6 +45,10 @@ public:
     const FileList& files() const { return Files; }
     KmlOptions options() const;
     bool busy() const { return busy_; }
+    // The log grows and shrinks with the panel, from its place at the
+    // panel size `published` on; every other control keeps its place.
+    void log_follows_frame(wxSize published);
+    static constexpr int least_log_height = 100;  // 96-DPI units
     // Exit's last step: hide, end the event loop, end the process.
     void end_now();
     // Exit or the close box: at once when idle; during a command, once it
@@ -109,6 +113,7 @@ private:
     LapLines track_;  // no start/finish line: found on the circuit
     bool busy_ = false;
     bool end_after_command_ = false;
+    wxSize log_margin_;  // 96-DPI units: the panel's size beyond the log's corner
     wxTimer output_timer_;
 };
 
