@@ -186,8 +186,13 @@ void Converter_GUI::create_controls(const std::string& Banner) {
                                    Schraeglage_Kurs, Alle_Empfaenger, Ergebnis_oeffnen, Berechnen_Button,
                                    Exit_Button, logger};
     for (std::size_t k = 1; k < std::size(tab_order); ++k) tab_order[k]->MoveAfterInTabOrder(tab_order[k - 1]);
-    // Not the link, where Space opens a browser.
+    // Not the link, where Space opens a browser. Again once the frame is
+    // shown: a toolkit that can't focus a hidden window gives the focus to
+    // the first control in Tab order when the frame appears.
     Choose_Button->SetFocus();
+    CallAfter([this] {
+        if (wxWindow::FindFocus() == nullptr || wxWindow::FindFocus() == link) Choose_Button->SetFocus();
+    });
 }
 
 }  // namespace plenvix

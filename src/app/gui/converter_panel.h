@@ -70,8 +70,9 @@ public:
     wxButton* Zip_Button;
     wxButton* Exit_Button;
     wxGauge* gauge;
-    // The trip summary and the profile track, in the free area right of
-    // "Additional features"; KML calculations like the boxes on the left.
+    // The frame "More options" right of "Additional features": the trip
+    // summary and the profile track, KML calculations like the boxes on the
+    // left;
     wxCheckBox* Statistik;
     wxCheckBox* Profil;
     // The laps, through the line found on a circuit or those of a track

@@ -8,6 +8,11 @@
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
 #endif
+#ifdef __WXMSW__
+#include <windows.h>
+
+#include <uxtheme.h>
+#endif
 
 namespace plenvix {
 
@@ -52,9 +57,10 @@ void style_panel(wxPanel& panel) {
 
 void style_as_bar(wxGauge& gauge) {
 #ifdef __WXMSW__
-    // Without visual styles (as under wine) the bar is drawn in the
-    // highlight colour on the window colour: a field. A grey trough and a
-    // green bar read as a progress bar whatever the theme.
+    // Wine's theme draws an empty gauge as a white field with a sunken edge,
+    // like a text box. Unthemed, it takes colours: a grey trough and a green
+    // bar read as a progress bar wherever it runs.
+    SetWindowTheme(static_cast<HWND>(gauge.GetHWND()), L"", L"");
     gauge.SetBackgroundColour(wxColour(225, 225, 225));
     gauge.SetForegroundColour(wxColour(6, 176, 37));
 #else
