@@ -164,7 +164,6 @@ void Converter_GUI::create_controls(const std::string& Banner) {
     // In the row of Start and Exit: how far a command is.
     gauge = new wxGauge(this, wxID_ANY, 1, at(360, 245), dip(420, 20), wxGA_HORIZONTAL | wxGA_SMOOTH,
                         wxDefaultValidator, "gauge");
-    style_as_bar(*gauge);
     host_->set_gauge(gauge);
 
     // A label is measured as it is made, before the toolkit has given it the

@@ -1,18 +1,13 @@
 #include "app/gui/panel_style.h"
 
 #include <wx/font.h>
-#include <wx/gauge.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
 #endif
-#ifdef __WXMSW__
-#include <windows.h>
 
-#include <uxtheme.h>
-#endif
 
 namespace plenvix {
 
@@ -52,19 +47,6 @@ void style_panel(wxPanel& panel) {
 #ifdef __WXGTK__
     install_style_once();
     gtk_widget_set_name(panel.GetHandle(), panel_name);
-#endif
-}
-
-void style_as_bar(wxGauge& gauge) {
-#ifdef __WXMSW__
-    // Wine's theme draws an empty gauge as a white field with a sunken edge,
-    // like a text box. Unthemed, it takes colours: a grey trough and a green
-    // bar read as a progress bar wherever it runs.
-    SetWindowTheme(static_cast<HWND>(gauge.GetHWND()), L"", L"");
-    gauge.SetBackgroundColour(wxColour(225, 225, 225));
-    gauge.SetForegroundColour(wxColour(6, 176, 37));
-#else
-    (void)gauge;  // the panel's style does it
 #endif
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 class wxPanel;
-class wxGauge;
 
 namespace plenvix {
 
@@ -10,11 +9,8 @@ namespace plenvix {
 inline constexpr double fixed_places_points = 9;
 
 // Before the panel gets its children: the font cap above, and under GTK a
-// style of its own, so that check boxes are no taller than their labels.
+// style of its own: check boxes no taller than their labels, and a gauge
+// drawn at its height (the theme draws a line of a few pixels).
 void style_panel(wxPanel& panel);
-
-// Makes the gauge read as a progress bar: GTK's theme draws it as a thin
-// line whatever its height, an unthemed Windows as an empty field.
-void style_as_bar(wxGauge& gauge);
 
 }  // namespace plenvix
