@@ -45,6 +45,10 @@ public:
     const FileList& files() const { return Files; }
     KmlOptions options() const;
     bool busy() const { return busy_; }
+    // The log grows and shrinks with the panel, from its place at the
+    // panel size `published` on; every other control keeps its place.
+    void log_follows_frame(wxSize published);
+    static constexpr int least_log_height = 100;  // 96-DPI units
     // Exit's last step: hide, end the event loop, end the process.
     void end_now();
     // Exit or the close box: at once when idle; during a command, once it
@@ -66,8 +70,9 @@ public:
     wxButton* Zip_Button;
     wxButton* Exit_Button;
     wxGauge* gauge;
-    // The trip summary and the profile track, in the free area right of
-    // "Additional features"; KML calculations like the boxes on the left.
+    // The frame "More options" right of "Additional features": the trip
+    // summary and the profile track, KML calculations like the boxes on the
+    // left;
     wxCheckBox* Statistik;
     wxCheckBox* Profil;
     // The laps, through the line found on a circuit or those of a track
@@ -109,6 +114,7 @@ private:
     LapLines track_;  // no start/finish line: found on the circuit
     bool busy_ = false;
     bool end_after_command_ = false;
+    wxSize log_margin_;  // 96-DPI units: the panel's size beyond the log's corner
     wxTimer output_timer_;
 };
 

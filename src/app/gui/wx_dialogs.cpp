@@ -3,7 +3,12 @@
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/msgdlg.h>
+#include <wx/app.h>
 #include <wx/utils.h>
+
+#include <cstdio>
+
+#include "platform/open_file.h"
 
 namespace plenvix {
 
@@ -44,6 +49,12 @@ std::optional<std::vector<std::string>> WxDialogs::open_files(const std::string&
     return out;
 }
 
-void WxBrowser::open(const std::string& url) { wxLaunchDefaultBrowser(to_wx(url)); }
+void WxBrowser::open(const std::string& url) {
+    // Not the toolkit's launcher: the browser would inherit standard output
+    // and error, and its start-up chatter would land in the log.
+    const OpenResult r = open_address(url, [] { wxTheApp->Yield(true); });
+    if (r.how == Opened::no_program) std::fprintf(stderr, "no browser for %s\n", url.c_str());
+    if (r.how == Opened::failed) std::fprintf(stderr, "cannot open %s: %s\n", url.c_str(), r.why.c_str());
+}
 
 }  // namespace plenvix
