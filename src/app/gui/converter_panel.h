@@ -47,8 +47,10 @@ public:
     bool busy() const { return busy_; }
     // Exit's last step: hide, end the event loop, end the process.
     void end_now();
-    // Exit or the close box: at once when idle; during a command, once it
-    // has stopped at its next pump as interrupted.
+    // Exit or the close box: at once when idle; during a run or a
+    // compression, if the user agrees to stop it, once it has stopped at its
+    // next pump as interrupted. An open question about a log is answered No
+    // first.
     void end_when_stopped();
 
     // The generic link: the native one of GTK ignores the link colour.
@@ -97,8 +99,10 @@ private:
     void Exit(wxCommandEvent&);
 
     void choose_files();
-    // Runs one command; the command buttons do nothing until it is over.
-    void command(const std::function<void()>& body);
+    // Runs one command; the command buttons do nothing until it is over,
+    // then the focus goes back to `starter`. With `stop_question`, Exit and
+    // the close box ask with it before they stop the command.
+    void command(const std::function<void()>& body, wxWindow* starter, const char* stop_question = nullptr);
 
     Dialogs& dialogs_;
     Browser& browser_;
@@ -109,6 +113,8 @@ private:
     LapLines track_;  // no start/finish line: found on the circuit
     bool busy_ = false;
     bool end_after_command_ = false;
+    const char* stop_question_ = nullptr;  // of the running command
+    bool asking_to_stop_ = false;
     wxTimer output_timer_;
 };
 
