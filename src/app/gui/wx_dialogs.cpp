@@ -1,11 +1,11 @@
 #include "app/gui/wx_dialogs.h"
 
-#include "app/gui/question_dialog.h"
-
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
+
+#include "app/gui/question_dialog.h"
 
 namespace plenvix {
 
