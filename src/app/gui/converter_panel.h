@@ -51,8 +51,10 @@ public:
     static constexpr int least_log_height = 100;  // 96-DPI units
     // Exit's last step: hide, end the event loop, end the process.
     void end_now();
-    // Exit or the close box: at once when idle; during a command, once it
-    // has stopped at its next pump as interrupted.
+    // Exit or the close box: at once when idle; during a run or a
+    // compression, if the user agrees to stop it, once it has stopped at its
+    // next pump as interrupted. An open question about a log is answered No
+    // first.
     void end_when_stopped();
 
     // The generic link: the native one of GTK ignores the link colour.
@@ -102,8 +104,10 @@ private:
     void Exit(wxCommandEvent&);
 
     void choose_files();
-    // Runs one command; the command buttons do nothing until it is over.
-    void command(const std::function<void()>& body);
+    // Runs one command; the command buttons do nothing until it is over,
+    // then the focus goes back to `starter`. With `stop_question`, Exit and
+    // the close box ask with it before they stop the command.
+    void command(const std::function<void()>& body, wxWindow* starter, const char* stop_question = nullptr);
 
     Dialogs& dialogs_;
     Browser& browser_;
@@ -115,6 +119,8 @@ private:
     bool busy_ = false;
     bool end_after_command_ = false;
     wxSize log_margin_;  // 96-DPI units: the panel's size beyond the log's corner
+    const char* stop_question_ = nullptr;  // of the running command
+    bool asking_to_stop_ = false;
     wxTimer output_timer_;
 };
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "app/gui/question_dialog.h"
 #include "platform/open_file.h"
 
 namespace plenvix {
@@ -31,10 +32,20 @@ std::string from_wx_path(const wxString& path) {
 #endif
 }
 
-std::string promptYesNo(const std::string& message) {
-    int answer = wxMessageBox(to_wx(message), "No Fix in NMEA-Log found", wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION,
-                              nullptr);
-    return answer == wxYES ? "JA" : "NEIN";
+bool WxDialogs::ask_yes_no(const std::string& message, Answer preset) {
+    QuestionDialog question(parent_, "No Fix in NMEA-Log found", to_wx(message), preset);
+    question_ = &question;
+    const Answer answer = question.ask();
+    question_ = nullptr;
+    return answer == Answer::yes;
+}
+
+void WxDialogs::end_question() {
+    if (question_) question_->end_as_no();
+}
+
+bool WxDialogs::ask_to_stop(const std::string& message) {
+    return wxMessageBox(to_wx(message), "Stop and exit?", wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION, parent_) == wxYES;
 }
 
 std::optional<std::vector<std::string>> WxDialogs::open_files(const std::string& title, const std::string& wildcard) {
