@@ -97,51 +97,32 @@ void add_values(double (&rhs)[N], double dt, double w, double value) {
     }
 }
 
-// The gains of the values at times t (ascending) on the slope at `at` of
-// the natural cubic spline through them (t's span includes `at`). Each
-// value's gains come from a spline through a unit at its node: the slopes
-// at the nodes solve a tridiagonal system (Thomas' algorithm).
-void spline_slope_gains(const std::vector<double>& t, double at, std::vector<double>& gains,
-                        std::vector<double>& work) {
-    const std::size_t n = t.size();
-    gains.assign(n, 0.0);
-    if (n == 2) {
-        gains[0] = -1 / (t[1] - t[0]);
-        gains[1] = -gains[0];
-        return;
-    }
-    std::size_t a = 0;  // the interval [t[a], t[a + 1]] holding `at`
-    while (a + 2 < n && t[a + 1] <= at) ++a;
+// The slope at `at` of Akima's spline through the values y at times t
+// (ascending, n >= 2, t's span includes `at`). A node's slope weighs the
+// secants either side of it by how little the secants beyond them change,
+// so that where a turn's rate has a kink (a curve's ramp meets its steady
+// part) the slope follows the even side instead of swinging past it, as an
+// interpolating cubic does. `floor` is added to both weights: changes of
+// that size are the courses' noise, and where the weights are mostly noise
+// the slope is the mean of the two secants.
+double akima_slope(const double* t, const double* y, std::size_t n, double at, double floor) {
+    const long last = static_cast<long>(n) - 2;  // the last secant
+    auto secant = [&](long k) { return (y[k + 1] - y[k]) / (t[k + 1] - t[k]); };
+    // Beyond the ends the secants go on in a straight line (Akima's rule).
+    auto m = [&](long k) {
+        if (k < 0) return secant(0) + (secant(0) - secant(std::min(1L, last))) * static_cast<double>(-k);
+        if (k > last) return secant(last) + (secant(last) - secant(std::max(0L, last - 1))) * static_cast<double>(k - last);
+        return secant(k);
+    };
+    auto slope = [&](long j) {
+        const double before = std::fabs(m(j - 1) - m(j - 2)) + floor, after = std::fabs(m(j + 1) - m(j)) + floor;
+        return (after * m(j - 1) + before * m(j)) / (after + before);
+    };
+    long a = 0;  // the interval [t[a], t[a + 1]] holding `at`
+    while (a < last && t[a + 1] <= at) ++a;
     const double h = t[a + 1] - t[a], u = (at - t[a]) / h;
-    // work: sub, diag, super, rhs and the slopes, n each.
-    work.resize(5 * n);
-    double *lo = work.data(), *di = lo + n, *up = di + n, *r = up + n, *m = r + n;
-    for (std::size_t k = 0; k < n; ++k) {
-        for (std::size_t q = 0; q < n; ++q) {
-            const double y0 = q == k, y1 = q + 1 == k, ym = q == k + 1;  // y[q], y[q+1], y[q-1]
-            if (q == 0) {
-                const double h0 = t[1] - t[0];
-                lo[q] = 0, di[q] = 2 / h0, up[q] = 1 / h0, r[q] = 3 * (y1 - y0) / (h0 * h0);
-            } else if (q + 1 == n) {
-                const double hp = t[q] - t[q - 1];
-                lo[q] = 1 / hp, di[q] = 2 / hp, up[q] = 0, r[q] = 3 * (y0 - ym) / (hp * hp);
-            } else {
-                const double hp = t[q] - t[q - 1], hn = t[q + 1] - t[q];
-                lo[q] = 1 / hp, di[q] = 2 * (1 / hp + 1 / hn), up[q] = 1 / hn;
-                r[q] = 3 * ((y0 - ym) / (hp * hp) + (y1 - y0) / (hn * hn));
-            }
-        }
-        for (std::size_t q = 1; q < n; ++q) {
-            const double f = lo[q] / di[q - 1];
-            di[q] -= f * up[q - 1];
-            r[q] -= f * r[q - 1];
-        }
-        m[n - 1] = r[n - 1] / di[n - 1];
-        for (std::size_t q = n - 1; q-- > 0;) m[q] = (r[q] - up[q] * m[q + 1]) / di[q];
-        // The Hermite cubic's slope on its interval.
-        const double ya = a == k, yb = a + 1 == k;
-        gains[k] = (6 * u * u - 6 * u) / h * (ya - yb) + (3 * u * u - 4 * u + 1) * m[a] + (3 * u * u - 2 * u) * m[a + 1];
-    }
+    // The Hermite cubic's slope on its interval.
+    return (6 * u * u - 6 * u) / h * (y[a] - y[a + 1]) + (3 * u * u - 4 * u + 1) * slope(a) + (3 * u * u - 2 * u) * slope(a + 1);
 }
 
 }  // namespace
@@ -391,7 +372,7 @@ bool CourseLean::on_track(std::size_t j) {
     return agrees;
 }
 
-// The slope of the spline through the courses around fix i that agree with
+// The slope of Akima's spline through the courses around fix i that agree with
 // the positions, up to a fix without a usable course on either side.
 double CourseLean::spline_turn(std::size_t i) {
     const Sample& c = samples_[i];
@@ -409,23 +390,14 @@ double CourseLean::spline_turn(std::size_t i) {
     // The fix inside the courses' span, which covers half the course window.
     const std::int64_t first = samples_[nodes_.front()].ms - c.ms, last = samples_[nodes_.back()].ms - c.ms;
     if (first > 0 || last < 0 || last - first < course_half_ms) return nan;
-    // The gains depend only on when the courses were taken: a regular log's
-    // windows share them, made once.
-    bool same = spline_offsets_.size() == nodes_.size();
-    for (std::size_t k = 0; same && k < nodes_.size(); ++k) same = spline_offsets_[k] == samples_[nodes_[k]].ms - c.ms;
-    if (!same) {
-        spline_offsets_.clear();
-        node_t_.clear();
-        for (std::size_t j : nodes_) {
-            spline_offsets_.push_back(samples_[j].ms - c.ms);
-            node_t_.push_back(spline_offsets_.back() / 1000.0);
-        }
-        spline_slope_gains(node_t_, 0.0, gains_, spline_work_);
+    node_t_.clear();
+    node_course_.clear();
+    for (std::size_t j : nodes_) {
+        node_t_.push_back((samples_[j].ms - c.ms) / 1000.0);
+        node_course_.push_back(samples_[j].course);
     }
-    double rate = 0;
-    const double ref = samples_[nodes_.front()].course;
-    for (std::size_t k = 0; k < nodes_.size(); ++k) rate += gains_[k] * (samples_[nodes_[k]].course - ref);
-    return rate * (pi / 180);
+    return akima_slope(node_t_.data(), node_course_.data(), nodes_.size(), 0.0, course_lean::slope_noise_deg_s) *
+           (pi / 180);
 }
 
 }  // namespace plenvix

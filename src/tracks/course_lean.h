@@ -30,11 +30,17 @@ inline constexpr double position_window_s = 4.5;
 // Where that window holds fewer than cubic_from fixes: a parabola over 3 s.
 inline constexpr double sparse_position_window_s = 3.0;
 // Where the course window holds fewer than cubic_from fixes (1 and 2 Hz),
-// the turn is the slope of an interpolating spline through the courses of
-// this many seconds around the fix: a straight line through three courses
-// cuts a curve's ramp in and out (measured at 1 Hz on tight curves: 2.3
-// degrees RMS by the line, 1.45 by the spline, 1.43 by a quintic one).
+// the turn is the slope of Akima's spline through the courses of this many
+// seconds around the fix: a straight line through three courses cuts a
+// curve's ramp in and out, and an interpolating cubic spline swings past
+// the steady turn after it (measured at 1 Hz on tight curves, over eight
+// rides: 2.3 degrees RMS by the line; 1.42 by the cubic spline, the largest
+// lean 1.9 too high; 1.30 and 0.4 by Akima's).
 inline constexpr double spline_window_s = 8.0;
+// There, a change between neighbouring secants of the courses below about
+// this (degrees per second) is their noise: a 1 Hz course's noise of 0.1 to
+// 0.25 degrees makes 0.3 to 0.6; a curve's ramp ending makes 5 to 25.
+inline constexpr double slope_noise_deg_s = 3.0;
 // There, a course further than this (degrees) from the direction the
 // positions took over track_window_s around it is the receiver's noise (a
 // course swinging out and back while the positions go straight on) and
@@ -119,10 +125,9 @@ private:
     };
     std::deque<Sample> samples_;
     std::vector<Point> points_;  // kept for reuse
-    // The spline's nodes, and its gains on them by their times from the fix.
+    // The spline's nodes: samples, times from the fix, courses.
     std::vector<std::size_t> nodes_;
-    std::vector<std::int64_t> spline_offsets_;
-    std::vector<double> node_t_, gains_, spline_work_;
+    std::vector<double> node_t_, node_course_;
     Filter filter_;
     std::size_t next_ = 0;  // the first sample without its value
     LeanCount count_;
