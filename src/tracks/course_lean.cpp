@@ -127,11 +127,6 @@ double akima_slope(const double* t, const double* y, std::size_t n, double at, d
 
 }  // namespace
 
-std::optional<std::size_t> CourseLean::waiting() const {
-    if (next_ < samples_.size()) return samples_[next_].record;
-    return std::nullopt;
-}
-
 void CourseLean::add(std::size_t record, double record_kmh, const CourseFix& fix, DetailList& records) {
     ++count_.fixes;
     Detail& d = records[record];

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -90,7 +89,10 @@ public:
     // The log has ended: the fixes still waiting get their values.
     void finish(DetailList& records);
     // The oldest record still waiting for its value.
-    std::optional<std::size_t> waiting() const;
+    std::optional<std::size_t> waiting() const {
+        if (next_ < samples_.size()) return samples_[next_].record;
+        return std::nullopt;
+    }
     const LeanCount& count() const { return count_; }
 
 private:
@@ -123,7 +125,37 @@ private:
     struct Point {
         double dt, w, value;
     };
-    std::deque<Sample> samples_;
+    // The samples still in reach, oldest first: a vector that drops its
+    // front in blocks (a deque keeps only a few samples of this size per
+    // block, and every fix's windows index it dozens of times).
+    class Samples {
+    public:
+        Sample& operator[](std::size_t k) { return v_[head_ + k]; }
+        const Sample& operator[](std::size_t k) const { return v_[head_ + k]; }
+        std::size_t size() const { return v_.size() - head_; }
+        bool empty() const { return size() == 0; }
+        const Sample& front() const { return v_[head_]; }
+        const Sample& back() const { return v_.back(); }
+        std::vector<Sample>::iterator begin() { return v_.begin() + static_cast<std::ptrdiff_t>(head_); }
+        std::vector<Sample>::reverse_iterator rbegin() { return v_.rbegin(); }
+        std::vector<Sample>::reverse_iterator rend() { return v_.rend() - static_cast<std::ptrdiff_t>(head_); }
+        void push_back(const Sample& s) { v_.push_back(s); }
+        void pop_front() {
+            if (++head_ >= 4096 && 2 * head_ >= v_.size()) {
+                v_.erase(v_.begin(), v_.begin() + static_cast<std::ptrdiff_t>(head_));
+                head_ = 0;
+            }
+        }
+        void clear() {
+            v_.clear();
+            head_ = 0;
+        }
+
+    private:
+        std::vector<Sample> v_;
+        std::size_t head_ = 0;
+    };
+    Samples samples_;
     std::vector<Point> points_;  // kept for reuse
     // The spline's nodes: samples, times from the fix, courses.
     std::vector<std::size_t> nodes_;
