@@ -260,6 +260,11 @@ TEST(CourseLean, RmcInstantInMilliseconds) {
         {"140626", "095830,5", std::nullopt},
         {"14062", "095830", std::nullopt},
         {"1406xx", "095830", std::nullopt},
+        // Past midnight, and back: each fix's own date counts.
+        {"150626", "000000.1", day + 86400 * 1000LL + 100},
+        {"140626", "235959", day + 86399 * 1000LL},
+        {"010170", "000000", 0},
+        {"311268", "000000", 36159LL * 86400 * 1000},  // 31.12.2068
     };
     for (const auto& c : cases) EXPECT_EQ(rmc_instant_ms(c.date, c.time), c.ms) << c.date << " " << c.time;
 }
