@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <limits>
 #include <utility>
@@ -20,6 +21,8 @@ constexpr std::int64_t position_half_ms = half_ms(course_lean::position_window_s
 constexpr std::int64_t sparse_position_half_ms = half_ms(course_lean::sparse_position_window_s);
 constexpr std::int64_t spline_half_ms = half_ms(course_lean::spline_window_s);
 constexpr std::int64_t track_half_ms = half_ms(course_lean::track_window_s);
+constexpr std::int64_t hinge_step_ms = half_ms(2 * course_lean::hinge_step_s);
+constexpr std::int64_t hinge_reach_ms = half_ms(2 * course_lean::hinge_reach_s);
 // How far a fix's value looks either way: the spline's nodes each look at
 // the positions around them.
 constexpr std::int64_t reach_ms = std::max({course_half_ms, position_half_ms, spline_half_ms + track_half_ms});
@@ -78,6 +81,36 @@ std::optional<std::array<double, 4>> solve(const Moments& m, const double (&rhs)
         coef[r] = v / a[r][r];
     }
     return std::array<double, 4>{coef[0], coef[1], coef[2], coef[3]};
+}
+
+// The inverse of a 4x4 matrix (row-major) by Gauss-Jordan elimination with
+// partial pivoting; false when it is singular.
+bool invert4(const double (&a)[16], std::array<double, 16>& out) {
+    double m[4][8];
+    for (int r = 0; r < 4; ++r) {
+        for (int q = 0; q < 4; ++q) m[r][q] = a[r * 4 + q], m[r][q + 4] = r == q;
+    }
+    for (int col = 0; col < 4; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < 4; ++r) {
+            if (std::fabs(m[r][col]) > std::fabs(m[pivot][col])) pivot = r;
+        }
+        if (!(std::fabs(m[pivot][col]) > 1e-12)) return false;
+        if (pivot != col) {
+            for (int q = 0; q < 8; ++q) std::swap(m[col][q], m[pivot][q]);
+        }
+        const double d = m[col][col];
+        for (int q = 0; q < 8; ++q) m[col][q] /= d;
+        for (int r = 0; r < 4; ++r) {
+            if (r == col) continue;
+            const double f = m[r][col];
+            for (int q = 0; q < 8; ++q) m[r][q] -= f * m[col][q];
+        }
+    }
+    for (int r = 0; r < 4; ++r) {
+        for (int q = 0; q < 4; ++q) out[r * 4 + q] = m[r][q + 4];
+    }
+    return true;
 }
 
 // Adds (sign 1) or takes out (sign -1) a point's share of the sums.
@@ -218,7 +251,65 @@ const CourseLean::Filter* CourseLean::course_filter(std::pair<std::size_t, std::
             f.gain[j][q] = g;
         }
     }
+    // The kinked fits: a kink at fixes hinge_step_s apart, up to hinge_reach_s
+    // from the fix, none at the two outermost fixes either side.
+    f.hinges.clear();
+    std::int64_t last = 0;
+    for (std::size_t at = 2; f.degree == 3 && at + 2 < n; ++at) {
+        if (std::abs(f.offsets[at]) > hinge_reach_ms || (!f.hinges.empty() && f.offsets[at] - last < hinge_step_ms)) continue;
+        last = f.offsets[at];
+        const double tau = f.dt[at];
+        double a[16] = {};
+        for (std::size_t j = 0; j < n; ++j) {
+            const double dt = f.dt[j], h = dt > tau ? (dt - tau) * (dt - tau) : 0.0;
+            const double b[4] = {1, dt, dt * dt, h};
+            for (int r = 0; r < 4; ++r) {
+                for (int q = 0; q < 4; ++q) a[r * 4 + q] += f.weight[j] * b[r] * b[q];
+            }
+        }
+        Filter::Hinge hinge{at, {}};
+        if (invert4(a, hinge.inverse)) f.hinges.push_back(hinge);
+    }
     return &f;
+}
+
+// The course's turn at the fix as the cubic's slope averaged with those of
+// the kinked fits (see hinge_cubic_weight). Their right-hand sides share the
+// sums of 1, dt and dt^2 and differ in the kink's column, which the sums
+// from the back of the window give for every kink in one pass.
+double CourseLean::hinge_turn(const Filter& f, std::pair<std::size_t, std::size_t> in, double from_course,
+                              double cubic_turn, double cubic_residuals) {
+    hinge_rhs_.resize(f.hinges.size());
+    double r0 = 0, r1 = 0, r2 = 0, squares = 0, weights = 0;
+    std::size_t h = f.hinges.size();
+    for (std::size_t j = in.second - in.first; j-- > 0;) {
+        const double dt = f.dt[j], w = f.weight[j];
+        const double y = (samples_[in.first + j].course - from_course) * (pi / 180), wy = w * y;
+        r0 += wy, r1 += wy * dt, r2 += wy * dt * dt;
+        squares += wy * y;
+        weights += w;
+        // The kink's column: w * y * (dt - tau)^2 over the fixes from the kink on.
+        if (h > 0 && f.hinges[h - 1].at == j) --h, hinge_rhs_[h] = r2 - 2 * dt * r1 + dt * dt * r0;
+    }
+    const double resolution = course_lean::course_resolution_deg * (pi / 180);
+    const double least = weights * resolution * resolution;
+    // Weights relative to the cubic's, so that none overflows.
+    const double cubic = std::max(cubic_residuals, least);
+    double total = course_lean::hinge_cubic_weight, sum = total * cubic_turn;
+    for (std::size_t k = 0; k < f.hinges.size(); ++k) {
+        const double* m = f.hinges[k].inverse.data();
+        const double r3 = hinge_rhs_[k], tau = f.dt[f.hinges[k].at];
+        const double x0 = m[0] * r0 + m[1] * r1 + m[2] * r2 + m[3] * r3;
+        const double x1 = m[4] * r0 + m[5] * r1 + m[6] * r2 + m[7] * r3;
+        const double x2 = m[8] * r0 + m[9] * r1 + m[10] * r2 + m[11] * r3;
+        const double x3 = m[12] * r0 + m[13] * r1 + m[14] * r2 + m[15] * r3;
+        const double residuals = std::max(squares - (x0 * r0 + x1 * r1 + x2 * r2 + x3 * r3), least);
+        const double w = (cubic / residuals) * (cubic / residuals);
+        total += w;
+        // The slope at the fix: beyond a kink before it, the second parabola's too.
+        sum += w * (tau < 0 ? x1 - 2 * tau * x3 : x1);
+    }
+    return sum / total;
 }
 
 double CourseLean::lateral_at(std::size_t i) {
@@ -300,8 +391,10 @@ double CourseLean::lateral_at(std::size_t i) {
                 if (!refit) return 0.0;
             }
             k = *refit;
+            turn_rate = k[1];
+        } else {
+            turn_rate = f->hinges.empty() ? k[1] : hinge_turn(*f, in, c.course, k[1], residuals);
         }
-        turn_rate = k[1];
     } else {
         // The positions: a polynomial through east and north over the
         // window; the turn is the cross product of velocity and acceleration.

@@ -46,6 +46,24 @@ inline constexpr double slope_noise_deg_s = 3.0;
 // leaves the spline.
 inline constexpr double course_track_deg = 10.0;
 inline constexpr double track_window_s = 4.0;
+// A curve's ramp, a second or so long, bends the turn rate at both ends:
+// the cubic rounds those kinks off. So the cubic's slope is averaged with
+// those of fits that have a kink of their own (a parabola and a second
+// parabola from one of the window's fixes on), each weighed by its weighted
+// squared residuals to the power -2, the cubic's as hinge_cubic_weight
+// such fits (measured over eight rides each at 5, 10 and 20 Hz and in town,
+// RMS and largest lean too high at 10 Hz: the cubic alone 0.50 degrees and
+// up to 1.2; with the kinked fits 0.43 and up to 1.1, at 20 Hz 0.39, at 5 Hz
+// 0.54; squares to the power -1 left the cubic's rounding, -3 let the
+// noise push the largest lean 1.8 too high at 5 Hz).
+inline constexpr double hinge_cubic_weight = 6.0;
+// The kinks tried: at fixes this far apart (seconds), up to hinge_reach_s
+// from the fix (a kink at every fix of a 10 Hz window did not do better).
+inline constexpr double hinge_step_s = 0.2;
+inline constexpr double hinge_reach_s = 0.6;
+// A fit's squared residuals count at least as courses printed to 0.01
+// degrees would make them, so that an exact fit weighs no more than that.
+inline constexpr double course_resolution_deg = 0.01;
 // From this many fixes in a window on, the course is fitted by a cubic
 // (and the positions by a polynomial of position_degree); below, the
 // courses go through the spline and the positions through a parabola.
@@ -110,6 +128,13 @@ private:
         std::vector<std::int64_t> offsets;  // ms from the fix: the key
         std::vector<double> dt, weight;
         std::vector<std::array<double, 4>> gain;  // of c0..c3
+        // The fits with a kink at fix k of the window (degree 3 only): the
+        // inverse of the normal matrix of 1, dt, dt^2, (dt - dt[k])^2 beyond it.
+        struct Hinge {
+            std::size_t at;
+            std::array<double, 16> inverse;
+        };
+        std::vector<Hinge> hinges;
         int degree = 1;
         double lightest = 1;
         bool valid = false;
@@ -117,6 +142,8 @@ private:
     const Filter* course_filter(std::pair<std::size_t, std::size_t> window, std::int64_t at_ms, double half_s);
     double lateral_at(std::size_t i);
     double spline_turn(std::size_t i);
+    double hinge_turn(const Filter& f, std::pair<std::size_t, std::size_t> in, double from_course, double cubic_turn,
+                      double cubic_residuals);
     bool on_track(std::size_t j);
     void settle(std::int64_t until_ms, DetailList& records);
 
@@ -157,6 +184,7 @@ private:
     };
     Samples samples_;
     std::vector<Point> points_;  // kept for reuse
+    std::vector<double> hinge_rhs_;  // likewise
     // The spline's nodes: samples, times from the fix, courses.
     std::vector<std::size_t> nodes_;
     std::vector<double> node_t_, node_course_;

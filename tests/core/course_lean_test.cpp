@@ -98,6 +98,8 @@ TEST_F(CourseLeanRide, LeanFollowsTheTruthAtEveryRate) {
         {"town 10 Hz", {10, 1, false, false, Road::town, Receiver::noisy}, 0.5, 1.5},
         {"circuit 10 Hz, no course field", {10, 1, true, false, Road::circuit, Receiver::noisy}, 1.7, 3.5},
         {"circuit 1 Hz, another noise", {1, 4, false, false, Road::circuit, Receiver::noisy}, 1.5, 1.5},
+        {"circuit 5 Hz, another noise", {5, 5, false, false, Road::circuit, Receiver::noisy}, 0.6, 1.5},
+        {"circuit 10 Hz, another noise", {10, 5, false, false, Road::circuit, Receiver::noisy}, 0.5, 1.5},
         {"circuit 10 Hz, no course, another", {10, 4, true, false, Road::circuit, Receiver::noisy}, 1.7, 3.5},
     };
     std::printf("%-34s %12s %12s %12s %12s %8s\n", "ride", "default RMS", "default peak", "course RMS",
