@@ -51,14 +51,16 @@ inline constexpr double track_window_s = 4.0;
 // those of fits that have a kink of their own (a parabola and a second
 // parabola from one of the window's fixes on), each weighed by its weighted
 // squared residuals to the power -2, the cubic's as hinge_cubic_weight
-// such fits (measured over eight rides each at 5, 10 and 20 Hz and in town,
-// RMS and largest lean too high at 10 Hz: the cubic alone 0.50 degrees and
-// up to 1.2; with the kinked fits 0.43 and up to 1.1, at 20 Hz 0.39, at 5 Hz
-// 0.54; squares to the power -1 left the cubic's rounding, -3 let the
-// noise push the largest lean 1.8 too high at 5 Hz).
+// such fits (measured over eight rides each on tight curves, RMS error in
+// degrees by the cubic alone and with the kinked fits: 5 Hz 0.59 and 0.54,
+// 10 Hz 0.50 and 0.45, 20 Hz 0.46 and 0.40, town 0.48 and 0.44, the largest
+// lean at most 1.2 and 1.5 too high; squares to the power -1 kept most of
+// the cubic's rounding, -3 let the noise push the largest lean 1.8 too high
+// at 5 Hz, the cubic as one fit 1.6).
 inline constexpr double hinge_cubic_weight = 6.0;
 // The kinks tried: at fixes this far apart (seconds), up to hinge_reach_s
-// from the fix (a kink at every fix of a 10 Hz window did not do better).
+// from the fix (a kink at every fix of a 10 Hz window did 0.01 degrees
+// better, in more than twice the time).
 inline constexpr double hinge_step_s = 0.2;
 inline constexpr double hinge_reach_s = 0.6;
 // A fit's squared residuals count at least as courses printed to 0.01
