@@ -21,6 +21,10 @@ constexpr std::int64_t position_half_ms = half_ms(course_lean::position_window_s
 constexpr std::int64_t sparse_position_half_ms = half_ms(course_lean::sparse_position_window_s);
 constexpr std::int64_t spline_half_ms = half_ms(course_lean::spline_window_s);
 constexpr std::int64_t track_half_ms = half_ms(course_lean::track_window_s);
+// Loggers whose clock jitters by a millisecond or two (.099, .201) would
+// make every window's filter anew; gains for times that close differ by
+// a few thousandths at most.
+constexpr std::int64_t offset_tolerance_ms = 2;
 constexpr std::int64_t hinge_step_ms = half_ms(2 * course_lean::hinge_step_s);
 constexpr std::int64_t hinge_reach_ms = half_ms(2 * course_lean::hinge_reach_s);
 // How far a fix's value looks either way: the spline's nodes each look at
@@ -206,15 +210,22 @@ void CourseLean::settle(std::int64_t until_ms, DetailList& records) {
 
 // The fit of a window's courses is a linear filter of them: its gains
 // depend only on when the window's fixes were taken, so the windows of a
-// regular log share one, made once.
+// regular log share one, made once (its times to within offset_tolerance_ms;
+// a jittering clock moves a fix in and out at the window's edges, so the
+// last few are kept).
 const CourseLean::Filter* CourseLean::course_filter(std::pair<std::size_t, std::size_t> in, std::int64_t at_ms,
                                                      double half_s) {
     const std::size_t n = in.second - in.first;
-    bool same = filter_.offsets.size() == n;
-    for (std::size_t j = 0; same && j < n; ++j) same = filter_.offsets[j] == samples_[in.first + j].ms - at_ms;
-    if (same) return filter_.valid ? &filter_ : nullptr;
+    for (const Filter& kept : filters_) {
+        bool same = kept.offsets.size() == n;
+        for (std::size_t j = 0; same && j < n; ++j) {
+            same = std::abs(kept.offsets[j] - (samples_[in.first + j].ms - at_ms)) <= offset_tolerance_ms;
+        }
+        if (same) return kept.valid ? &kept : nullptr;
+    }
 
-    Filter& f = filter_;
+    Filter& f = filters_[next_filter_];
+    next_filter_ = (next_filter_ + 1) % filters_.size();
     f.offsets.resize(n);
     f.dt.resize(n);
     f.weight.resize(n);

@@ -190,7 +190,8 @@ private:
     // The spline's nodes: samples, times from the fix, courses.
     std::vector<std::size_t> nodes_;
     std::vector<double> node_t_, node_course_;
-    Filter filter_;
+    std::array<Filter, 4> filters_;
+    std::size_t next_filter_ = 0;  // the one to make anew next
     std::size_t next_ = 0;  // the first sample without its value
     LeanCount count_;
 };
