@@ -171,6 +171,11 @@ Fed feed(const std::vector<CourseFix>& fixes, double record_kmh) {
 // turns, across north (350 -> 10 degrees) as anywhere, from the course and
 // from the positions alone; slow fixes and fixes without a time give none.
 TEST(CourseLean, SteadyCirclesGiveTheirLateralAcceleration) {
+    // A logger's clock a millisecond late now and then (.101, .401, ...).
+    auto jittering = [](std::vector<CourseFix> fixes) {
+        for (size_t k = 0; k < fixes.size(); ++k) *fixes[k].ms += k % 3 == 1 ? 1 : 0;
+        return fixes;
+    };
     struct Case {
         const char* name;
         std::vector<CourseFix> fixes;
@@ -181,6 +186,7 @@ TEST(CourseLean, SteadyCirclesGiveTheirLateralAcceleration) {
         {"right across north", circle(50, 36, 10, 12, 340, true), 36, 2.0, 0},
         {"left across north", circle(50, 36, 10, 12, 20, false), 36, -2.0, 0},
         {"right at 1 Hz", circle(80, 72, 1, 20, 90, true), 72, 5.0, 0},
+        {"left, the clock jittering", jittering(circle(50, 36, 10, 12, 20, false)), 36, -2.0, 0},
         {"no course: positions", circle(50, 36, 10, 12, 340, true, false), 36, 2.0, 121},
         {"record slower than the limit", circle(50, 36, 10, 12, 340, true), 8, 0.0, 0},
     };
