@@ -1,5 +1,6 @@
 // The log follows its newest line only while its view is at the end; a
-// user who scrolled up reads on there while a command writes.
+// user who scrolled up reads on there while a command writes. (Under wine:
+// tests/windows/log_follows.cpp.)
 #include <wx/textctrl.h>
 
 #include <string>
@@ -29,13 +30,8 @@ protected:
     // As the user drags the scroll bar: to `part` of the way down.
     void scroll_to(double part) {
         wxTextCtrl& log = *panel->logger;
-#ifdef __WXMSW__
-        // The edit control's scroll bar moves alone: scroll its lines.
-        log.ShowPosition(log.XYToPosition(0, static_cast<long>(last_row() * part)));
-#else
-        log.SetScrollPos(wxVERTICAL, static_cast<int>((log.GetScrollRange(wxVERTICAL) -
-                                                        log.GetScrollThumb(wxVERTICAL)) * part));
-#endif
+        log.SetScrollPos(wxVERTICAL,
+                         static_cast<int>((log.GetScrollRange(wxVERTICAL) - log.GetScrollThumb(wxVERTICAL)) * part));
         settle(200);
     }
     long last_row() const {

@@ -20,8 +20,8 @@ namespace plenvix {
 // into the member's attributes. `pump` is called before every block with the
 // bytes read so far, so that a window stays live (and shows how far it is)
 // while a large file is packed; when it returns false, the source fails and
-// libzip gives up the archive. Takes `in` over, also when
-// it returns null (libzip's error is then in `za`).
+// libzip gives up the archive. Takes `in` over, also when it returns null
+// (libzip's error is then in `za`).
 zip_source_t* deflating_source(zip_t* za, std::FILE* in, std::uint64_t size, std::filesystem::perms perms,
                                std::function<bool(std::uint64_t read)> pump);
 

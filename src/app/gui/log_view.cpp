@@ -7,10 +7,19 @@
 namespace plenvix {
 
 bool LogView::at_end() const {
-    // Scroll units: pixels under GTK, lines under Windows; a pixel short of
-    // the end still counts as the end.
+#ifdef __WXMSW__
+    // The edit control's scroll bar has no page size: the view is at the end
+    // when the line at its bottom is the last one (or the one before it,
+    // while the empty line after the last line end is cut off).
+    long col = 0, row = 0, last_col = 0, last_row = 0;
+    log_.HitTest(wxPoint(1, log_.GetClientSize().y - 1), &col, &row);
+    log_.PositionToXY(log_.GetLastPosition(), &last_col, &last_row);
+    return row + 1 >= last_row;
+#else
+    // In pixels; one short of the end still counts as the end.
     const int pos = log_.GetScrollPos(wxVERTICAL);
     return pos + log_.GetScrollThumb(wxVERTICAL) + 1 >= log_.GetScrollRange(wxVERTICAL);
+#endif
 }
 
 void LogView::append(const wxString& text) {
