@@ -21,7 +21,9 @@
 namespace {
 
 struct NoDialogs : plenvix::Dialogs {
-    bool ask_yes_no(const std::string&) override { return false; }
+    bool ask_yes_no(const std::string&, plenvix::Answer) override { return false; }
+    void end_question() override {}
+    bool ask_to_stop(const std::string&) override { return true; }
     std::optional<std::vector<std::string>> open_files(const std::string&, const std::string&) override {
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 // that the builders are given, it hands everything else on to the run's.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,11 +31,12 @@ public:
     void write(std::string_view text) override { host_.write(text); }
     void write_error(std::string_view text) override { host_.write_error(text); }
     void pump() override { host_.pump(); }
-    bool ask_yes_no(std::string_view message) override { return host_.ask_yes_no(message); }
+    bool ask_yes_no(std::string_view message, Answer preset) override { return host_.ask_yes_no(message, preset); }
     void sleep_ms(int ms) override { host_.sleep_ms(ms); }
     void progress(std::size_t done, std::size_t total) override { host_.progress(done, total); }
     void reading(std::uintmax_t read, std::uintmax_t size) override;
     std::string setting_name(Setting s) const override { return host_.setting_name(s); }
+    bool move_to_trash(const std::filesystem::path& file) override { return host_.move_to_trash(file); }
 
 private:
     std::uintmax_t total() const { return starts_.back(); }
