@@ -2,6 +2,7 @@
 // What a command (a run or a compression) needs from whoever runs it: the
 // window or the command-line tool.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ struct Host {
     // How far the command is, in steps of its own choosing; a window shows
     // it in a gauge, others ignore it.
     virtual void progress(std::size_t /*done*/, std::size_t /*total*/) {}
+    // How far the reading of a log has got: `read` of its `size` bytes, told
+    // once a block. The run turns it into progress within its step.
+    virtual void reading(std::uintmax_t /*read*/, std::uintmax_t /*size*/) {}
     // How the user turns a setting on, in this host's words: the window
     // names its check box; headless hosts name the command-line option.
     virtual std::string setting_name(Setting s) const {

@@ -47,7 +47,7 @@ LineReader::LineReader(const std::filesystem::path& path) : path_(path) {
     file_ = open_file(path, "rb");
     if (!file_) fail(path, "cannot read", errno);
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    unread_ = ec ? 0 : size;
+    size_ = unread_ = ec ? 0 : size;
     grow(block);
 }
 
@@ -93,6 +93,8 @@ bool LineReader::refill() {
         eof_ = true;
         return false;
     }
+    read_ += n;
+    if (reporting_) reporting_->reading(read_, size_);
     return true;
 }
 

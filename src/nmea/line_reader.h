@@ -9,6 +9,8 @@
 #include <memory>
 #include <string_view>
 
+#include "common/host.h"
+
 namespace plenvix {
 
 // The fuzz build reads in small blocks, so that short inputs cross them.
@@ -33,6 +35,9 @@ public:
     // The line before the one `next` gave last (its bytes may have moved).
     std::string_view previous() const { return {buf_.get() + prev_start_, prev_len_}; }
     const std::filesystem::path& path() const { return path_; }
+    // From now on each block read is told to `host` (Host::reading), so that
+    // a window can show how far a long log is; nothing is done per line.
+    void report_to(Host& host) { reporting_ = &host; }
 
 private:
     bool refill();  // false when nothing more can be read
@@ -45,7 +50,10 @@ private:
     std::FILE* file_ = nullptr;
     std::unique_ptr<char, Free> buf_;  // realloc'd: a large block grows in place where it can
     size_t cap_ = 0;
+    std::uintmax_t size_ = 0;    // the file's size when it was opened
     std::uintmax_t unread_ = 0;  // bytes of the file not read yet, as far as its size says
+    std::uintmax_t read_ = 0;
+    Host* reporting_ = nullptr;
     size_t last_start_ = 0, last_len_ = 0;  // the line returned last: kept on refill
     size_t prev_start_ = 0, prev_len_ = 0;
     size_t pos_ = 0;    // start of the next line
@@ -61,6 +69,7 @@ public:
     explicit LogWindow(const std::filesystem::path& path);
     bool next(std::string_view& line);
     const std::filesystem::path& path() const { return reader_.path(); }
+    void report_to(Host& host) { reader_.report_to(host); }
 
 private:
     LineReader reader_;

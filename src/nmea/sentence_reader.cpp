@@ -24,7 +24,9 @@ SentenceReader::SentenceReader(LogWindow& window, Host& host, const Reading& rea
     : window_(window),
       host_(host),
       all_talkers_(reading.all_talkers),
-      talkers_(reading.all_talkers ? survey_checksums(window.path(), [&host] { host.pump(); }) : ChecksumChecks{}) {}
+      talkers_(reading.all_talkers ? survey_checksums(window.path(), [&host] { host.pump(); }) : ChecksumChecks{}) {
+    window.report_to(host);
+}
 
 bool SentenceReader::next_of_every_talker(Wanted wanted) {
     for (;;) {

@@ -164,10 +164,15 @@ TEST_F(Compress, LeavesFilesNamedLikeATemporary) {
 
 TEST_F(Compress, ReportsFilesDoneOfFilesPicked) {
     write_file(path("a.bin"), "a");
-    write_file(path("b.bin"), "b");
+    write_file(path("b.bin"), "bc");
     ASSERT_TRUE(pack({"a.bin", "b.bin"}));
-    std::vector<std::pair<std::size_t, std::size_t>> expected = {{0, 2}, {1, 2}, {2, 2}};
-    EXPECT_EQ(host.steps, expected);
+    // Counted in bytes and one more per file: b.bin begins at 2 of 5.
+    std::vector<std::size_t> shown;
+    for (const auto& [done, total] : host.steps) {
+        EXPECT_EQ(total, 5u);
+        if (shown.empty() || shown.back() != done) shown.push_back(done);
+    }
+    EXPECT_EQ(shown, (std::vector<std::size_t>{0, 2, 5}));
 }
 
 }  // namespace

@@ -176,9 +176,12 @@ TEST_F(Commands, DuringARunOnlyExitAndTheCloseBoxAct) {
         EXPECT_FALSE(panel->Zip_Button->IsEnabled());
         EXPECT_FALSE(panel->Choose_Button->IsEnabled());
         EXPECT_TRUE(panel->Exit_Button->IsEnabled());
-        // The gauge: a.log done (fix test and one calculation), b.log tested.
-        EXPECT_EQ(panel->gauge->GetRange(), 4);
-        EXPECT_EQ(panel->gauge->GetValue(), 3);
+        // The gauge: a.log done (fix test and one calculation), b.log tested;
+        // each step weighs its log's bytes (and one more).
+        const double a = static_cast<double>(fs::file_size(path("a.log")) + 1);
+        const double b = static_cast<double>(fs::file_size(path("b.log")) + 1);
+        EXPECT_EQ(panel->gauge->GetRange(), WindowHost::gauge_range);
+        EXPECT_NEAR(panel->gauge->GetValue(), WindowHost::gauge_range * (2 * a + b) / (2 * a + 2 * b), 1.0);
 
         std::string before = log_text();
         press(panel->Berechnen_Button);
@@ -268,9 +271,11 @@ TEST_F(Commands, AFailedRunLeavesTheWindowUsable) {
     EXPECT_NE(log_text().find("\n     File: missing.log \n  working:  ... please wait ...\nError: "), std::string::npos);
     EXPECT_EQ(log_text().find("All Files are processed"), std::string::npos);
     EXPECT_TRUE(panel->Berechnen_Button->IsEnabled());
+    EXPECT_EQ(panel->gauge->GetValue(), 0);
     write_file(path("missing.log"), nmea_log());
     press(panel->Berechnen_Button);
     EXPECT_NE(log_text().find(run_closing), std::string::npos);
+    EXPECT_EQ(panel->gauge->GetValue(), panel->gauge->GetRange());
 }
 
 TEST_F(Commands, TheLinkOpensTheMakersToolsPage) {

@@ -39,8 +39,9 @@ std::string reason(const zip_error_t* e) {
 // Builds the archive `FileOutput` with the one member that `make_source`
 // gives for `FileInput`.
 void pack(const std::filesystem::path& FileInput, const std::filesystem::path& FileOutput,
-          const std::function<zip_source_t*(zip_t*, std::filesystem::perms, std::function<bool()>)>& make_source,
-          const std::function<void()>& pump) {
+          const std::function<zip_source_t*(zip_t*, std::filesystem::perms, std::function<bool(std::uint64_t)>)>&
+              make_source,
+          const std::function<void()>& pump, const std::function<void(std::uintmax_t)>& packed = {}) {
     std::error_code ec;
     if (std::filesystem::is_directory(FileOutput, ec)) {
         throw Failure("cannot write '" + FileOutput.u8string() + "': it is a directory");
@@ -74,8 +75,9 @@ void pack(const std::filesystem::path& FileInput, const std::filesystem::path& F
     // waits here while libzip gives up, and goes on once the temporaries are
     // gone (libzip removes its own when the source fails).
     std::exception_ptr stopped;
-    auto pump_or_stop = [&stopped, &pump] {
+    auto pump_or_stop = [&stopped, &pump, &packed](std::uint64_t done) {
         try {
+            if (packed) packed(done);
             if (pump) pump();
             return true;
         } catch (...) {
@@ -120,7 +122,7 @@ void pack(const std::filesystem::path& FileInput, const std::filesystem::path& F
 }  // namespace
 
 void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path& FileOutput,
-             std::function<void()> pump) {
+             std::function<void()> pump, std::function<void(std::uintmax_t)> packed) {
     std::error_code ec;
     if (std::filesystem::is_directory(FileInput, ec)) {
         throw Failure("cannot read '" + FileInput.u8string() + "': it is a directory");
@@ -133,17 +135,17 @@ void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path
     if (ec) throw Failure("cannot read '" + FileInput.u8string() + "': " + ec.message());
     pack(
         FileInput, FileOutput,
-        [&](zip_t* za, std::filesystem::perms perms, std::function<bool()> go_on) {
+        [&](zip_t* za, std::filesystem::perms perms, std::function<bool(std::uint64_t)> go_on) {
             return deflating_source(za, in.release(), size, perms, std::move(go_on));
         },
-        pump);
+        pump, packed);
 }
 
 void kml2kmz(const std::filesystem::path& FileInput, Deflated deflated, const std::filesystem::path& FileOutput,
              std::function<void()> pump) {
     pack(
         FileInput, FileOutput,
-        [&](zip_t* za, std::filesystem::perms perms, std::function<bool()> go_on) {
+        [&](zip_t* za, std::filesystem::perms perms, std::function<bool(std::uint64_t)> go_on) {
             return deflated_source(za, std::move(deflated), perms, std::move(go_on));
         },
         pump);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 
@@ -11,10 +12,11 @@ namespace plenvix {
 // its base name, with its modification time. The archive is complete when
 // this returns; throws Failure otherwise and leaves no partial archive
 // behind. No other file is written, whatever its name. `pump` is called
-// every few hundred kilobytes while it packs; what it throws (an interrupt)
-// ends the packing, and passes on once no temporary is left.
+// every few hundred kilobytes while it packs, after `packed` has been given
+// the bytes of the input read so far; what it throws (an interrupt) ends the
+// packing, and passes on once no temporary is left.
 void kml2kmz(const std::filesystem::path& FileInput, const std::filesystem::path& FileOutput,
-             std::function<void()> pump = {});
+             std::function<void()> pump = {}, std::function<void(std::uintmax_t)> packed = {});
 
 // The same archive for the file `FileInput` whose content was deflated while
 // it was written: its bytes are copied, not deflated again.

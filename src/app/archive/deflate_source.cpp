@@ -26,13 +26,14 @@ public:
     Source& operator=(const Source&) = delete;
 
 protected:
-    Source(std::filesystem::perms perms, std::function<bool()> pump) : perms_(perms), pump_(std::move(pump)) {
+    Source(std::filesystem::perms perms, std::function<bool(std::uint64_t)> pump)
+        : perms_(perms), pump_(std::move(pump)) {
         zip_error_init(&error_);
     }
     ~Source() { zip_error_fini(&error_); }
 
     // False when the packing is to stop.
-    bool pump() const { return !pump_ || pump_(); }
+    bool pump(std::uint64_t done) const { return !pump_ || pump_(done); }
     zip_int64_t fail(int zip_error, int system_error = 0) {
         zip_error_set(&error_, zip_error, system_error);
         return -1;
@@ -56,7 +57,7 @@ protected:
 
 private:
     const std::filesystem::perms perms_;
-    const std::function<bool()> pump_;
+    const std::function<bool(std::uint64_t)> pump_;
 };
 
 // libzip's calls into a source object of type T, a Source.
@@ -102,7 +103,8 @@ zip_source_t* make_source(zip_t* za, std::unique_ptr<T> state) {
 
 class DeflatingSource : private Source {
 public:
-    DeflatingSource(std::FILE* in, std::uint64_t size, std::filesystem::perms perms, std::function<bool()> pump)
+    DeflatingSource(std::FILE* in, std::uint64_t size, std::filesystem::perms perms,
+                    std::function<bool(std::uint64_t)> pump)
         : Source(perms, std::move(pump)), in_(in, &std::fclose), size_(size), in_buf_(block), out_buf_(block) {}
 
     friend zip_int64_t source_call<DeflatingSource>(void*, void*, zip_uint64_t, zip_source_cmd_t);
@@ -135,7 +137,7 @@ private:
     // last one is used up.
     bool deflate_more() {
         if (deflater_.needs_input()) {
-            if (!pump()) {
+            if (!pump(read_)) {
                 fail(ZIP_ER_CANCELLED);
                 return false;
             }
@@ -188,7 +190,7 @@ private:
 // know in its stat from the start, so that it copies the bytes as they are.
 class DeflatedSource : private Source {
 public:
-    DeflatedSource(Deflated deflated, std::filesystem::perms perms, std::function<bool()> pump)
+    DeflatedSource(Deflated deflated, std::filesystem::perms perms, std::function<bool(std::uint64_t)> pump)
         : Source(perms, std::move(pump)), deflated_(std::move(deflated)) {}
 
     friend zip_int64_t source_call<DeflatedSource>(void*, void*, zip_uint64_t, zip_source_cmd_t);
@@ -197,6 +199,7 @@ private:
     zip_int64_t open() {
         try {
             deflated_.bytes.rewind();
+            copied_ = 0;
         } catch (const Failure&) {
             return fail(ZIP_ER_READ, errno);
         }
@@ -204,10 +207,12 @@ private:
     }
 
     zip_int64_t read(std::uint8_t* data, zip_uint64_t len) {
-        if (!pump()) return fail(ZIP_ER_CANCELLED);
+        if (!pump(copied_)) return fail(ZIP_ER_CANCELLED);
         try {
-            return static_cast<zip_int64_t>(
-                deflated_.bytes.read(data, static_cast<std::size_t>(std::min<zip_uint64_t>(len, block))));
+            const std::size_t n =
+                deflated_.bytes.read(data, static_cast<std::size_t>(std::min<zip_uint64_t>(len, block)));
+            copied_ += n;
+            return static_cast<zip_int64_t>(n);
         } catch (const Failure&) {
             return fail(ZIP_ER_READ, errno);
         }
@@ -224,17 +229,18 @@ private:
     }
 
     Deflated deflated_;
+    std::uint64_t copied_ = 0;
 };
 
 }  // namespace
 
 zip_source_t* deflating_source(zip_t* za, std::FILE* in, std::uint64_t size, std::filesystem::perms perms,
-                               std::function<bool()> pump) {
+                               std::function<bool(std::uint64_t)> pump) {
     return make_source(za, std::make_unique<DeflatingSource>(in, size, perms, std::move(pump)));
 }
 
 zip_source_t* deflated_source(zip_t* za, Deflated deflated, std::filesystem::perms perms,
-                              std::function<bool()> pump) {
+                              std::function<bool(std::uint64_t)> pump) {
     return make_source(za, std::make_unique<DeflatedSource>(std::move(deflated), perms, std::move(pump)));
 }
 

@@ -17,16 +17,18 @@ namespace plenvix {
 // Reads `in` from where it stands to its end in blocks, so neither the file
 // nor its deflated form is ever held whole. `size` is the file's size as
 // found now: libzip decides by it whether the member needs ZIP64. `perms` go
-// into the member's attributes. `pump` is called after every block, so that a
-// window stays live while a large file is packed; when it returns false, the
-// source fails and libzip gives up the archive. Takes `in` over, also when
-// it returns null (libzip's error is then in `za`).
+// into the member's attributes. `pump` is called before every block with the
+// bytes read so far, so that a window stays live (and shows how far it is)
+// while a large file is packed; when it returns false, the source fails and
+// libzip gives up the archive. Takes `in` over, also when it returns null
+// (libzip's error is then in `za`).
 zip_source_t* deflating_source(zip_t* za, std::FILE* in, std::uint64_t size, std::filesystem::perms perms,
-                               std::function<bool()> pump);
+                               std::function<bool(std::uint64_t read)> pump);
 
 // Hands libzip a document that was deflated while it was written; the same
-// member as deflating_source makes of the document's file.
+// member as deflating_source makes of the document's file; `pump` is given
+// the deflated bytes handed over so far.
 zip_source_t* deflated_source(zip_t* za, Deflated deflated, std::filesystem::perms perms,
-                              std::function<bool()> pump);
+                              std::function<bool(std::uint64_t copied)> pump);
 
 }  // namespace plenvix

@@ -1,6 +1,7 @@
 #include "app/core/run.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "app/core/laps_log.h"
 #include "app/core/output_name.h"
 #include "app/core/reading_report.h"
+#include "app/core/run_progress.h"
 #include "app/core/size_rule.h"
 #include "app/core/summary_log.h"
 #include "common/calculation.h"
@@ -25,15 +27,6 @@ namespace fs = std::filesystem;
 
 namespace plenvix {
 namespace {
-
-// How far the run is, for a window's gauge: per file, the fix test and each
-// calculation are one step.
-struct Steps {
-    Host& host;
-    std::size_t per_file, total, done = 0;
-    void next() { host.progress(++done, total); }
-    void file_done(std::size_t files_done) { host.progress(done = files_done * per_file, total); }
-};
 
 // What one file's conversion has to tell the log.
 struct Converted {
@@ -127,7 +120,7 @@ void take(Built&& built, Converted& done) {
 // Every calculation into one KML document, each in a folder of its own;
 // the document is deflated as it is written, for the size rule.
 void write_document(const fs::path& input, const std::string& base, const std::vector<Calculation>& calcs,
-                    Host& host, const Reading& reading, Steps& steps, Converted& done,
+                    Host& host, const Reading& reading, RunProgress& steps, Converted& done,
                     std::optional<DeflateAlongside>& alongside) {
     const std::string kml_name = output_name(base, calcs);
     done.output = kml_name;
@@ -147,7 +140,7 @@ void write_document(const fs::path& input, const std::string& base, const std::v
                 take(kml_builder(calc.builder)(input, calc, kml, host, reading), done);
             }
             kml.folder_close();
-            steps.next();
+            steps.step_done();
         }
     } catch (Interrupted& stop) {
         alongside.reset();  // no more bytes to deflate, and its scratch file closed
@@ -159,7 +152,7 @@ void write_document(const fs::path& input, const std::string& base, const std::v
 
 // The outputs of the chosen calculations, packed by the size rule.
 Converted convert(const fs::path& input, const std::string& base, const std::vector<Calculation>& calcs, Host& host,
-                  const Reading& settings, Steps& steps) {
+                  const Reading& settings, RunProgress& steps) {
     Converted done;
     if (calcs.empty()) return done;
     std::optional<DeflateAlongside> alongside;
@@ -213,9 +206,9 @@ void pause_after_file(Host& host) {
 // One file of the run, from its log line to its output line; `listed` is its
 // name as the list shows it.
 void convert_file(const std::string& path, const std::string& listed, const std::vector<Calculation>& calcs,
-                  FileList& files, Log& log, Steps& steps, const Reading& settings, const SummarySink& summaries,
+                  FileList& files, Log& log, RunProgress& steps, const Reading& settings, const SummarySink& summaries,
                   Outputs* written, const LapSink& lap_rows, bool report_page) {
-    Host& host = log.host();
+    Host& host = steps;  // the builders' reading moves the gauge on
     const std::string base = enter_folder_of(path);
     const fs::path input = fs::u8path(base);
 
@@ -223,7 +216,7 @@ void convert_file(const std::string& path, const std::string& listed, const std:
     require_regular_file(input);
     host.pump();
     const FixTestResult test = Test_nmea_File(input, settings);
-    steps.next();
+    steps.step_done();
     if (!test.ok && deleted_without_fix(path, base, test, files, log)) return;
 
     host.pump();
@@ -239,7 +232,7 @@ void convert_file(const std::string& path, const std::string& listed, const std:
                         done.laps ? &*done.laps : nullptr);
         done.report_page = page.u8string();
         if (written) written->push_back(fs::absolute(page, ec).u8string());
-        steps.next();
+        steps.step_done();
     }
     report(input, base, !calcs.empty(), done, log, settings, summaries, lap_rows);
     pause_after_file(host);
@@ -253,22 +246,32 @@ bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Rea
     const FileList copy = files;
     const std::vector<std::string> listed = listed_names(copy);
     const std::vector<Calculation> calcs = parse_choice(choice);
+    std::vector<std::uintmax_t> sizes;
+    for (const std::string& path : copy) {
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(fs::u8path(path), ec);
+        sizes.push_back(ec ? 0 : size);
+    }
     const std::size_t per_file = calcs.size() + 1 + (report ? 1 : 0);
-    Steps steps{log.host(), per_file, copy.size() * per_file};
-    steps.file_done(0);
+    RunProgress steps(log.host(), sizes, per_file);
     for (std::size_t k = 0; k < copy.size(); ++k) {
         try {
             convert_file(copy[k], listed[k], calcs, files, log, steps, reading, summaries, written, laps, report);
         } catch (const Interrupted& stop) {
             log_interrupted(log, "run", stop);
+            steps.ended_early();
             throw;
         } catch (const std::exception& e) {
             log.error(std::string("Error: ") + e.what());
-            if (!keep_going) return false;
+            if (!keep_going) {
+                steps.ended_early();
+                return false;
+            }
             ++keep_going->failed;  // each file enters its own folder: the next one is not hindered
         }
         steps.file_done(k + 1);
     }
+    steps.finished();
     log.line({"\n\n  ---  All Files are processed ---\n"});
     if (!keep_going || keep_going->failed == 0) return true;
     log.line({"  " + std::to_string(keep_going->failed) + " of " + std::to_string(copy.size()) +

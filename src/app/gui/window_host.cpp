@@ -14,7 +14,7 @@
 namespace plenvix {
 
 void WindowHost::append(std::string_view text) {
-    if (!text.empty()) logger_.AppendText(to_wx(std::string(text)));
+    if (!text.empty()) view_.append(to_wx(std::string(text)));
 }
 
 void WindowHost::drain_output() {
@@ -60,9 +60,11 @@ void WindowHost::sleep_ms(int ms) {
 
 void WindowHost::progress(std::size_t done, std::size_t total) {
     if (!gauge_) return;
-    int range = static_cast<int>(std::max<std::size_t>(total, 1));
-    gauge_->SetRange(range);
-    gauge_->SetValue(std::min(static_cast<int>(done), range));
+    // A fixed range: a command counts in bytes, more than an int holds, and
+    // finer steps than this would not show.
+    const int value = total == 0 ? 0 : static_cast<int>(static_cast<double>(std::min(done, total)) / total * gauge_range);
+    if (gauge_->GetRange() != gauge_range) gauge_->SetRange(gauge_range);
+    if (gauge_->GetValue() != value) gauge_->SetValue(value);
 }
 
 std::string WindowHost::setting_name(Setting s) const {

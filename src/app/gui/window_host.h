@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "common/host.h"
+#include "app/gui/log_view.h"
 #include "app/gui/pump_throttle.h"
 #include "app/gui/seams.h"
 #include "platform/output_capture.h"
@@ -15,7 +16,9 @@ namespace plenvix {
 
 class WindowHost : public Host {
 public:
-    WindowHost(wxTextCtrl& logger, Dialogs& dialogs) : logger_(logger), dialogs_(dialogs) {}
+    static constexpr int gauge_range = 1000;
+
+    WindowHost(wxTextCtrl& logger, Dialogs& dialogs) : view_(logger), dialogs_(dialogs) {}
 
     void set_gauge(wxGauge* gauge) { gauge_ = gauge; }
     // The command that runs stops at its next pump (which throws
@@ -42,7 +45,7 @@ public:
 private:
     void append(std::string_view text);
 
-    wxTextCtrl& logger_;
+    LogView view_;
     Dialogs& dialogs_;
     wxGauge* gauge_ = nullptr;
     std::unique_ptr<OutputCapture> capture_;
