@@ -71,7 +71,7 @@ bool is_default(HWND button) { return (GetWindowLongW(button, GWL_STYLE) & 0x0F)
 
 void expect_default(HWND question, const wchar_t* yes_or_no) {
     std::vector<Control> cs = controls_of(question);
-    HWND yes = find(cs, L"Button", L"&Yes"), no = find(cs, L"Button", L"&No");
+    HWND yes = find(cs, L"Button", L"Yes"), no = find(cs, L"Button", L"No");
     const bool want_yes = std::wstring(yes_or_no) == L"Yes";
     if (is_default(yes) != want_yes || is_default(no) == want_yes) {
         fail("the question's default button is not " + utf8(yes_or_no));
@@ -103,7 +103,7 @@ int wmain(int argc, wchar_t** argv) {
     Program b = start(converter, dir, keep);
     click(find(b.controls, L"Button", L"Start"), false);
     q = wait_for_window(b, question_title);
-    click(find(controls_of(q), L"Button", L"&No"), false);
+    click(find(controls_of(q), L"Button", L"No"), false);
     Sleep(300);
     PostMessageW(b.frame, WM_CLOSE, 0, 0);
     HWND stop = wait_for_window(b, L"Stop and exit?");
@@ -118,7 +118,7 @@ int wmain(int argc, wchar_t** argv) {
     click(find(c.controls, L"Button", L"Start"), false);
     q = wait_for_window(c, question_title);
     expect_default(q, L"Yes");
-    click(find(controls_of(q), L"Button", L"&Yes"), false);
+    click(find(controls_of(q), L"Button", L"Yes"), false);
     std::wstring text;
     if (!wait_for([&] { return (text = text_of(logger)).find(L"All Files are processed") != std::wstring::npos; }, 120)) {
         fail("the run did not end:\n" + utf8(text));
