@@ -2,10 +2,15 @@
 #include <wx/app.h>
 #include <wx/log.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/gui/main_frame.h"
+#include "app/gui/single_instance.h"
 #include "app/gui/toolkit_diagnostics.h"
 #include "app/gui/wx_dialogs.h"
 #include "platform/arguments.h"
@@ -19,23 +24,63 @@ public:
     bool OnInit() override {
         // Toolkit messages go to standard error, which the log shows.
         delete wxLog::SetActiveTarget(new wxLogStderr);
+        instance_ = std::make_unique<plenvix::SingleInstance>();
+        if (instance_->handed_over(full_paths())) {
+            handed_over_ = true;
+            return true;
+        }
         plenvix::PanelSetup setup{dialogs_, browser_, plenvix::end_process_now, true};
         auto* frame = plenvix::create_main_window(args_, setup);
         dialogs_.set_parent(frame);
+        instance_->serve(frame);
         return true;
     }
 
+    // A start whose files the running window took ends here, with success.
+    int OnRun() override { return handed_over_ ? 0 : wxApp::OnRun(); }
+
 private:
+    // The files of the command line against the folder this start was made in.
+    std::vector<std::string> full_paths() const {
+        std::vector<std::string> paths;
+        for (std::size_t k = 1; k < args_.size(); ++k) {
+            std::error_code ec;
+            paths.push_back(std::filesystem::absolute(std::filesystem::u8path(args_[k]), ec).u8string());
+        }
+        return paths;
+    }
+
     std::vector<std::string> args_;
     plenvix::WxDialogs dialogs_;
     plenvix::WxBrowser browser_;
+    std::unique_ptr<plenvix::SingleInstance> instance_;
+    bool handed_over_ = false;
 };
+
+#ifdef __WXGTK__
+// GTK ends with a trap when it finds no display; say so plainly instead.
+bool has_display() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return true;
+    }
+    return false;
+}
+#endif
 
 }  // namespace
 
 // Our own main: the arguments stay the bytes the system gave (on Windows
 // the wide command line in UTF-8).
 int main(int argc, char** argv) {
+#ifdef __WXGTK__
+    if (!has_display()) {
+        std::fputs("plenvix-converter: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                   "plenvix-cli converts without one\n",
+                   stderr);
+        return 1;
+    }
+#endif
     plenvix::send_toolkit_diagnostics_aside();
     wxApp::SetInstance(new ConverterApp(plenvix::program_arguments(argc, argv)));
     return wxEntry(argc, argv);
