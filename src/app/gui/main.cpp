@@ -3,12 +3,12 @@
 #include <wx/log.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/gui/display_check.h"
 #include "app/gui/main_frame.h"
 #include "app/gui/single_instance.h"
 #include "app/gui/toolkit_diagnostics.h"
@@ -57,31 +57,18 @@ private:
     bool handed_over_ = false;
 };
 
-#ifdef __WXGTK__
-// GTK ends with a trap when it finds no display; say so plainly instead.
-bool has_display() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* v = std::getenv(name);
-        if (v && *v) return true;
-    }
-    return false;
-}
-#endif
-
 }  // namespace
 
 // Our own main: the arguments stay the bytes the system gave (on Windows
 // the wide command line in UTF-8).
 int main(int argc, char** argv) {
-#ifdef __WXGTK__
-    if (!has_display()) {
-        std::fputs("plenvix-converter: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
-                   "plenvix-cli converts without one\n",
-                   stderr);
+    plenvix::send_toolkit_diagnostics_aside();
+    std::vector<std::string> args = plenvix::program_arguments(argc, argv);
+    std::string no_display = plenvix::open_display(argc, argv);
+    if (!no_display.empty()) {
+        std::fprintf(stderr, "%s\n", no_display.c_str());
         return 1;
     }
-#endif
-    plenvix::send_toolkit_diagnostics_aside();
-    wxApp::SetInstance(new ConverterApp(plenvix::program_arguments(argc, argv)));
+    wxApp::SetInstance(new ConverterApp(std::move(args)));
     return wxEntry(argc, argv);
 }
