@@ -44,6 +44,7 @@ std::vector<std::string> split(const std::string& message) {
     return out;
 }
 
+#ifndef __WXMSW__
 std::string file_name_part(std::string s) {
     for (char& c : s) {
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') c = '_';
@@ -51,7 +52,6 @@ std::string file_name_part(std::string s) {
     return s;
 }
 
-#ifndef __WXMSW__
 // The lock and the socket: a folder of the user's own where the system
 // gives one.
 wxString runtime_folder() {
