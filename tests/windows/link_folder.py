@@ -25,7 +25,7 @@ def working_folder(data):
         raw = data[at + 2:at + 2 + count * width]
         at += 2 + count * width
         if flag == HAS_WORKING_DIR:
-            return raw.decode("utf-16-le" if width == 2 else "cp1252")
+            return raw.decode("utf-16-le" if width == 2 else "cp1252").rstrip("\0")
     return ""
 
 
