@@ -215,6 +215,10 @@ Section /o "Desktop shortcut" DesktopShortcut
   SetOutPath "$INSTDIR"
 SectionEnd
 
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${DesktopShortcut} "A shortcut to ${NAME} on the desktop, beside the one in the Start menu."
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
+
 Section "Uninstall"
   Delete "$SMPROGRAMS\${NAME}.lnk"
   Delete "$DESKTOP\${NAME}.lnk"

@@ -3,7 +3,7 @@
 #include <wx/defs.h>
 
 #ifdef __WXGTK__
-#include <gtk/gtk.h>
+#include <gdk/gdk.h>
 
 #include <cstdlib>
 #endif
@@ -11,10 +11,10 @@
 namespace plenvix {
 
 #ifdef __WXGTK__
-std::string open_display(int& argc, char**& argv) {
-    // As wx does: the locale stays the C one until the program sets it.
-    gtk_disable_setlocale();
-    if (gtk_init_check(&argc, &argv)) return {};
+std::string open_display() {
+    // The first display opened is the default one, which the toolkit then
+    // takes as it is; its own start (locale, options) stays the toolkit's.
+    if (gdk_display_open(nullptr)) return {};
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     std::string named = x11 && *x11 ? x11 : wayland && *wayland ? wayland : "";
@@ -23,7 +23,7 @@ std::string open_display(int& argc, char**& argv) {
     return "plenvix-converter: " + why + "; plenvix-cli converts without one";
 }
 #else
-std::string open_display(int&, char**&) { return {}; }
+std::string open_display() { return {}; }
 #endif
 
 }  // namespace plenvix

@@ -6,7 +6,6 @@ namespace plenvix {
 // Opens the toolkit's display before the toolkit would: without one, GTK
 // ends the process with a trap. Empty when it opened (or the system needs
 // none); otherwise the one line that says why the window cannot start.
-// Takes the toolkit's own options out of argc and argv, as the toolkit does.
-std::string open_display(int& argc, char**& argv);
+std::string open_display();
 
 }  // namespace plenvix

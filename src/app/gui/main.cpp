@@ -64,7 +64,7 @@ private:
 int main(int argc, char** argv) {
     plenvix::send_toolkit_diagnostics_aside();
     std::vector<std::string> args = plenvix::program_arguments(argc, argv);
-    std::string no_display = plenvix::open_display(argc, argv);
+    std::string no_display = plenvix::open_display();
     if (!no_display.empty()) {
         std::fprintf(stderr, "%s\n", no_display.c_str());
         return 1;
