@@ -67,7 +67,7 @@ VIAddVersionKey /LANG=0 LegalCopyright "${PUBLISHER}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
-;  Files of a running program cannot be replaced or removed: until its
+; Files of a running program cannot be replaced or removed: until its
 ; window is closed, ask (Retry) or give up (Cancel, and always when silent).
 !macro WaitForClosedWindow UN
 Function ${UN}WaitForClosedWindow
@@ -208,11 +208,14 @@ Section "-${NAME}"
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'  ; SHCNE_ASSOCCHANGED
 SectionEnd
 
-; Off unless chosen: the Start menu has the program already.
+; Off unless chosen: the Start menu has the program already. Noted, so that
+; the uninstaller leaves a desktop shortcut of the same name that the user
+; made.
 Section /o "Desktop shortcut" DesktopShortcut
   Call StartFolder
   CreateShortcut "$DESKTOP\${NAME}.lnk" "$INSTDIR\${WINDOW_EXE}"
   SetOutPath "$INSTDIR"
+  WriteRegDWORD SHCTX "${UNINST_KEY}" "Made desktop shortcut" 1
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
@@ -221,7 +224,10 @@ SectionEnd
 
 Section "Uninstall"
   Delete "$SMPROGRAMS\${NAME}.lnk"
-  Delete "$DESKTOP\${NAME}.lnk"
+  ReadRegDWORD $0 SHCTX "${UNINST_KEY}" "Made desktop shortcut"
+  ${If} $0 = 1
+    Delete "$DESKTOP\${NAME}.lnk"
+  ${EndIf}
 
   DeleteRegKey SHCTX "Software\Classes\${PROGID}"
   !insertmacro UnOpenWith .nmea
