@@ -1,11 +1,14 @@
 // setup_pages SETUP PROGRAM PICTURES: runs the setup program SETUP as a user
-// does, its default on every page: saves each page as PICTURES-N.bmp (1 the
-// first), presses Next or Install until the last page, checks that this one
+// does, its default on every page but the components, where the one that is
+// off (the desktop shortcut) is ticked with the space bar: saves each page as
+// PICTURES-N.bmp (1 the first), presses Next or Install until the last page,
+// checks that this one
 // offers to start the program, ticked, and presses Finish; then the program
 // PROGRAM (the installed window) must come up, and end with status 0 when
 // its Exit is pressed, and the setup must end with status 0. The pages'
 // texts go to standard output as UTF-8, one page a paragraph.
 #include <windows.h>
+#include <commctrl.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
@@ -87,12 +90,28 @@ int wmain(int argc, wchar_t** argv) {
             }, 120)) {
             fail("page " + std::to_string(page) + " has no Next, Install or Finish:\n" + utf8(page_text(frame)));
         }
-        Sleep(700);  // the page drawn
+        // The page drawn; the page of the files enables Next for a moment
+        // before it goes on to the last page by itself.
+        Sleep(700);
+        if (button(frame, {L"&Finish"}) != finish ||
+            (!finish && button(frame, {L"&Next >", L"&Install"}) != next)) {
+            --page;
+            continue;
+        }
         save_picture(frame, pictures + L"-" + std::to_wstring(page) + L".bmp");
         std::string text = utf8(page_text(frame)) + "\n";
         std::fwrite(text.data(), 1, text.size(), stdout);
         if (finish) break;
         if (page > 12) fail("more pages than the setup has");
+        for (const Control& c : controls_of(frame)) {
+            if (_wcsicmp(c.cls.c_str(), L"SysTreeView32") != 0 || !IsWindowVisible(c.hwnd)) continue;
+            LPARAM item = SendMessageW(c.hwnd, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+            SendMessageW(c.hwnd, TVM_SELECTITEM, TVGN_CARET, item);
+            PostMessageW(c.hwnd, WM_KEYDOWN, VK_SPACE, 0);
+            PostMessageW(c.hwnd, WM_KEYUP, VK_SPACE, 0);
+            Sleep(500);
+            save_picture(frame, pictures + L"-" + std::to_wstring(page) + L"-ticked.bmp");
+        }
         click(next, false);
         Sleep(500);
     }
