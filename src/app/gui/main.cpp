@@ -29,7 +29,12 @@ public:
             handed_over_ = true;
             return true;
         }
-        plenvix::PanelSetup setup{dialogs_, browser_, plenvix::end_process_now, true};
+        // The process ends at once on Exit: the lock and the channel go first.
+        auto end = [this](int status) {
+            instance_.reset();
+            plenvix::end_process_now(status);
+        };
+        plenvix::PanelSetup setup{dialogs_, browser_, end, true};
         auto* frame = plenvix::create_main_window(args_, setup);
         dialogs_.set_parent(frame);
         instance_->serve(frame);
