@@ -44,7 +44,7 @@ struct NullHost : Host {
     void write(std::string_view) override {}
     void write_error(std::string_view) override {}
     void pump() override {}
-    bool ask_yes_no(std::string_view) override { return false; }
+    bool ask_yes_no(std::string_view, Answer) override { return false; }
     void sleep_ms(int) override {}
 };
 

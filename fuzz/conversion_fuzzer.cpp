@@ -29,7 +29,7 @@ struct QuietHost : Host {
     void write(std::string_view t) override { text += t; }
     void write_error(std::string_view t) override { text += t; }
     void pump() override {}
-    bool ask_yes_no(std::string_view) override {
+    bool ask_yes_no(std::string_view, plenvix::Answer) override {
         ++questions;
         return false;
     }

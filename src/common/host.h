@@ -2,6 +2,7 @@
 // What a command (a run or a compression) needs from whoever runs it: the
 // window or the command-line tool.
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -10,12 +11,16 @@ namespace plenvix {
 // Settings that a message may point the user to.
 enum class Setting { all_talkers, precise_lean };
 
+// An answer to a Yes/No question; as a question's preset, the button that
+// Return presses.
+enum class Answer { yes, no };
+
 struct Host {
     virtual ~Host() = default;
     virtual void write(std::string_view text) = 0;        // log text, already spaced
     virtual void write_error(std::string_view text) = 0;  // an error report
     virtual void pump() = 0;                              // keep a window alive
-    virtual bool ask_yes_no(std::string_view message) = 0;
+    virtual bool ask_yes_no(std::string_view message, Answer preset) = 0;
     virtual void sleep_ms(int ms) = 0;                    // the window sleeps; the CLI doesn't
     // How far the command is, in steps of its own choosing; a window shows
     // it in a gauge, others ignore it.
@@ -25,6 +30,10 @@ struct Host {
     virtual std::string setting_name(Setting s) const {
         return s == Setting::all_talkers ? "--all-talkers" : "--precise-lean";
     }
+    // Moves a file that the user chose to delete to where it can be got
+    // back from (the desktop's trash). False where there is none: the file
+    // is then untouched. Throws Failure when the move fails otherwise.
+    virtual bool move_to_trash(const std::filesystem::path& /*file*/) { return false; }
 };
 
 }  // namespace plenvix

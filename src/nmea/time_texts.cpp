@@ -1,5 +1,6 @@
 #include "nmea/time_texts.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -124,10 +125,17 @@ std::optional<std::int64_t> rmc_instant_ms(std::string_view rmc_date, std::strin
         return true;
     };
     if (rmc_date.size() != 6 || !digits(rmc_date, 6) || !digits(rmc_time, 6)) return std::nullopt;
-    auto day = day_start(date_text(rmc_date));
-    if (!day) return std::nullopt;
-    auto two = [&](size_t i) { return (rmc_time[i] - '0') * 10 + (rmc_time[i + 1] - '0'); };
-    std::int64_t ms = (std::int64_t{two(0)} * 3600 + two(2) * 60 + two(4)) * 1000;
+    auto two = [](std::string_view t, size_t i) { return (t[i] - '0') * 10 + (t[i + 1] - '0'); };
+    // ddmmyy read as day_start reads its text, without making the text: this
+    // runs for every fix, and a log's fixes mostly share their date.
+    thread_local char last_date[6] = {};
+    thread_local std::int64_t last_day = 0;
+    if (rmc_date.compare(0, 6, last_date, 6) != 0) {
+        last_day = utc_seconds(*full_year(two(rmc_date, 4)), two(rmc_date, 2), two(rmc_date, 0), 0, 0, 0);
+        std::copy(rmc_date.begin(), rmc_date.end(), last_date);
+    }
+    const std::int64_t day = last_day;
+    std::int64_t ms = (std::int64_t{two(rmc_time, 0)} * 3600 + two(rmc_time, 2) * 60 + two(rmc_time, 4)) * 1000;
     if (rmc_time.size() > 6) {
         if (rmc_time[6] != '.') return std::nullopt;
         std::int64_t scale = 100;
@@ -138,7 +146,7 @@ std::optional<std::int64_t> rmc_instant_ms(std::string_view rmc_date, std::strin
             scale /= 10;
         }
     }
-    return *day * 1000 + ms;
+    return day * 1000 + ms;
 }
 
 bool append_utc_datetime(std::string& out, std::int64_t instant, std::string_view fraction) {

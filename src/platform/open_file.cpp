@@ -26,9 +26,9 @@ namespace fs = std::filesystem;
 namespace plenvix {
 
 #ifdef _WIN32
-OpenResult open_with_default_program(const fs::path& file, const std::function<void()>&) {
-    std::error_code ec;
-    const std::wstring path = fs::absolute(file, ec).wstring();
+namespace {
+
+OpenResult shell_open(const std::wstring& target) {
     // Handlers may be shell extensions that need COM on this thread.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     SHELLEXECUTEINFOW info{};
@@ -37,7 +37,7 @@ OpenResult open_with_default_program(const fs::path& file, const std::function<v
     // caller reports a missing program itself.
     info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
     info.lpVerb = L"open";
-    info.lpFile = path.c_str();
+    info.lpFile = target.c_str();
     info.nShow = SW_SHOWNORMAL;
     const bool ok = ShellExecuteExW(&info) != FALSE;
     const DWORD error = ok ? 0 : GetLastError();
@@ -46,6 +46,17 @@ OpenResult open_with_default_program(const fs::path& file, const std::function<v
     const auto code = reinterpret_cast<INT_PTR>(info.hInstApp);
     if (error == ERROR_NO_ASSOCIATION || code == SE_ERR_NOASSOC) return {Opened::no_program, {}};
     return {Opened::failed, std::system_category().message(static_cast<int>(error))};
+}
+
+}  // namespace
+
+OpenResult open_with_default_program(const fs::path& file, const std::function<void()>&) {
+    std::error_code ec;
+    return shell_open(fs::absolute(file, ec).wstring());
+}
+
+OpenResult open_address(const std::string& url, const std::function<void()>&) {
+    return shell_open(fs::u8path(url).wstring());
 }
 #else
 namespace {
@@ -64,14 +75,7 @@ OpenResult from_status(int status) {
     }
 }
 
-}  // namespace
-
-OpenResult open_with_default_program(const fs::path& file, const std::function<void()>& pump) {
-    std::error_code ec;
-    // Full, so it begins with "/": xdg-open takes nothing for an option or a URL.
-    std::string path = fs::absolute(file, ec).string();
-    if (ec) return {Opened::failed, ec.message()};
-
+OpenResult xdg_open(std::string target, const std::function<void()>& pump) {
     // The launcher and the program it starts keep off the log: their
     // messages would land in the log text (standard output of the
     // command-line tool, the window's log).
@@ -79,7 +83,7 @@ OpenResult open_with_default_program(const fs::path& file, const std::function<v
     posix_spawn_file_actions_init(&actions);
     for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
     char program[] = "xdg-open";
-    char* argv[] = {program, path.data(), nullptr};
+    char* argv[] = {program, target.data(), nullptr};
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -104,6 +108,18 @@ OpenResult open_with_default_program(const fs::path& file, const std::function<v
     }).detach();
     return {Opened::yes, {}};
 }
+
+}  // namespace
+
+OpenResult open_with_default_program(const fs::path& file, const std::function<void()>& pump) {
+    std::error_code ec;
+    // Full, so it begins with "/": xdg-open takes nothing for an option or a URL.
+    std::string path = fs::absolute(file, ec).string();
+    if (ec) return {Opened::failed, ec.message()};
+    return xdg_open(path, pump);
+}
+
+OpenResult open_address(const std::string& url, const std::function<void()>& pump) { return xdg_open(url, pump); }
 #endif
 
 }  // namespace plenvix

@@ -24,4 +24,8 @@ inline constexpr int open_wait_ms = 3000;
 // program of its type. `pump` is called while the launcher is waited for.
 OpenResult open_with_default_program(const std::filesystem::path& file, const std::function<void()>& pump = {});
 
+// Opens a web address in the default browser, the same way; the browser's
+// own messages go nowhere.
+OpenResult open_address(const std::string& url, const std::function<void()>& pump = {});
+
 }  // namespace plenvix

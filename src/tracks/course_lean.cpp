@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <limits>
 #include <utility>
@@ -20,6 +21,12 @@ constexpr std::int64_t position_half_ms = half_ms(course_lean::position_window_s
 constexpr std::int64_t sparse_position_half_ms = half_ms(course_lean::sparse_position_window_s);
 constexpr std::int64_t spline_half_ms = half_ms(course_lean::spline_window_s);
 constexpr std::int64_t track_half_ms = half_ms(course_lean::track_window_s);
+// Loggers whose clock jitters by a millisecond or two (.099, .201) would
+// make every window's filter anew; gains for times that close differ by
+// a few thousandths at most.
+constexpr std::int64_t offset_tolerance_ms = 2;
+constexpr std::int64_t hinge_step_ms = half_ms(2 * course_lean::hinge_step_s);
+constexpr std::int64_t hinge_reach_ms = half_ms(2 * course_lean::hinge_reach_s);
 // How far a fix's value looks either way: the spline's nodes each look at
 // the positions around them.
 constexpr std::int64_t reach_ms = std::max({course_half_ms, position_half_ms, spline_half_ms + track_half_ms});
@@ -80,6 +87,36 @@ std::optional<std::array<double, 4>> solve(const Moments& m, const double (&rhs)
     return std::array<double, 4>{coef[0], coef[1], coef[2], coef[3]};
 }
 
+// The inverse of a 4x4 matrix (row-major) by Gauss-Jordan elimination with
+// partial pivoting; false when it is singular.
+bool invert4(const double (&a)[16], std::array<double, 16>& out) {
+    double m[4][8];
+    for (int r = 0; r < 4; ++r) {
+        for (int q = 0; q < 4; ++q) m[r][q] = a[r * 4 + q], m[r][q + 4] = r == q;
+    }
+    for (int col = 0; col < 4; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < 4; ++r) {
+            if (std::fabs(m[r][col]) > std::fabs(m[pivot][col])) pivot = r;
+        }
+        if (!(std::fabs(m[pivot][col]) > 1e-12)) return false;
+        if (pivot != col) {
+            for (int q = 0; q < 8; ++q) std::swap(m[col][q], m[pivot][q]);
+        }
+        const double d = m[col][col];
+        for (int q = 0; q < 8; ++q) m[col][q] /= d;
+        for (int r = 0; r < 4; ++r) {
+            if (r == col) continue;
+            const double f = m[r][col];
+            for (int q = 0; q < 8; ++q) m[r][q] -= f * m[col][q];
+        }
+    }
+    for (int r = 0; r < 4; ++r) {
+        for (int q = 0; q < 4; ++q) out[r * 4 + q] = m[r][q + 4];
+    }
+    return true;
+}
+
 // Adds (sign 1) or takes out (sign -1) a point's share of the sums.
 void add_moments(Moments& m, double dt, double w) {
     double t = w;
@@ -97,59 +134,35 @@ void add_values(double (&rhs)[N], double dt, double w, double value) {
     }
 }
 
-// The gains of the values at times t (ascending) on the slope at `at` of
-// the natural cubic spline through them (t's span includes `at`). Each
-// value's gains come from a spline through a unit at its node: the slopes
-// at the nodes solve a tridiagonal system (Thomas' algorithm).
-void spline_slope_gains(const std::vector<double>& t, double at, std::vector<double>& gains,
-                        std::vector<double>& work) {
-    const std::size_t n = t.size();
-    gains.assign(n, 0.0);
-    if (n == 2) {
-        gains[0] = -1 / (t[1] - t[0]);
-        gains[1] = -gains[0];
-        return;
-    }
-    std::size_t a = 0;  // the interval [t[a], t[a + 1]] holding `at`
-    while (a + 2 < n && t[a + 1] <= at) ++a;
+// The slope at `at` of Akima's spline through the values y at times t
+// (ascending, n >= 2, t's span includes `at`). A node's slope weighs the
+// secants either side of it by how little the secants beyond them change,
+// so that where a turn's rate has a kink (a curve's ramp meets its steady
+// part) the slope follows the even side instead of swinging past it, as an
+// interpolating cubic does. `floor` is added to both weights: changes of
+// that size are the courses' noise, and where the weights are mostly noise
+// the slope is the mean of the two secants.
+double akima_slope(const double* t, const double* y, std::size_t n, double at, double floor) {
+    const long last = static_cast<long>(n) - 2;  // the last secant
+    auto secant = [&](long k) { return (y[k + 1] - y[k]) / (t[k + 1] - t[k]); };
+    // Beyond the ends the secants go on in a straight line (Akima's rule).
+    auto m = [&](long k) {
+        if (k < 0) return secant(0) + (secant(0) - secant(std::min(1L, last))) * static_cast<double>(-k);
+        if (k > last) return secant(last) + (secant(last) - secant(std::max(0L, last - 1))) * static_cast<double>(k - last);
+        return secant(k);
+    };
+    auto slope = [&](long j) {
+        const double before = std::fabs(m(j - 1) - m(j - 2)) + floor, after = std::fabs(m(j + 1) - m(j)) + floor;
+        return (after * m(j - 1) + before * m(j)) / (after + before);
+    };
+    long a = 0;  // the interval [t[a], t[a + 1]] holding `at`
+    while (a < last && t[a + 1] <= at) ++a;
     const double h = t[a + 1] - t[a], u = (at - t[a]) / h;
-    // work: sub, diag, super, rhs and the slopes, n each.
-    work.resize(5 * n);
-    double *lo = work.data(), *di = lo + n, *up = di + n, *r = up + n, *m = r + n;
-    for (std::size_t k = 0; k < n; ++k) {
-        for (std::size_t q = 0; q < n; ++q) {
-            const double y0 = q == k, y1 = q + 1 == k, ym = q == k + 1;  // y[q], y[q+1], y[q-1]
-            if (q == 0) {
-                const double h0 = t[1] - t[0];
-                lo[q] = 0, di[q] = 2 / h0, up[q] = 1 / h0, r[q] = 3 * (y1 - y0) / (h0 * h0);
-            } else if (q + 1 == n) {
-                const double hp = t[q] - t[q - 1];
-                lo[q] = 1 / hp, di[q] = 2 / hp, up[q] = 0, r[q] = 3 * (y0 - ym) / (hp * hp);
-            } else {
-                const double hp = t[q] - t[q - 1], hn = t[q + 1] - t[q];
-                lo[q] = 1 / hp, di[q] = 2 * (1 / hp + 1 / hn), up[q] = 1 / hn;
-                r[q] = 3 * ((y0 - ym) / (hp * hp) + (y1 - y0) / (hn * hn));
-            }
-        }
-        for (std::size_t q = 1; q < n; ++q) {
-            const double f = lo[q] / di[q - 1];
-            di[q] -= f * up[q - 1];
-            r[q] -= f * r[q - 1];
-        }
-        m[n - 1] = r[n - 1] / di[n - 1];
-        for (std::size_t q = n - 1; q-- > 0;) m[q] = (r[q] - up[q] * m[q + 1]) / di[q];
-        // The Hermite cubic's slope on its interval.
-        const double ya = a == k, yb = a + 1 == k;
-        gains[k] = (6 * u * u - 6 * u) / h * (ya - yb) + (3 * u * u - 4 * u + 1) * m[a] + (3 * u * u - 2 * u) * m[a + 1];
-    }
+    // The Hermite cubic's slope on its interval.
+    return (6 * u * u - 6 * u) / h * (y[a] - y[a + 1]) + (3 * u * u - 4 * u + 1) * slope(a) + (3 * u * u - 2 * u) * slope(a + 1);
 }
 
 }  // namespace
-
-std::optional<std::size_t> CourseLean::waiting() const {
-    if (next_ < samples_.size()) return samples_[next_].record;
-    return std::nullopt;
-}
 
 void CourseLean::add(std::size_t record, double record_kmh, const CourseFix& fix, DetailList& records) {
     ++count_.fixes;
@@ -197,15 +210,22 @@ void CourseLean::settle(std::int64_t until_ms, DetailList& records) {
 
 // The fit of a window's courses is a linear filter of them: its gains
 // depend only on when the window's fixes were taken, so the windows of a
-// regular log share one, made once.
+// regular log share one, made once (its times to within offset_tolerance_ms;
+// a jittering clock moves a fix in and out at the window's edges, so the
+// last few are kept).
 const CourseLean::Filter* CourseLean::course_filter(std::pair<std::size_t, std::size_t> in, std::int64_t at_ms,
                                                      double half_s) {
     const std::size_t n = in.second - in.first;
-    bool same = filter_.offsets.size() == n;
-    for (std::size_t j = 0; same && j < n; ++j) same = filter_.offsets[j] == samples_[in.first + j].ms - at_ms;
-    if (same) return filter_.valid ? &filter_ : nullptr;
+    for (const Filter& kept : filters_) {
+        bool same = kept.offsets.size() == n;
+        for (std::size_t j = 0; same && j < n; ++j) {
+            same = std::abs(kept.offsets[j] - (samples_[in.first + j].ms - at_ms)) <= offset_tolerance_ms;
+        }
+        if (same) return kept.valid ? &kept : nullptr;
+    }
 
-    Filter& f = filter_;
+    Filter& f = filters_[next_filter_];
+    next_filter_ = (next_filter_ + 1) % filters_.size();
     f.offsets.resize(n);
     f.dt.resize(n);
     f.weight.resize(n);
@@ -242,7 +262,65 @@ const CourseLean::Filter* CourseLean::course_filter(std::pair<std::size_t, std::
             f.gain[j][q] = g;
         }
     }
+    // The kinked fits: a kink at fixes hinge_step_s apart, up to hinge_reach_s
+    // from the fix, none at the two outermost fixes either side.
+    f.hinges.clear();
+    std::int64_t last = 0;
+    for (std::size_t at = 2; f.degree == 3 && at + 2 < n; ++at) {
+        if (std::abs(f.offsets[at]) > hinge_reach_ms || (!f.hinges.empty() && f.offsets[at] - last < hinge_step_ms)) continue;
+        last = f.offsets[at];
+        const double tau = f.dt[at];
+        double a[16] = {};
+        for (std::size_t j = 0; j < n; ++j) {
+            const double dt = f.dt[j], h = dt > tau ? (dt - tau) * (dt - tau) : 0.0;
+            const double b[4] = {1, dt, dt * dt, h};
+            for (int r = 0; r < 4; ++r) {
+                for (int q = 0; q < 4; ++q) a[r * 4 + q] += f.weight[j] * b[r] * b[q];
+            }
+        }
+        Filter::Hinge hinge{at, {}};
+        if (invert4(a, hinge.inverse)) f.hinges.push_back(hinge);
+    }
     return &f;
+}
+
+// The course's turn at the fix as the cubic's slope averaged with those of
+// the kinked fits (see hinge_cubic_weight). Their right-hand sides share the
+// sums of 1, dt and dt^2 and differ in the kink's column, which the sums
+// from the back of the window give for every kink in one pass.
+double CourseLean::hinge_turn(const Filter& f, std::pair<std::size_t, std::size_t> in, double from_course,
+                              double cubic_turn, double cubic_residuals) {
+    hinge_rhs_.resize(f.hinges.size());
+    double r0 = 0, r1 = 0, r2 = 0, squares = 0, weights = 0;
+    std::size_t h = f.hinges.size();
+    for (std::size_t j = in.second - in.first; j-- > 0;) {
+        const double dt = f.dt[j], w = f.weight[j];
+        const double y = (samples_[in.first + j].course - from_course) * (pi / 180), wy = w * y;
+        r0 += wy, r1 += wy * dt, r2 += wy * dt * dt;
+        squares += wy * y;
+        weights += w;
+        // The kink's column: w * y * (dt - tau)^2 over the fixes from the kink on.
+        if (h > 0 && f.hinges[h - 1].at == j) --h, hinge_rhs_[h] = r2 - 2 * dt * r1 + dt * dt * r0;
+    }
+    const double resolution = course_lean::course_resolution_deg * (pi / 180);
+    const double least = weights * resolution * resolution;
+    // Weights relative to the cubic's, so that none overflows.
+    const double cubic = std::max(cubic_residuals, least);
+    double total = course_lean::hinge_cubic_weight, sum = total * cubic_turn;
+    for (std::size_t k = 0; k < f.hinges.size(); ++k) {
+        const double* m = f.hinges[k].inverse.data();
+        const double r3 = hinge_rhs_[k], tau = f.dt[f.hinges[k].at];
+        const double x0 = m[0] * r0 + m[1] * r1 + m[2] * r2 + m[3] * r3;
+        const double x1 = m[4] * r0 + m[5] * r1 + m[6] * r2 + m[7] * r3;
+        const double x2 = m[8] * r0 + m[9] * r1 + m[10] * r2 + m[11] * r3;
+        const double x3 = m[12] * r0 + m[13] * r1 + m[14] * r2 + m[15] * r3;
+        const double residuals = std::max(squares - (x0 * r0 + x1 * r1 + x2 * r2 + x3 * r3), least);
+        const double w = (cubic / residuals) * (cubic / residuals);
+        total += w;
+        // The slope at the fix: beyond a kink before it, the second parabola's too.
+        sum += w * (tau < 0 ? x1 - 2 * tau * x3 : x1);
+    }
+    return sum / total;
 }
 
 double CourseLean::lateral_at(std::size_t i) {
@@ -324,8 +402,10 @@ double CourseLean::lateral_at(std::size_t i) {
                 if (!refit) return 0.0;
             }
             k = *refit;
+            turn_rate = k[1];
+        } else {
+            turn_rate = f->hinges.empty() ? k[1] : hinge_turn(*f, in, c.course, k[1], residuals);
         }
-        turn_rate = k[1];
     } else {
         // The positions: a polynomial through east and north over the
         // window; the turn is the cross product of velocity and acceleration.
@@ -391,7 +471,7 @@ bool CourseLean::on_track(std::size_t j) {
     return agrees;
 }
 
-// The slope of the spline through the courses around fix i that agree with
+// The slope of Akima's spline through the courses around fix i that agree with
 // the positions, up to a fix without a usable course on either side.
 double CourseLean::spline_turn(std::size_t i) {
     const Sample& c = samples_[i];
@@ -409,23 +489,14 @@ double CourseLean::spline_turn(std::size_t i) {
     // The fix inside the courses' span, which covers half the course window.
     const std::int64_t first = samples_[nodes_.front()].ms - c.ms, last = samples_[nodes_.back()].ms - c.ms;
     if (first > 0 || last < 0 || last - first < course_half_ms) return nan;
-    // The gains depend only on when the courses were taken: a regular log's
-    // windows share them, made once.
-    bool same = spline_offsets_.size() == nodes_.size();
-    for (std::size_t k = 0; same && k < nodes_.size(); ++k) same = spline_offsets_[k] == samples_[nodes_[k]].ms - c.ms;
-    if (!same) {
-        spline_offsets_.clear();
-        node_t_.clear();
-        for (std::size_t j : nodes_) {
-            spline_offsets_.push_back(samples_[j].ms - c.ms);
-            node_t_.push_back(spline_offsets_.back() / 1000.0);
-        }
-        spline_slope_gains(node_t_, 0.0, gains_, spline_work_);
+    node_t_.clear();
+    node_course_.clear();
+    for (std::size_t j : nodes_) {
+        node_t_.push_back((samples_[j].ms - c.ms) / 1000.0);
+        node_course_.push_back(samples_[j].course);
     }
-    double rate = 0;
-    const double ref = samples_[nodes_.front()].course;
-    for (std::size_t k = 0; k < nodes_.size(); ++k) rate += gains_[k] * (samples_[nodes_[k]].course - ref);
-    return rate * (pi / 180);
+    return akima_slope(node_t_.data(), node_course_.data(), nodes_.size(), 0.0, course_lean::slope_noise_deg_s) *
+           (pi / 180);
 }
 
 }  // namespace plenvix

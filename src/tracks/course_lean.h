@@ -9,7 +9,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,17 +29,43 @@ inline constexpr double position_window_s = 4.5;
 // Where that window holds fewer than cubic_from fixes: a parabola over 3 s.
 inline constexpr double sparse_position_window_s = 3.0;
 // Where the course window holds fewer than cubic_from fixes (1 and 2 Hz),
-// the turn is the slope of an interpolating spline through the courses of
-// this many seconds around the fix: a straight line through three courses
-// cuts a curve's ramp in and out (measured at 1 Hz on tight curves: 2.3
-// degrees RMS by the line, 1.45 by the spline, 1.43 by a quintic one).
+// the turn is the slope of Akima's spline through the courses of this many
+// seconds around the fix: a straight line through three courses cuts a
+// curve's ramp in and out, and an interpolating cubic spline swings past
+// the steady turn after it (measured at 1 Hz on tight curves, over eight
+// rides: 2.3 degrees RMS by the line; 1.42 by the cubic spline, the largest
+// lean 1.9 too high; 1.30 and 0.4 by Akima's).
 inline constexpr double spline_window_s = 8.0;
+// There, a change between neighbouring secants of the courses below about
+// this (degrees per second) is their noise: a 1 Hz course's noise of 0.1 to
+// 0.25 degrees makes 0.3 to 0.6; a curve's ramp ending makes 5 to 25.
+inline constexpr double slope_noise_deg_s = 3.0;
 // There, a course further than this (degrees) from the direction the
 // positions took over track_window_s around it is the receiver's noise (a
 // course swinging out and back while the positions go straight on) and
 // leaves the spline.
 inline constexpr double course_track_deg = 10.0;
 inline constexpr double track_window_s = 4.0;
+// A curve's ramp, a second or so long, bends the turn rate at both ends:
+// the cubic rounds those kinks off. So the cubic's slope is averaged with
+// those of fits that have a kink of their own (a parabola and a second
+// parabola from one of the window's fixes on), each weighed by its weighted
+// squared residuals to the power -2, the cubic's as hinge_cubic_weight
+// such fits (measured over eight rides each on tight curves, RMS error in
+// degrees by the cubic alone and with the kinked fits: 5 Hz 0.59 and 0.54,
+// 10 Hz 0.50 and 0.45, 20 Hz 0.46 and 0.40, town 0.48 and 0.44, the largest
+// lean at most 1.2 and 1.5 too high; squares to the power -1 kept most of
+// the cubic's rounding, -3 let the noise push the largest lean 1.8 too high
+// at 5 Hz, the cubic as one fit 1.6).
+inline constexpr double hinge_cubic_weight = 6.0;
+// The kinks tried: at fixes this far apart (seconds), up to hinge_reach_s
+// from the fix (a kink at every fix of a 10 Hz window did 0.01 degrees
+// better, in more than twice the time).
+inline constexpr double hinge_step_s = 0.2;
+inline constexpr double hinge_reach_s = 0.6;
+// A fit's squared residuals count at least as courses printed to 0.01
+// degrees would make them, so that an exact fit weighs no more than that.
+inline constexpr double course_resolution_deg = 0.01;
 // From this many fixes in a window on, the course is fitted by a cubic
 // (and the positions by a polynomial of position_degree); below, the
 // courses go through the spline and the positions through a parabola.
@@ -84,7 +109,10 @@ public:
     // The log has ended: the fixes still waiting get their values.
     void finish(DetailList& records);
     // The oldest record still waiting for its value.
-    std::optional<std::size_t> waiting() const;
+    std::optional<std::size_t> waiting() const {
+        if (next_ < samples_.size()) return samples_[next_].record;
+        return std::nullopt;
+    }
     const LeanCount& count() const { return count_; }
 
 private:
@@ -102,6 +130,13 @@ private:
         std::vector<std::int64_t> offsets;  // ms from the fix: the key
         std::vector<double> dt, weight;
         std::vector<std::array<double, 4>> gain;  // of c0..c3
+        // The fits with a kink at fix k of the window (degree 3 only): the
+        // inverse of the normal matrix of 1, dt, dt^2, (dt - dt[k])^2 beyond it.
+        struct Hinge {
+            std::size_t at;
+            std::array<double, 16> inverse;
+        };
+        std::vector<Hinge> hinges;
         int degree = 1;
         double lightest = 1;
         bool valid = false;
@@ -109,6 +144,8 @@ private:
     const Filter* course_filter(std::pair<std::size_t, std::size_t> window, std::int64_t at_ms, double half_s);
     double lateral_at(std::size_t i);
     double spline_turn(std::size_t i);
+    double hinge_turn(const Filter& f, std::pair<std::size_t, std::size_t> in, double from_course, double cubic_turn,
+                      double cubic_residuals);
     bool on_track(std::size_t j);
     void settle(std::int64_t until_ms, DetailList& records);
 
@@ -117,13 +154,44 @@ private:
     struct Point {
         double dt, w, value;
     };
-    std::deque<Sample> samples_;
+    // The samples still in reach, oldest first: a vector that drops its
+    // front in blocks (a deque keeps only a few samples of this size per
+    // block, and every fix's windows index it dozens of times).
+    class Samples {
+    public:
+        Sample& operator[](std::size_t k) { return v_[head_ + k]; }
+        const Sample& operator[](std::size_t k) const { return v_[head_ + k]; }
+        std::size_t size() const { return v_.size() - head_; }
+        bool empty() const { return size() == 0; }
+        const Sample& front() const { return v_[head_]; }
+        const Sample& back() const { return v_.back(); }
+        std::vector<Sample>::iterator begin() { return v_.begin() + static_cast<std::ptrdiff_t>(head_); }
+        std::vector<Sample>::reverse_iterator rbegin() { return v_.rbegin(); }
+        std::vector<Sample>::reverse_iterator rend() { return v_.rend() - static_cast<std::ptrdiff_t>(head_); }
+        void push_back(const Sample& s) { v_.push_back(s); }
+        void pop_front() {
+            if (++head_ >= 4096 && 2 * head_ >= v_.size()) {
+                v_.erase(v_.begin(), v_.begin() + static_cast<std::ptrdiff_t>(head_));
+                head_ = 0;
+            }
+        }
+        void clear() {
+            v_.clear();
+            head_ = 0;
+        }
+
+    private:
+        std::vector<Sample> v_;
+        std::size_t head_ = 0;
+    };
+    Samples samples_;
     std::vector<Point> points_;  // kept for reuse
-    // The spline's nodes, and its gains on them by their times from the fix.
+    std::vector<double> hinge_rhs_;  // likewise
+    // The spline's nodes: samples, times from the fix, courses.
     std::vector<std::size_t> nodes_;
-    std::vector<std::int64_t> spline_offsets_;
-    std::vector<double> node_t_, gains_, spline_work_;
-    Filter filter_;
+    std::vector<double> node_t_, node_course_;
+    std::array<Filter, 4> filters_;
+    std::size_t next_filter_ = 0;  // the one to make anew next
     std::size_t next_ = 0;  // the first sample without its value
     LeanCount count_;
 };

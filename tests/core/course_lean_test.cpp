@@ -90,14 +90,16 @@ TEST_F(CourseLeanRide, LeanFollowsTheTruthAtEveryRate) {
         {"10 Hz with lost fixes", {10, 2, false, true}, 1.0, 2.0},
         {"10 Hz, another ride's noise", {10, 3}, 1.0, 2.0},
         // Tighter curves and a noisier receiver.
-        // At 1 Hz and from positions alone the largest lean overshoots by up to 3 degrees.
-        {"circuit 1 Hz", {1, 1, false, false, Road::circuit, Receiver::noisy}, 1.5, 2.0},
+        // From positions alone the largest lean overshoots by up to 3 degrees.
+        {"circuit 1 Hz", {1, 1, false, false, Road::circuit, Receiver::noisy}, 1.5, 1.5},
         {"circuit 5 Hz", {5, 1, false, false, Road::circuit, Receiver::noisy}, 0.6, 1.5},
         {"circuit 10 Hz", {10, 1, false, false, Road::circuit, Receiver::noisy}, 0.5, 1.5},
         {"circuit 20 Hz", {20, 1, false, false, Road::circuit, Receiver::noisy}, 0.5, 1.5},
         {"town 10 Hz", {10, 1, false, false, Road::town, Receiver::noisy}, 0.5, 1.5},
         {"circuit 10 Hz, no course field", {10, 1, true, false, Road::circuit, Receiver::noisy}, 1.7, 3.5},
-        {"circuit 1 Hz, another noise", {1, 4, false, false, Road::circuit, Receiver::noisy}, 1.5, 2.0},
+        {"circuit 1 Hz, another noise", {1, 4, false, false, Road::circuit, Receiver::noisy}, 1.5, 1.5},
+        {"circuit 5 Hz, another noise", {5, 5, false, false, Road::circuit, Receiver::noisy}, 0.6, 1.5},
+        {"circuit 10 Hz, another noise", {10, 5, false, false, Road::circuit, Receiver::noisy}, 0.5, 1.5},
         {"circuit 10 Hz, no course, another", {10, 4, true, false, Road::circuit, Receiver::noisy}, 1.7, 3.5},
     };
     std::printf("%-34s %12s %12s %12s %12s %8s\n", "ride", "default RMS", "default peak", "course RMS",
@@ -169,6 +171,11 @@ Fed feed(const std::vector<CourseFix>& fixes, double record_kmh) {
 // turns, across north (350 -> 10 degrees) as anywhere, from the course and
 // from the positions alone; slow fixes and fixes without a time give none.
 TEST(CourseLean, SteadyCirclesGiveTheirLateralAcceleration) {
+    // A logger's clock a millisecond late now and then (.101, .401, ...).
+    auto jittering = [](std::vector<CourseFix> fixes) {
+        for (size_t k = 0; k < fixes.size(); ++k) *fixes[k].ms += k % 3 == 1 ? 1 : 0;
+        return fixes;
+    };
     struct Case {
         const char* name;
         std::vector<CourseFix> fixes;
@@ -179,6 +186,7 @@ TEST(CourseLean, SteadyCirclesGiveTheirLateralAcceleration) {
         {"right across north", circle(50, 36, 10, 12, 340, true), 36, 2.0, 0},
         {"left across north", circle(50, 36, 10, 12, 20, false), 36, -2.0, 0},
         {"right at 1 Hz", circle(80, 72, 1, 20, 90, true), 72, 5.0, 0},
+        {"left, the clock jittering", jittering(circle(50, 36, 10, 12, 20, false)), 36, -2.0, 0},
         {"no course: positions", circle(50, 36, 10, 12, 340, true, false), 36, 2.0, 121},
         {"record slower than the limit", circle(50, 36, 10, 12, 340, true), 8, 0.0, 0},
     };
@@ -260,6 +268,11 @@ TEST(CourseLean, RmcInstantInMilliseconds) {
         {"140626", "095830,5", std::nullopt},
         {"14062", "095830", std::nullopt},
         {"1406xx", "095830", std::nullopt},
+        // Past midnight, and back: each fix's own date counts.
+        {"150626", "000000.1", day + 86400 * 1000LL + 100},
+        {"140626", "235959", day + 86399 * 1000LL},
+        {"010170", "000000", 0},
+        {"311268", "000000", 36159LL * 86400 * 1000},  // 31.12.2068
     };
     for (const auto& c : cases) EXPECT_EQ(rmc_instant_ms(c.date, c.time), c.ms) << c.date << " " << c.time;
 }
@@ -308,4 +321,3 @@ TEST_F(CourseLeanRide, CommandLineMode) {
     EXPECT_EQ(plain.out.find("   Lean:"), std::string::npos);
     EXPECT_EQ(test::run_cli({"--precise-lean", "--zip", "ride.log"}, path(".")).status, 2);
 }
-

@@ -136,26 +136,47 @@ TEST_F(RunTest, LogWithoutFixKeptOrDeleted) {
     EXPECT_EQ(host.slept_ms, 0);  // deleted files get no pause, and neither got a document
 }
 
+TEST_F(RunTest, ADeletedLogGoesToTheHostsTrashWhereItHasOne) {
+    write_file(path("gone.log"), ride(3));
+    fs::create_directory(path("trash"));
+    host.trash = path("trash");
+    host.answer = true;
+    ASSERT_TRUE(run("Speed_relativ", {"gone.log"}));
+    EXPECT_EQ(host.text,
+              "\n     File: gone.log \n  working:  ... please wait ... ----- ERROR - no GPS fix found gone.log"
+              "  - moved to the trash\n"
+              "\n\n  ---  All Files are processed ---\n\n");
+    EXPECT_FALSE(fs::exists(path("gone.log")));
+    EXPECT_EQ(read_file(path("trash/gone.log")), ride(3));
+    EXPECT_TRUE(files.empty());
+}
+
 TEST_F(RunTest, QuestionWarnsAboutFixesTheTestDoesNotCount) {
     struct Case {
         const char* name;
         std::string log;
         const char* question;  // how it begins
+        Answer preset;         // what Return answers
     } cases[] = {
         {"dgps.log", ride(30, 2),
          "No GPS-Fix in NMEA-Log found.\nShould the file be deleted?\ndgps.log\nNote: the log holds 30 GGA sentences"
-         " with a fix (quality 1 or 2) that this test does not count"},
+         " with a fix (quality 1 or 2) that this test does not count",
+         Answer::no},
         // Renamed without a new checksum: every GGA's is wrong, so none is
         // checked, and the reading of every talker would read them.
         {"gn.log", ride(30, 1, "GN"),
-         "No GPS-Fix in NMEA-Log found.\nThe log holds 30 GGA sentences with a fix of other talkers"},
+         "No GPS-Fix in NMEA-Log found.\nThe log holds 30 GGA sentences with a fix of other talkers", Answer::no},
+        // Nothing worth keeping: Return deletes, as it always did.
+        {"nofix.log", ride(30, 0), "No GPS-Fix in NMEA-Log found.\nShould the file be deleted?\nnofix.log", Answer::yes},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         host = test::RecordingHost{};
         write_file(path(c.name), c.log);
         ASSERT_TRUE(run("Speed_relativ", {c.name}));
         ASSERT_EQ(host.questions.size(), 1u);
         EXPECT_EQ(host.questions[0].substr(0, std::string(c.question).size()), c.question);
+        EXPECT_EQ(host.presets, std::vector<Answer>{c.preset});
     }
 }
 

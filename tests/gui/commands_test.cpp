@@ -8,6 +8,8 @@
 #include <glib.h>
 #endif
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -43,12 +45,16 @@ protected:
 };
 
 TEST_F(Commands, CommandLineFilesAreMadeFullAndListedSorted) {
+    write_file(path("a.log"), "");
+    write_file(path("b.log"), "");
     start({"/opt/plenvix-converter", "b.log", "a.log"});
     EXPECT_EQ(log_after_banner(), listing_b_a);
     EXPECT_EQ(panel->files(), full({"a.log", "b.log"}));
 }
 
 TEST_F(Commands, ChooseFilesAdoptsTheDialogsChoiceAndACancelChangesNothing) {
+    write_file(path("a.log"), "");
+    write_file(path("b.log"), "");
     start();
     dialogs.choices.push_back(full({"b.log", "a.log"}));
     press(panel->Choose_Button);
@@ -65,10 +71,43 @@ TEST_F(Commands, ChooseFilesAdoptsTheDialogsChoiceAndACancelChangesNothing) {
 }
 
 TEST_F(Commands, DroppedFilesAreAdoptedLikeChosenOnes) {
+    write_file(path("a.log"), "");
+    write_file(path("b.log"), "");
     start();
     EXPECT_TRUE(drop(full({"b.log", "a.log"})));
     EXPECT_EQ(log_after_banner(), listing_b_a);
     EXPECT_EQ(panel->files(), full({"a.log", "b.log"}));
+}
+
+// A folder, a missing file or a pipe among the names stops no run: the list
+// holds the files that can be read and the log says what it left out.
+TEST_F(Commands, TheListTakesTheFilesThatCanBeReadAndSaysWhatItLeftOut) {
+    write_file(path("a.log"), nmea_log());
+    write_file(path("b.log"), nmea_log());
+    fs::create_directory(path("day1"));
+    ASSERT_EQ(mkfifo(path("pipe.log").c_str(), 0600), 0);
+    start({"/opt/plenvix-converter", "missing.log", "day1/", "b.log", "pipe.log", "a.log"});
+    EXPECT_EQ(log_after_banner(),
+              "choosen Files:\n\n"
+              "  a.log\n"
+              "  b.log\n"
+              "  left out: day1 (a folder)\n"
+              "  left out: missing.log (not found)\n"
+              "  left out: pipe.log (not a regular file)\n"
+              "\n\n");
+    EXPECT_EQ(panel->files(), full({"a.log", "b.log"}));
+
+    std::string before = log_text();
+    EXPECT_TRUE(drop(full({"day1", "gone.log"})));  // nothing to take
+    EXPECT_EQ(log_text().substr(before.size()),
+              "choosen Files:\n\n  left out: day1 (a folder)\n  left out: gone.log (not found)\n\n\n");
+    EXPECT_TRUE(panel->files().empty());
+
+    EXPECT_TRUE(drop(full({"b.log", "day1", "a.log"})));
+    press(panel->Berechnen_Button);
+    EXPECT_NE(log_text().find(run_closing), std::string::npos) << log_text();
+    EXPECT_TRUE(fs::exists(path("a_Details_Sp_Sp.kml")));
+    EXPECT_TRUE(fs::exists(path("b_Details_Sp_Sp.kml")));
 }
 
 TEST_F(Commands, StartWithNoFilesOpensTheDialogFirst) {
@@ -222,7 +261,9 @@ TEST_F(Commands, TheCloseBoxClosesAnIdleWindowTheUsualWay) {
 }
 
 TEST_F(Commands, AFailedRunLeavesTheWindowUsable) {
+    write_file(path("missing.log"), nmea_log());
     start({"/opt/plenvix-converter", "missing.log"});
+    fs::remove(path("missing.log"));  // gone after it was listed
     press(panel->Berechnen_Button);
     EXPECT_NE(log_text().find("\n     File: missing.log \n  working:  ... please wait ...\nError: "), std::string::npos);
     EXPECT_EQ(log_text().find("All Files are processed"), std::string::npos);

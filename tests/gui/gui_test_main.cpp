@@ -3,6 +3,7 @@
 // pump and wxUIActionSimulator have something to dispatch with.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -11,6 +12,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "app/gui/toolkit_diagnostics.h"
@@ -81,6 +83,14 @@ int main(int argc, char** argv) {
     setenv("NO_AT_BRIDGE", "1", 0);
     setenv("TZ", "Europe/Vienna", 0);
     tzset();
+    // A trash of the tests' own, where the window's deleted logs land (GIO
+    // reads the variable once, so it is set before the toolkit starts).
+    char data_home[] = "/tmp/plenvix-gui-data-XXXXXX";
+    if (!mkdtemp(data_home)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    setenv("XDG_DATA_HOME", data_home, 1);
 
     wxSetAssertHandler(fail_on_assert);
     wxApp::SetInstance(new wxApp);
@@ -96,5 +106,7 @@ int main(int argc, char** argv) {
         status = RUN_ALL_TESTS();
     }
     wxEntryCleanup();
+    std::error_code ec;
+    std::filesystem::remove_all(data_home, ec);
     return status;
 }

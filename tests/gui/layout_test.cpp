@@ -4,18 +4,24 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/gauge.h>
+#include <wx/settings.h>
 #include <wx/hyperlink.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
 #endif
 
+#include <algorithm>
+
 #include "app/gui/banner.h"
+#include "app/gui/panel_style.h"
 #include "build_settings.h"
 #include "window_fixture.h"
 
@@ -56,14 +62,35 @@ const Expected table[] = {
     {is<wxButton>, "Exit_Button", "Exit", 210, 245, 130, 20},
 };
 
-class Layout : public WindowTest {};
+class Layout : public WindowTest {
+protected:
+    // The panel's children in the order they were made. wx keeps its list
+    // of children in Tab order; GTK keeps the order in which they were added.
+    std::vector<wxWindow*> in_creation_order() const {
+        std::vector<wxWindow*> out;
+        GList* made = gtk_container_get_children(GTK_CONTAINER(panel->GetHandle()));
+        for (GList* k = made; k; k = k->next) {
+            for (wxWindow* w : panel->GetChildren()) {
+                if (w->GetHandle() == k->data) out.push_back(w);
+            }
+        }
+        g_list_free(made);
+        EXPECT_EQ(out.size(), panel->GetChildren().size());
+        return out;
+    }
+};
+
+std::string shown_text(wxWindow* w) {
+    auto* combo = dynamic_cast<wxComboBox*>(w);
+    return (combo ? combo->GetValue() : wxControl::RemoveMnemonics(w->GetLabel())).utf8_string();
+}
 
 TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
     start();
-    const wxWindowList& children = panel->GetChildren();
-    // Then the gauge and the controls of the free area: six boxes, the box
-    // for the laps and its track file button.
-    ASSERT_EQ(children.size(), std::size(table) + 9);
+    const std::vector<wxWindow*> children = in_creation_order();
+    // Then the frame of further options with its seven boxes, the track
+    // file button and the gauge.
+    ASSERT_EQ(children.size(), std::size(table) + 10);
     std::size_t k = 0;
     for (wxWindow* w : children) {
         if (k == std::size(table)) break;
@@ -74,8 +101,7 @@ TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
             EXPECT_EQ(w->GetName().utf8_string(), e.name);
         }
         if (e.label) {
-            auto* combo = dynamic_cast<wxComboBox*>(w);
-            EXPECT_EQ((combo ? combo->GetValue() : w->GetLabel()).utf8_string(), e.label);
+            EXPECT_EQ(shown_text(w), e.label);
         }
         EXPECT_EQ(w->GetPosition(), wxPoint(e.x, e.y));
         if (e.w != -1) {
@@ -86,125 +112,93 @@ TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
         }
         EXPECT_GT(w->GetSize().x, 0);
     }
+}
 
-    // The gauge sits right of "Additional features", clear of every control.
-    wxRect gauge = panel->gauge->GetRect();
-    EXPECT_GT(gauge.GetLeft(), 200 + 150);
-    for (wxWindow* w : children) {
-        if (w != panel->gauge) {
-            EXPECT_FALSE(gauge.Intersects(w->GetRect())) << w->GetLabel();
+// Right of "Additional features", as tall as it: a frame that holds what
+// else a run draws (a grid: Statistik and Profil, then Runden with its track
+// file and Bericht), how it reads the log, and what follows a command.
+TEST_F(Layout, FurtherOptionsStandInAFrameOfTheirOwn) {
+    start();
+    const std::vector<wxWindow*> children = in_creation_order();
+    auto* frame_box = dynamic_cast<wxStaticBox*>(children.at(std::size(table)));
+    ASSERT_NE(frame_box, nullptr);
+    EXPECT_EQ(frame_box->GetLabel(), "More options");
+    EXPECT_EQ(frame_box->GetRect(), wxRect(360, 50, 420, 160));
+
+    struct Place {
+        wxWindow* w;
+        const char* text;
+        int x, y;
+    };
+    const Place places[] = {
+        {panel->Statistik, "Statistik", 370, 70},
+        {panel->Profil, "Profil", 370, 95},
+        {panel->Runden, "Runden", 470, 70},
+        {panel->Strecke_Button, "Strecke ...", 550, 67},
+        {panel->Bericht, "Bericht", 470, 95},
+        {panel->Schraeglage_Kurs, "Schr\xC3\xA4glage aus Kurs", 370, 125},
+        {panel->Alle_Empfaenger, "Alle Empf\xC3\xA4nger (GN, GL, GA, BD)", 370, 150},
+        {panel->Ergebnis_oeffnen, "Ergebnis \xC3\xB6" "ffnen", 370, 180},
+    };
+    std::size_t k = std::size(table) + 1;
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.text);
+        EXPECT_EQ(children.at(k++), p.w);  // made in this order
+        EXPECT_EQ(shown_text(p.w), p.text);
+        EXPECT_EQ(p.w->GetPosition(), wxPoint(p.x, p.y));
+        if (auto* box = dynamic_cast<wxCheckBox*>(p.w)) {
+            EXPECT_FALSE(box->GetValue());
+        }
+        EXPECT_TRUE(frame_box->GetRect().Contains(p.w->GetRect()));
+    }
+    EXPECT_EQ(panel->Strecke_Button->GetSize(), wxSize(100, 20));
+    EXPECT_GT(panel->Strecke_Button->GetPosition().x, panel->Runden->GetRect().GetRight());
+
+    // The gauge in the row of Start and Exit, as wide as the frame above it.
+    EXPECT_EQ(children.back(), panel->gauge);
+    EXPECT_EQ(panel->gauge->GetRect(), wxRect(360, 245, 420, 20));
+}
+
+// The fixed places hold at the desktop's font and at a larger one (the
+// suite runs a second time with a 13 pt desktop font): each control inside
+// the panel, none lying across another (a frame holds its controls whole),
+// each text whole in its control.
+TEST_F(Layout, EveryControlFitsItsPlace) {
+    start();
+    settle(100);
+    const wxRect inside(wxPoint(0, 0), panel->GetClientSize());
+    const std::vector<wxWindow*> children = in_creation_order();
+    for (std::size_t a = 0; a < children.size(); ++a) {
+        wxWindow* w = children[a];
+        const wxRect r = w->GetRect();
+        SCOPED_TRACE(shown_text(w) + " " + w->GetName().utf8_string());
+        EXPECT_TRUE(inside.Contains(r)) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        if (dynamic_cast<wxCheckBox*>(w) || dynamic_cast<wxStaticText*>(w)) {
+            // Sized to its text; at its best size it shows it whole.
+            EXPECT_GE(r.width, w->GetBestSize().x);
+            EXPECT_GE(r.height, w->GetBestSize().y);
+        }
+        if (dynamic_cast<wxButton*>(w) || dynamic_cast<wxStaticBox*>(w)) {
+            // A fixed width: the text with room on either side.
+            const int text = w->GetTextExtent(wxControl::RemoveMnemonics(w->GetLabel())).x;
+            EXPECT_LE(text + 16, r.width) << "text " << text;
+        }
+        for (std::size_t b = a + 1; b < children.size(); ++b) {
+            const wxRect o = children[b]->GetRect();
+            const bool frame = dynamic_cast<wxStaticBox*>(w) || dynamic_cast<wxStaticBox*>(children[b]);
+            if (frame && (r.Contains(o) || o.Contains(r))) continue;
+            EXPECT_FALSE(r.Intersects(o)) << "lies across " << shown_text(children[b]) << " "
+                                          << children[b]->GetName().utf8_string() << " (" << r.x << "," << r.y
+                                          << " " << r.width << "x" << r.height << " and " << o.x << "," << o.y
+                                          << " " << o.width << "x" << o.height << ")";
         }
     }
-
-    // The two boxes right of "Additional features", below the gauge, above
-    // the log, each label whole and clear of every other control; the area
-    // under "Additional features" stays free.
-    for (wxCheckBox* box : {panel->Statistik, panel->Profil, panel->Runden}) {
-        SCOPED_TRACE(box->GetName().utf8_string());
-        EXPECT_FALSE(box->GetValue());
-        wxRect r = box->GetRect();
-        EXPECT_GT(r.GetLeft(), 200 + 150);
-        EXPECT_GT(r.GetTop(), gauge.GetBottom());
-        EXPECT_LT(r.GetBottom(), 50 + 120);
-        EXPECT_GE(r.GetWidth(), box->GetBestSize().x);
-        for (wxWindow* w : children) {
-            if (w != box) {
-                EXPECT_FALSE(r.Intersects(w->GetRect())) << w->GetLabel();
-            }
-        }
-    }
-    EXPECT_EQ(panel->Statistik->GetLabel(), "Statistik");
-    EXPECT_EQ(panel->Profil->GetLabel(), "Profil");
-    EXPECT_EQ(panel->Runden->GetLabel(), "Runden");
-    EXPECT_EQ(panel->Runden->GetPosition(), wxPoint(460, 100));
-
-    // The track file button beside the box for the laps, at its size, clear
-    // of every other control.
-    {
-        wxButton* track = panel->Strecke_Button;
-        EXPECT_EQ(track->GetLabel(), "Strecke ...");
-        EXPECT_EQ(track->GetRect(), wxRect(540, 97, 100, 20));
-        EXPECT_GT(track->GetRect().GetLeft(), panel->Runden->GetRect().GetRight());
-        for (wxWindow* w : children) {
-            if (w != track) {
-                EXPECT_FALSE(track->GetRect().Intersects(w->GetRect())) << w->GetLabel();
-            }
-        }
-    }
-
-    // The box for the lean from the course: right of "Additional features",
-    // below the two, above the log, its label whole and clear of the rest.
-    {
-        wxCheckBox* lean = panel->Schraeglage_Kurs;
-        EXPECT_EQ(lean->GetLabel().utf8_string(), "Schr\xC3\xA4glage aus Kurs");
-        EXPECT_FALSE(lean->GetValue());
-        wxRect r = lean->GetRect();
-        EXPECT_GT(r.GetLeft(), 200 + 150);
-        EXPECT_GT(r.GetTop(), panel->Profil->GetRect().GetBottom());
-        EXPECT_LT(r.GetBottom(), 280);
-        EXPECT_GE(r.GetWidth(), lean->GetBestSize().x);
-        for (wxWindow* w : children) {
-            if (w != lean) {
-                EXPECT_FALSE(r.Intersects(w->GetRect())) << w->GetLabel();
-            }
-        }
-    }
-
-    // The box for every talker: below "Additional features", above the log,
-    // with its whole label clear of every other control.
-    wxCheckBox* box = panel->Alle_Empfaenger;
-    EXPECT_EQ(box->GetName(), "Alle_Empfaenger");
-    EXPECT_EQ(box->GetLabel().utf8_string(), "Alle Empf\xC3\xA4nger (GN, GL, GA, BD)");
-    EXPECT_FALSE(box->GetValue());
-    wxRect r = box->GetRect();
-    EXPECT_GE(r.GetTop(), 50 + 120);
-    EXPECT_LE(r.GetBottom(), 280);
-    EXPECT_LE(r.GetRight(), panel->GetClientSize().x);
-    EXPECT_GE(r.GetWidth(), box->GetBestSize().x);  // the label is not cut
-    for (wxWindow* w : children) {
-        if (w != box) {
-            EXPECT_FALSE(r.Intersects(w->GetRect())) << w->GetLabel();
-        }
-    }
-
-    // The box for the ride report: beside Profil, under the box for the laps,
-    // its label whole and clear of every other control.
-    {
-        wxCheckBox* report = panel->Bericht;
-        EXPECT_EQ(report->GetName(), "Bericht");
-        EXPECT_EQ(report->GetLabel(), "Bericht");
-        EXPECT_FALSE(report->GetValue());
-        EXPECT_EQ(report->GetPosition(), wxPoint(460, 125));
-        const wxRect b = report->GetRect();
-        EXPECT_GT(b.GetLeft(), panel->Statistik->GetRect().GetRight());
-        EXPECT_GT(b.GetTop(), gauge.GetBottom());
-        EXPECT_LE(b.GetRight(), panel->GetClientSize().x);
-        EXPECT_GE(b.GetWidth(), report->GetBestSize().x);
-        for (wxWindow* w : children) {
-            if (w != report) {
-                EXPECT_FALSE(b.Intersects(w->GetRect())) << w->GetLabel();
-            }
-        }
-    }
-
-    // The box for opening the outputs, made last: in the column of the
-    // boxes right of "Additional features", below the label of the box for
-    // every talker, above the log; its label whole and clear of every other
-    // control.
-    wxCheckBox* open = panel->Ergebnis_oeffnen;
-    EXPECT_EQ(open, children.back());
-    EXPECT_EQ(open->GetName(), "Ergebnis_oeffnen");
-    EXPECT_EQ(open->GetLabel().utf8_string(), "Ergebnis \xC3\xB6" "ffnen");
-    EXPECT_FALSE(open->GetValue());
-    EXPECT_EQ(open->GetPosition(), wxPoint(360, 210));
-    const wxRect o = open->GetRect();
-    EXPECT_LE(o.GetBottom(), 280);
-    EXPECT_LE(o.GetRight(), panel->GetClientSize().x);
-    EXPECT_GE(o.GetWidth(), open->GetBestSize().x);
-    for (wxWindow* w : children) {
-        if (w != open) {
-            EXPECT_FALSE(o.Intersects(w->GetRect())) << w->GetLabel();
-        }
+    // The larger desktop font reaches the panel's controls only up to the
+    // size their places were made for.
+    EXPECT_LE(panel->Gesch->GetFont().GetFractionalPointSize(), fixed_places_points);
+    if (const char* points = std::getenv("PLENVIX_TEST_DESKTOP_POINTS")) {
+        // The run with the larger desktop font has it indeed.
+        EXPECT_EQ(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize(), std::atoi(points));
     }
 }
 
@@ -275,7 +269,7 @@ TEST_F(Layout, LogFaceIsServedByAMetricCompatibleStandIn) {
     EXPECT_NE(std::string(buf, n).find("Liberation Mono"), std::string::npos) << buf;
 }
 
-TEST_F(Layout, FrameTitlePlaceAndSizeAndNothingMovesOnResize) {
+TEST_F(Layout, FrameTitlePlaceAndSizeAndOnlyTheLogFollowsTheFrame) {
     start({"/somewhere/logtool.2.exe"});
     EXPECT_EQ(frame->GetTitle().utf8_string(), "logtool.2");
     EXPECT_EQ(frame->GetParent(), nullptr);
@@ -289,12 +283,76 @@ TEST_F(Layout, FrameTitlePlaceAndSizeAndNothingMovesOnResize) {
 
     EXPECT_EQ(log_text(), make_Banner("logtool.2") + "\n");
 
-    frame->SetSize(1000, 800);
-    settle(50);
-    EXPECT_EQ(panel->GetSize(), frame->GetClientSize());
-    EXPECT_EQ(panel->Exit_Button->GetPosition(), wxPoint(210, 245));
-    EXPECT_EQ(panel->logger->GetSize(), wxSize(780, 380));
+    // Larger (as when maximised): the log takes the new room, every other
+    // control stays where it is; smaller: the log gives it back, down to a
+    // least size that still shows every control.
+    std::map<wxWindow*, wxRect> before;
+    for (wxWindow* w : panel->GetChildren()) before[w] = w->GetRect();
+    struct Case {
+        wxSize frame, log;
+    };
+    for (const Case& c : {Case{{1000, 800}, {980, 480}}, Case{{800, 500}, {780, 180}}, Case{{800, 700}, {780, 380}},
+                          Case{{700, 300}, {780, 100}}}) {
+        SCOPED_TRACE(std::to_string(c.frame.x) + "x" + std::to_string(c.frame.y));
+        frame->SetSize(c.frame);
+        settle(50);
+        EXPECT_EQ(panel->GetSize(), frame->GetClientSize());
+        EXPECT_EQ(panel->logger->GetRect(), wxRect(wxPoint(5, 280), c.log));
+        for (wxWindow* w : panel->GetChildren()) {
+            if (w != panel->logger) {
+                EXPECT_EQ(w->GetRect(), before[w]) << w->GetName();
+            }
+        }
+    }
+    // The least size shows every control whole.
+    EXPECT_EQ(frame->GetSize(), wxSize(800, 420));
 }
+
+// A work area smaller than the frame at its place (a small screen, or a
+// large scale on a common one): the frame becomes shorter and narrower where
+// it is, and moves only where even its least size would not fit.
+TEST_F(Layout, TheFrameFitsTheDisplaysWorkArea) {
+    struct Case {
+        wxRect area, frame;
+    };
+    const Case cases[] = {
+        {{0, 0, 1280, 1024}, {200, 100, 800, 700}},  // room enough: as published
+        {{0, 0, 1024, 600}, {200, 100, 800, 500}},
+        {{0, 0, 1024, 568}, {200, 100, 800, 468}},   // a task bar of 32 below
+        {{0, 0, 900, 1024}, {100, 100, 800, 700}},   // too narrow: moved left, as wide as ever
+        {{0, 0, 1024, 450}, {200, 30, 800, 420}},    // lower than the least size: moved up
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.area.width) + "x" + std::to_string(c.area.height));
+        start();
+        std::map<wxWindow*, wxRect> before;
+        for (wxWindow* w : panel->GetChildren()) before[w] = w->GetRect();
+        frame->fit_into(c.area);
+        settle(50);
+        EXPECT_EQ(frame->GetRect(), c.frame);
+        EXPECT_LE(panel->logger->GetScreenRect().GetBottom(), c.area.GetBottom());
+        for (wxWindow* w : panel->GetChildren()) {
+            if (w != panel->logger) {
+                EXPECT_EQ(w->GetRect(), before[w]) << w->GetName();
+            }
+        }
+        delete frame;
+        frame = nullptr;
+        settle(10);
+    }
+}
+
+#ifdef __WXGTK__
+// GTK's theme draws a gauge as a line of a few pixels whatever its height:
+// the panel's style gives its trough the gauge's height.
+TEST_F(Layout, TheGaugeIsDrawnAsABarOnGtk) {
+    start();
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_height(panel->gauge->GetHandle(), &minimum, &natural);
+    EXPECT_GE(minimum, 16);
+    EXPECT_LE(minimum, panel->gauge->GetSize().y);
+}
+#endif
 
 }  // namespace
 }  // namespace plenvix::test

@@ -60,6 +60,8 @@ protected:
 };
 
 TEST_F(SingleWindow, ASecondStartHandsItsFilesOverAndEnds) {
+    std::filesystem::create_directories(path("sub"));
+    for (const char* name : {"a.log", "b.log", "c.log", "sub/d.log"}) write_file(path(name), "$GPTXT,a log\n");
     start({"/opt/plenvix-converter", "a.log"});
     SingleInstance instance;
     instance.serve(frame);
@@ -78,7 +80,6 @@ TEST_F(SingleWindow, ASecondStartHandsItsFilesOverAndEnds) {
     SecondStart bare(dir_, {});
     ASSERT_TRUE(wait_until([&] { return bare.ended(); }, 15000));
     EXPECT_EQ(bare.status, 0);
-    std::filesystem::create_directories(path("sub"));
     SecondStart third(dir_ / "sub", {"../c.log", "d.log"});
     ASSERT_TRUE(wait_until([&] { return third.ended(); }, 15000));
     EXPECT_EQ(third.status, 0);
@@ -88,6 +89,7 @@ TEST_F(SingleWindow, ASecondStartHandsItsFilesOverAndEnds) {
 }
 
 TEST_F(SingleWindow, FilesHandedOverDuringACommandAreListedAfterIt) {
+    write_file(path("b.log"), "$GPTXT,a log\n");
     start();
     SingleInstance instance;
     instance.serve(frame);

@@ -46,6 +46,27 @@ TEST_F(RealClicks, BoxesAndButtonsAnswerTheMouse) {
     EXPECT_TRUE(wait_until([&] { return ended == std::vector<int>{0}; }));
 }
 
+// During a command only Exit is enabled; after it the focus must not stay
+// there, or the next Return quits the program.
+TEST_F(RealClicks, AfterACommandTheFocusIsBackOnItsButton) {
+    write_file(path("track.log"), nmea_log());
+    start({"/opt/plenvix/plenvix-converter", "track.log"});
+    for (wxButton* button : {panel->Berechnen_Button, panel->Choose_Button, panel->Zip_Button, panel->Strecke_Button}) {
+        SCOPED_TRACE(button->GetLabel().utf8_string());
+        const std::size_t opened = dialogs.opened.size();
+        click_on(button);
+        // Start uses the listed file; the others' dialogs are cancelled.
+        EXPECT_TRUE(wait_until([&] {
+            return button == panel->Berechnen_Button ? log_text().find("All Files are processed") != std::string::npos
+                                                     : dialogs.opened.size() == opened + 1;
+        }));
+        settle(100);
+        EXPECT_FALSE(panel->busy());
+        EXPECT_EQ(wxWindow::FindFocus(), button);
+    }
+    EXPECT_TRUE(ended.empty());
+}
+
 TEST_F(RealClicks, StartRunsAndTheWindowIsPhotographedAfterwards) {
     write_file(path("track.log"), nmea_log());
     write_file(path("empty.log"), "no fix\n");

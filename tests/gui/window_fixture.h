@@ -21,11 +21,30 @@ struct FakeDialogs : Dialogs {
     std::deque<std::optional<std::vector<std::string>>> choices;
     std::function<void()> while_open;  // runs while a file dialog is "open"
     std::vector<std::string> questions;
+    std::vector<Answer> presets;  // each question's default button
     std::function<bool(const std::string&)> answer = [](const std::string&) { return false; };
+    // The window ended the open question: as a real dialog, it then says No.
+    int questions_ended = 0;
+    bool asking = false;
+    // The question whether to stop, and its answer (Yes, the default).
+    std::vector<std::string> stop_questions;
+    std::function<bool()> stop_answer = [] { return true; };
 
-    bool ask_yes_no(const std::string& message) override {
+    bool ask_yes_no(const std::string& message, Answer preset) override {
         questions.push_back(message);
-        return answer(message);
+        presets.push_back(preset);
+        asking = true;
+        const int ended = questions_ended;
+        const bool yes = answer(message);
+        asking = false;
+        return yes && questions_ended == ended;
+    }
+    void end_question() override {
+        if (asking) ++questions_ended;
+    }
+    bool ask_to_stop(const std::string& message) override {
+        stop_questions.push_back(message);
+        return stop_answer();
     }
     std::optional<std::vector<std::string>> open_files(const std::string& title, const std::string& wildcard) override {
         opened.push_back({title, wildcard});

@@ -15,12 +15,14 @@ const std::vector<std::string> output_mime_types = {
     "application/zip", "application/gpx+xml",      "application/vnd.google-earth.kmz",
 };
 
-StandInOpener::StandInOpener(const fs::path& dir, const std::vector<std::string>& mime_types)
+StandInOpener::StandInOpener(const fs::path& dir, const std::vector<std::string>& mime_types, const std::string& says)
     : record_(dir / "opened.txt") {
     const fs::path config = dir / "config", data = dir / "data", none = dir / "none";
     for (const fs::path& d : {config, data / "applications", none}) fs::create_directories(d);
     const fs::path script = dir / "record-open";
-    write_file(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >>'" + record_.string() + "'\n");
+    std::string body = "#!/bin/sh\n";
+    if (!says.empty()) body += "echo '" + says + "'\necho '" + says + "' >&2\n";
+    write_file(script, body + "printf '%s\\n' \"$1\" >>'" + record_.string() + "'\n");
     fs::permissions(script, fs::perms::owner_all);
     write_file(data / "applications" / "plenvix-stand-in.desktop",
                "[Desktop Entry]\nType=Application\nName=Stand-in\nExec=" + script.string() + " %f\n");

@@ -15,7 +15,10 @@ public:
     // Handles `mime_types` (none: no type has a program); the scratch files
     // go into `dir`. Sets the environment that this process and its
     // children see, until the destructor restores it.
-    StandInOpener(const std::filesystem::path& dir, const std::vector<std::string>& mime_types);
+    // The script also writes `says` to its standard output and error, as
+    // chatty programs do.
+    StandInOpener(const std::filesystem::path& dir, const std::vector<std::string>& mime_types,
+                  const std::string& says = {});
     ~StandInOpener();
     StandInOpener(const StandInOpener&) = delete;
     StandInOpener& operator=(const StandInOpener&) = delete;

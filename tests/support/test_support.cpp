@@ -127,15 +127,26 @@ CliResult run_cli(const std::vector<std::string>& args, const fs::path& cwd) {
     si.hStdError = e;
     PROCESS_INFORMATION pi{};
     int status = -1;
-    if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &si, &pi)) {
+    std::string why_not;
+    // Under wine a start now and then fails while the server is busy; a
+    // start that never happened says nothing about the program.
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        if (attempt > 0) Sleep(500);
+        started = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &si, &pi);
+        if (!started) why_not += "CreateProcess failed with error " + std::to_string(GetLastError()) + "\n";
+    }
+    if (started) {
+        why_not.clear();
         WaitForSingleObject(pi.hProcess, INFINITE);
         DWORD code = 0;
         if (GetExitCodeProcess(pi.hProcess, &code)) status = static_cast<int>(code);
+        else why_not += "GetExitCodeProcess failed with error " + std::to_string(GetLastError()) + "\n";
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
     }
     for (HANDLE h : {in, o, e}) CloseHandle(h);
-    CliResult r{status, without_cr(read_file(out)), without_cr(read_file(err))};
+    CliResult r{status, without_cr(read_file(out)), why_not + without_cr(read_file(err))};
     fs::remove(out);
     fs::remove(err);
     return r;

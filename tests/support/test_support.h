@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,10 @@ struct RecordingHost : Host {
     std::string text;    // log text and error reports, in order
     std::string errors;  // error reports alone
     std::vector<std::string> questions;
+    std::vector<Answer> presets;  // each question's default button
     bool answer = false;
+    // A stand-in trash: when set, files moved to the trash land in it.
+    std::optional<std::filesystem::path> trash;
     int pumps = 0;
     int slept_ms = 0;
     void write(std::string_view t) override { text += t; }
@@ -44,9 +48,15 @@ struct RecordingHost : Host {
         errors += t;
     }
     void pump() override { ++pumps; }
-    bool ask_yes_no(std::string_view m) override {
+    bool ask_yes_no(std::string_view m, Answer preset) override {
         questions.emplace_back(m);
+        presets.push_back(preset);
         return answer;
+    }
+    bool move_to_trash(const std::filesystem::path& file) override {
+        if (!trash) return false;
+        std::filesystem::rename(file, *trash / file.filename());
+        return true;
     }
     void sleep_ms(int ms) override { slept_ms += ms; }
 };

@@ -1,14 +1,16 @@
 // panel_places TABLE PICTURE.bmp: builds the window as the program does, at
 // the display's DPI, and writes where the panel put each of its children:
 // TABLE gets the line "dpi N" (the panel's DPI) and then one line per child
-// in creation order, tab-separated: class, name, text, x, y, width, height,
-// and the width and height the code asked for (-1 where it left the
-// control's default; the toolkit keeps the asked size as the minimum).
+// in Tab order, tab-separated: class, name, text (without its Alt letter's
+// "&"), x, y, width, height, the width and height the code asked for (-1
+// where it left the control's default; the toolkit keeps the asked size as
+// the minimum), and the best width and height for the control's text.
 // PICTURE gets the frame as the screen shows it. tests/windows/same_places.py
 // compares the tables of two DPI values.
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/combobox.h>
+#include <wx/control.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/log.h>
@@ -26,7 +28,9 @@
 namespace {
 
 struct NoDialogs : plenvix::Dialogs {
-    bool ask_yes_no(const std::string&) override { return false; }
+    bool ask_yes_no(const std::string&, plenvix::Answer) override { return false; }
+    void end_question() override {}
+    bool ask_to_stop(const std::string&) override { return true; }
     std::optional<std::vector<std::string>> open_files(const std::string&, const std::string&) override {
         return std::nullopt;
     }
@@ -59,9 +63,11 @@ void write_table(const plenvix::Converter_GUI& panel, const wxString& path) {
         const auto* combo = dynamic_cast<const wxComboBox*>(w);
         const wxRect r = w->GetRect();
         const wxSize asked = w->GetMinSize();
-        std::fprintf(f, "%s\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%d\n", cell(w->GetClassInfo()->GetClassName()).c_str(),
-                     cell(w->GetName()).c_str(), cell(combo ? combo->GetValue() : w->GetLabel()).c_str(), r.x, r.y,
-                     r.width, r.height, asked.x, asked.y);
+        const wxSize best = w->GetBestSize();
+        std::fprintf(f, "%s\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n",
+                     cell(w->GetClassInfo()->GetClassName()).c_str(), cell(w->GetName()).c_str(),
+                     cell(combo ? combo->GetValue() : wxControl::RemoveMnemonics(w->GetLabel())).c_str(), r.x, r.y,
+                     r.width, r.height, asked.x, asked.y, best.x, best.y);
     }
     if (std::fclose(f) != 0) fail("cannot write " + path.utf8_string());
 }

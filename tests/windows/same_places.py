@@ -7,8 +7,9 @@ published with. TABLE_SCALED, taken at another DPI: the same children in the
 same order, each at its 96-DPI place scaled by DPI / 96 as the toolkit rounds
 it, and at its 96-DPI size scaled wherever the code gives the size (other
 sizes the toolkit fits to the text, in fonts that don't grow by the same
-factor). In both, each size the code gives is kept and no control lies across
-another. Prints the table of every child; the status is 1 when a check fails."""
+factor). In both, each size the code gives is kept, no control lies across
+another, and a check box or label left at its default size shows its text
+whole (its best size fits). Prints the table of every child; the status is 1 when a check fails."""
 import sys
 
 # What the published place table fixes: (class, text) -> x, y, w, h, None
@@ -21,16 +22,19 @@ PUBLISHED = {
     ("wxButton", "Start"): (20, 245, 130, 20),
     ("wxStaticBox", "Additional features"): (200, 50, 150, 120),
     ("wxButton", "Exit"): (210, 245, 130, 20),
-    ("wxCheckBox", "Runden"): (460, 100, None, None),
-    ("wxButton", "Strecke ..."): (540, 97, 100, 20),
-    ("wxCheckBox", "Bericht"): (460, 125, None, None),
+    ("wxStaticBox", "More options"): (360, 50, 420, 160),
+    ("wxCheckBox", "Runden"): (470, 70, None, None),
+    ("wxButton", "Strecke ..."): (550, 67, 100, 20),
+    ("wxCheckBox", "Bericht"): (470, 95, None, None),
+    ("wxGauge", ""): (360, 245, 420, 20),
 }
 
 
 class Child:
     def __init__(self, line):
         self.cls, self.name, self.text, *numbers = line.split("\t")
-        self.x, self.y, self.w, self.h, *self.asked = map(int, numbers)
+        self.x, self.y, self.w, self.h, *rest = map(int, numbers)
+        self.asked, self.best = rest[0:2], rest[2:4]
 
     def key(self):
         return (self.cls, self.name, self.text)
@@ -89,6 +93,16 @@ def given_sizes(children, dpi):
     return out
 
 
+def whole_texts(children, dpi):
+    out = []
+    for c in children:
+        if c.cls in ("wxCheckBox", "wxStaticText") and c.text:
+            for what, best, size in zip(("width", "height"), c.best, (c.w, c.h)):
+                if best > size:
+                    out.append(f"at {dpi} DPI {c.label()} has the {what} {size}, its text needs {best}")
+    return out
+
+
 def published(children):
     out = []
     for (cls, text), place in PUBLISHED.items():
@@ -113,7 +127,7 @@ def main():
         sys.exit(__doc__)
     ref_dpi, ref = read(sys.argv[1])
     failures = [] if ref_dpi == 96 else [f"{sys.argv[1]} was taken at {ref_dpi} DPI, not 96"]
-    failures += published(ref) + given_sizes(ref, ref_dpi) + across(ref, ref_dpi)
+    failures += published(ref) + given_sizes(ref, ref_dpi) + across(ref, ref_dpi) + whole_texts(ref, ref_dpi)
     dpi, other = ref_dpi, ref
     if len(sys.argv) == 3:
         dpi, other = read(sys.argv[2])
@@ -122,7 +136,7 @@ def main():
         if [c.key() for c in other] != [c.key() for c in ref]:
             failures.append(f"the panel's children at {dpi} DPI are not those at {ref_dpi} DPI")
             other = []
-        failures += given_sizes(other, dpi) + across(other, dpi)
+        failures += given_sizes(other, dpi) + across(other, dpi) + whole_texts(other, dpi)
 
     print(f"{'control':52} {'at 96 DPI':>19} | {f'at {dpi} DPI':>19} | expected (-: the toolkit's size)")
     for a, b in zip(ref, other):

@@ -81,9 +81,20 @@ inline std::vector<Control> controls_of(HWND frame) {
     return out;
 }
 
+// A control's text as the window shows it: without the "&" that marks its
+// Alt letter ("&&" shows one "&").
+inline std::wstring shown(const std::wstring& text) {
+    std::wstring out;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == L'&' && k + 1 < text.size()) ++k;
+        out += text[k];
+    }
+    return out;
+}
+
 inline HWND find(const std::vector<Control>& cs, const wchar_t* cls, const std::wstring& text) {
     for (const Control& c : cs) {
-        if (_wcsicmp(c.cls.c_str(), cls) == 0 && c.text == text) return c.hwnd;
+        if (_wcsicmp(c.cls.c_str(), cls) == 0 && shown(c.text) == text) return c.hwnd;
     }
     std::string seen;
     for (const Control& c : cs) seen += "\n  " + utf8(c.cls) + " \"" + utf8(c.text) + "\"";

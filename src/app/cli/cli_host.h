@@ -12,7 +12,7 @@ public:
     void write(std::string_view text) override;
     void write_error(std::string_view text) override;
     void pump() override;
-    bool ask_yes_no(std::string_view) override { return delete_without_fix_; }
+    bool ask_yes_no(std::string_view, Answer) override { return delete_without_fix_; }
     void sleep_ms(int) override {}
 
     // Makes all log text reach standard output; false (with errno set) when

@@ -128,7 +128,8 @@ std::vector<std::string> listed_names(const FileList& files) {
     return names;
 }
 
-void Files_uebernehmen(FileList& files, const std::vector<std::string>& paths, Log& log) {
+void Files_uebernehmen(FileList& files, const std::vector<std::string>& paths, Log& log,
+                       const std::vector<std::string>& notes) {
     FileList sorted = paths;
     std::sort(sorted.begin(), sorted.end());  // by character code
     files.clear();
@@ -156,6 +157,7 @@ void Files_uebernehmen(FileList& files, const std::vector<std::string>& paths, L
             log.line({" ", names[k], "(named " + std::to_string(times[k]) + " times, converted once)"});
         }
     }
+    for (const std::string& note : notes) log.line({" ", note});
     log.line({"\n"});
 }
 

@@ -44,7 +44,9 @@ std::vector<std::string> listed_names(const FileList& files);
 
 // Makes `files` the sorted copy of `paths`, each file once however often and
 // by whichever path it was named, and lists their names in the log, with a
-// note at a file that was named more than once.
-void Files_uebernehmen(FileList& files, const std::vector<std::string>& paths, Log& log);
+// note at a file that was named more than once; `notes`, each on a line of
+// its own, end the listing.
+void Files_uebernehmen(FileList& files, const std::vector<std::string>& paths, Log& log,
+                       const std::vector<std::string>& notes = {});
 
 }  // namespace plenvix

@@ -71,14 +71,18 @@ bool deleted_without_fix(const std::string& path, const std::string& base, const
         log.open({"(" + std::to_string(test.other_talkers) + " GGA fixes of other talkers: use " +
                   log.host().setting_name(Setting::all_talkers) + ")"});
     }
-    if (!log.host().ask_yes_no(question_about(base, test, log.host()))) {
+    // Where the question tells of fixes in the log (other talkers', or those
+    // its note names), Return keeps the log.
+    const Answer preset = test.other_talkers > 0 || test.uncounted > 0 ? Answer::no : Answer::yes;
+    if (!log.host().ask_yes_no(question_about(base, test, log.host()), preset)) {
         log.line({" - not deleted"});
         return false;
     }
     log.open({base});
-    delete_file(fs::u8path(base));
+    const bool trashed = log.host().move_to_trash(fs::u8path(base));
+    if (!trashed) delete_file(fs::u8path(base));
     files.erase(std::remove(files.begin(), files.end(), path), files.end());
-    log.line({" - deleted"});
+    log.line({trashed ? " - moved to the trash" : " - deleted"});
     return true;
 }
 

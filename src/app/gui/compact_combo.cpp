@@ -28,14 +28,33 @@ void install_style_once() {
     g_object_unref(provider);  // the screen keeps it
 }
 
+// The button that opens the list is a Tab stop of its own; the list opens
+// from the text with Alt+Down as well, so Tab goes on to the next control.
+void skip_list_button(GtkWidget* w, gpointer) {
+    if (GTK_IS_TOGGLE_BUTTON(w)) {
+        gtk_widget_set_can_focus(w, FALSE);
+    } else if (GTK_IS_CONTAINER(w) && !GTK_IS_ENTRY(w)) {
+        gtk_container_forall(GTK_CONTAINER(w), skip_list_button, nullptr);
+    }
+}
+
 }  // namespace
 
 void make_compact(wxComboBox& combo) {
     install_style_once();
     gtk_widget_set_name(combo.GetHandle(), widget_name);
-    // The default height was measured with the wide style: measure again.
-    combo.InvalidateBestSize();
-    combo.SetInitialSize(wxSize(combo.GetSize().GetWidth(), -1));
+    gtk_container_forall(GTK_CONTAINER(combo.GetHandle()), skip_list_button, nullptr);
+    // The default height was measured with the wide style, and the toolkit
+    // holds it as the widget's size request (wx's best size of a combo box
+    // keeps it too). The new style counts once the widget has been styled
+    // in its window: measure then.
+    combo.CallAfter([&combo] {
+        gtk_widget_set_size_request(combo.GetHandle(), -1, -1);
+        int minimum = 0, natural = 0;
+        gtk_widget_get_preferred_height(combo.GetHandle(), &minimum, &natural);
+        combo.SetMinSize(wxSize(combo.GetSize().GetWidth(), natural));
+        combo.SetSize(combo.GetSize().GetWidth(), natural);
+    });
 }
 #else
 void make_compact(wxComboBox&) {}

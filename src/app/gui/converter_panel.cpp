@@ -2,7 +2,9 @@
 // so resizing the frame moves nothing.
 #include "app/gui/converter_panel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <wx/font.h>
 #include <wx/generic/hyperlink.h>
@@ -12,6 +14,7 @@
 #include "app/core/run.h"
 #include "app/gui/compact_combo.h"
 #include "app/gui/file_drop.h"
+#include "app/gui/panel_style.h"
 #include "app/gui/wx_dialogs.h"
 #include "build_settings.h"
 
@@ -19,6 +22,9 @@ namespace plenvix {
 namespace {
 
 const wxSize default_size = wxDefaultSize;
+const char* const more_options_title = "More options";
+// The box's label with its Alt letter: "l" (the other letters are taken).
+const char* const precise_lean_mnemonic = "Schr\xC3\xA4g&lage aus Kurs";
 
 // A length in one display's pixels in another's, by way of the 96-DPI unit:
 // moving back and forth between displays never lets a control drift.
@@ -67,12 +73,27 @@ Converter_GUI::Converter_GUI(wxWindow* parent, const std::string& Banner, const 
 
 Converter_GUI::~Converter_GUI() { output_timer_.Stop(); }
 
+void Converter_GUI::log_follows_frame(wxSize published) {
+    const wxRect log = logger->GetRect();
+    log_margin_ = ToDIP(published) - ToDIP(wxSize(log.GetRight() + 1, log.GetBottom() + 1));
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        const wxSize panel = ToDIP(GetClientSize());
+        const wxPoint at = ToDIP(logger->GetPosition());
+        // Never narrower than at the published size, never below a few lines.
+        const wxSize log(std::max(panel.x - log_margin_.x - at.x, 780),
+                         std::max(panel.y - log_margin_.y - at.y, least_log_height));
+        logger->SetSize(FromDIP(log));
+        e.Skip();
+    });
+}
+
 void Converter_GUI::create_controls(const std::string& Banner) {
     // Places and sizes in 96-DPI units, scaled to the display's: at 150 %
     // the window keeps its shape (where the toolkit scales by itself, as
     // GTK does, these change nothing).
     auto at = [this](int x, int y) { return FromDIP(wxPoint(x, y)); };
     auto dip = [this](int w, int h) { return FromDIP(wxSize(w, h)); };
+    style_panel(*this);
     link = new wxGenericHyperlinkCtrl(this, wxID_ANY, "Quorz's Plenvix Converter",
                                to_wx(std::string(settings::maker_url) + "/Tools/"), at(20, 15), dip(400, 30));
     link->SetFont(wxFont(wxFontInfo(20).Family(wxFONTFAMILY_TELETYPE).Bold()));
@@ -87,17 +108,17 @@ void Converter_GUI::create_controls(const std::string& Banner) {
     log_ = std::make_unique<Log>(*host_);
 
     new wxStaticBox(this, wxID_ANY, "KML Converter", at(10, 50), dip(180, 225));
-    Choose_Button = new wxButton(this, wxID_ANY, "Choose files", at(20, 70), dip(160, 20));
+    Choose_Button = new wxButton(this, wxID_ANY, "&Choose files", at(20, 70), dip(160, 20));
     new wxStaticText(this, wxID_ANY, "KML Options:", at(20, 100));
-    Hoehe = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("H\xC3\xB6he: "), at(20, 120), default_size, 0,
+    Hoehe = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("&H\xC3\xB6he: "), at(20, 120), default_size, 0,
                            wxDefaultValidator, "Hoehe");
     Hoehe_Option = new wxComboBox(this, wxID_ANY, "Boden", at(100, 117), dip(70, -1),
                                   items({"Boden", "relativ", "absolut"}), wxCB_DROPDOWN, wxDefaultValidator,
                                   "Hoehe_Option");
     make_compact(*Hoehe_Option);
-    Gesch = new wxCheckBox(this, wxID_ANY, "Geschwindigkeit", at(20, 140), default_size, 0, wxDefaultValidator,
+    Gesch = new wxCheckBox(this, wxID_ANY, "&Geschwindigkeit", at(20, 140), default_size, 0, wxDefaultValidator,
                            "Gesch");
-    Besch = new wxCheckBox(this, wxID_ANY, "Beschleunigung", at(20, 160), default_size, 0, wxDefaultValidator,
+    Besch = new wxCheckBox(this, wxID_ANY, "&Beschleunigung", at(20, 160), default_size, 0, wxDefaultValidator,
                            "Besch");
     Details = new wxCheckBox(this, wxID_ANY, "", at(20, 180), default_size, 0, wxDefaultValidator, "Details");
     Details->SetValue(true);
@@ -106,51 +127,71 @@ void Converter_GUI::create_controls(const std::string& Banner) {
                                  wxCB_DROPDOWN, wxDefaultValidator, "KML_Variant");
     make_compact(*KML_Variant);
     new wxStaticText(this, wxID_ANY, "GPX:", at(20, 205));
-    GPX = new wxCheckBox(this, wxID_ANY, "GPX", at(20, 225), default_size, 0, wxDefaultValidator, "GPX");
-    Berechnen_Button = new wxButton(this, wxID_ANY, "Start", at(20, 245), dip(130, 20), 0,
+    GPX = new wxCheckBox(this, wxID_ANY, "G&PX", at(20, 225), default_size, 0, wxDefaultValidator, "GPX");
+    Berechnen_Button = new wxButton(this, wxID_ANY, "&Start", at(20, 245), dip(130, 20), 0,
                                     wxDefaultValidator, "Berechnen_Button");
     Berechnen_Button->SetBackgroundColour(wxColour(150, 255, 150));
 
     new wxStaticBox(this, wxID_ANY, "Additional features", at(200, 50), dip(150, 120));
     new wxStaticText(this, wxID_ANY, "Compress files:", at(210, 95));
     new wxStaticText(this, wxID_ANY, "kml->kmz / bin->zip", at(210, 110));
-    Zip_Button = new wxButton(this, wxID_ANY, "Zip", at(210, 130), dip(130, 20));
-    Exit_Button = new wxButton(this, wxID_ANY, "Exit", at(210, 245), dip(130, 20), 0, wxDefaultValidator,
+    Zip_Button = new wxButton(this, wxID_ANY, "&Zip", at(210, 130), dip(130, 20));
+    Exit_Button = new wxButton(this, wxID_ANY, "E&xit", at(210, 245), dip(130, 20), 0, wxDefaultValidator,
                                "Exit_Button");
     Exit_Button->SetBackgroundColour(wxColour(255, 200, 180));
 
-    // In the free area right of "Additional features": how far a command is.
-    gauge = new wxGauge(this, wxID_ANY, 1, at(360, 55), dip(420, 20), wxGA_HORIZONTAL | wxGA_SMOOTH,
+    // Right of "Additional features", as tall as it: what else a run
+    // draws (a grid of two columns), how it reads the log, and what follows.
+    new wxStaticBox(this, wxID_ANY, more_options_title, at(360, 50), dip(420, 160));
+    Statistik = new wxCheckBox(this, wxID_ANY, "S&tatistik", at(370, 70), default_size, 0, wxDefaultValidator,
+                               "Statistik");
+    Profil = new wxCheckBox(this, wxID_ANY, "Pr&ofil", at(370, 95), default_size, 0, wxDefaultValidator, "Profil");
+    // The laps, and beside them their track file.
+    Runden = new wxCheckBox(this, wxID_ANY, "&Runden", at(470, 70), default_size, 0, wxDefaultValidator, "Runden");
+    Strecke_Button = new wxButton(this, wxID_ANY, "Strec&ke ...", at(550, 67), dip(100, 20), 0, wxDefaultValidator,
+                                  "Strecke_Button");
+    // The ride report: a page for the browser in addition to whatever else
+    // is chosen, GPX too.
+    Bericht = new wxCheckBox(this, wxID_ANY, "Ber&icht", at(470, 95), default_size, 0, wxDefaultValidator,
+                             "Bericht");
+    Schraeglage_Kurs = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8(precise_lean_mnemonic), at(370, 125),
+                                      default_size, 0, wxDefaultValidator, "Schraeglage_Kurs");
+    Alle_Empfaenger = new wxCheckBox(this, wxID_ANY, "&" + wxString::FromUTF8(all_talkers_label), at(370, 150),
+                                     default_size, 0, wxDefaultValidator, "Alle_Empfaenger");
+    Ergebnis_oeffnen = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("&Ergebnis \xC3\xB6" "ffnen"),
+                                      at(370, 180), default_size, 0, wxDefaultValidator, "Ergebnis_oeffnen");
+
+    // In the row of Start and Exit: how far a command is.
+    gauge = new wxGauge(this, wxID_ANY, 1, at(360, 245), dip(420, 20), wxGA_HORIZONTAL | wxGA_SMOOTH,
                         wxDefaultValidator, "gauge");
     host_->set_gauge(gauge);
 
-    // Below the gauge at the height of the KML options, clear of the area
-    // under "Additional features".
-    Statistik = new wxCheckBox(this, wxID_ANY, "Statistik", at(360, 100), default_size, 0, wxDefaultValidator,
-                               "Statistik");
-    Profil = new wxCheckBox(this, wxID_ANY, "Profil", at(360, 125), default_size, 0, wxDefaultValidator,
-                            "Profil");
-    // In the row of "Statistik", right of it: the laps and their track file.
-    Runden = new wxCheckBox(this, wxID_ANY, "Runden", at(460, 100), default_size, 0, wxDefaultValidator, "Runden");
-    Strecke_Button = new wxButton(this, wxID_ANY, "Strecke ...", at(540, 97), dip(100, 20), 0, wxDefaultValidator,
-                                  "Strecke_Button");
-    // Below them: how the next run works out lean angle and G.
-    Schraeglage_Kurs = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8(precise_lean_label), at(360, 150),
-                                      default_size, 0, wxDefaultValidator, "Schraeglage_Kurs");
+    // A label is measured as it is made, before the toolkit has given it the
+    // panel's font (see style_panel): measure it again once it has.
+    CallAfter([this] {
+        for (wxWindow* w : GetChildren()) {
+            if (auto* label = dynamic_cast<wxStaticText*>(w)) {
+                label->InvalidateBestSize();
+                label->SetSize(label->GetBestSize());
+            }
+        }
+    });
 
-    // In the free area between "Additional features" and Exit.
-    Alle_Empfaenger = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8(all_talkers_label), at(210, 185),
-                                     default_size, 0, wxDefaultValidator, "Alle_Empfaenger");
-
-    // The ride report, beside Profil, under Runden: a page for the browser in
-    // addition to whatever else is chosen, GPX too.
-    Bericht = new wxCheckBox(this, wxID_ANY, "Bericht", at(460, 125), default_size, 0, wxDefaultValidator,
-                             "Bericht");
-
-    // In the free area, in the column of the boxes right of "Additional
-    // features", below the long label of the box for every talker.
-    Ergebnis_oeffnen = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("Ergebnis \xC3\xB6" "ffnen"), at(360, 210),
-                                      default_size, 0, wxDefaultValidator, "Ergebnis_oeffnen");
+    // Tab follows the screen, not the order above: each box top to bottom
+    // and the boxes left to right, then the row of Start and Exit, then the log.
+    wxWindow* const tab_order[] = {link,   Choose_Button, Hoehe,          Hoehe_Option,     Gesch,
+                                   Besch,  Details,       KML_Variant,    GPX,              Zip_Button,
+                                   Statistik, Profil,     Runden,         Strecke_Button,   Bericht,
+                                   Schraeglage_Kurs, Alle_Empfaenger, Ergebnis_oeffnen, Berechnen_Button,
+                                   Exit_Button, logger};
+    for (std::size_t k = 1; k < std::size(tab_order); ++k) tab_order[k]->MoveAfterInTabOrder(tab_order[k - 1]);
+    // Not the link, where Space opens a browser. Again once the frame is
+    // shown: a toolkit that can't focus a hidden window gives the focus to
+    // the first control in Tab order when the frame appears.
+    Choose_Button->SetFocus();
+    CallAfter([this] {
+        if (wxWindow::FindFocus() == nullptr || wxWindow::FindFocus() == link) Choose_Button->SetFocus();
+    });
 }
 
 }  // namespace plenvix

@@ -45,10 +45,16 @@ public:
     const FileList& files() const { return Files; }
     KmlOptions options() const;
     bool busy() const { return busy_; }
+    // The log grows and shrinks with the panel, from its place at the
+    // panel size `published` on; every other control keeps its place.
+    void log_follows_frame(wxSize published);
+    static constexpr int least_log_height = 100;  // 96-DPI units
     // Exit's last step: hide, end the event loop, end the process.
     void end_now();
-    // Exit or the close box: at once when idle; during a command, once it
-    // has stopped at its next pump as interrupted.
+    // Exit or the close box: at once when idle; during a run or a
+    // compression, if the user agrees to stop it, once it has stopped at its
+    // next pump as interrupted. An open question about a log is answered No
+    // first.
     void end_when_stopped();
 
     // The generic link: the native one of GTK ignores the link colour.
@@ -66,8 +72,9 @@ public:
     wxButton* Zip_Button;
     wxButton* Exit_Button;
     wxGauge* gauge;
-    // The trip summary and the profile track, in the free area right of
-    // "Additional features"; KML calculations like the boxes on the left.
+    // The frame "More options" right of "Additional features": the trip
+    // summary and the profile track, KML calculations like the boxes on the
+    // left;
     wxCheckBox* Statistik;
     wxCheckBox* Profil;
     // The laps, through the line found on a circuit or those of a track
@@ -97,8 +104,10 @@ private:
     void Exit(wxCommandEvent&);
 
     void choose_files();
-    // Runs one command; the command buttons do nothing until it is over.
-    void command(const std::function<void()>& body);
+    // Runs one command; the command buttons do nothing until it is over,
+    // then the focus goes back to `starter`. With `stop_question`, Exit and
+    // the close box ask with it before they stop the command.
+    void command(const std::function<void()>& body, wxWindow* starter, const char* stop_question = nullptr);
 
     Dialogs& dialogs_;
     Browser& browser_;
@@ -109,6 +118,9 @@ private:
     LapLines track_;  // no start/finish line: found on the circuit
     bool busy_ = false;
     bool end_after_command_ = false;
+    wxSize log_margin_;  // 96-DPI units: the panel's size beyond the log's corner
+    const char* stop_question_ = nullptr;  // of the running command
+    bool asking_to_stop_ = false;
     wxTimer output_timer_;
 };
 

@@ -13,6 +13,10 @@ class MainFrame : public wxFrame {
 public:
     MainFrame(const std::string& Programm_Version, const std::string& Banner, const PanelSetup& setup);
     Converter_GUI* panel;
+    // Makes the frame fit `area` (a display's work area, without the task
+    // bar): shorter and narrower down to its least size, moved only if even
+    // that doesn't fit where it is.
+    void fit_into(const wxRect& area);
 
 private:
     void on_close(wxCloseEvent& e);

@@ -4,6 +4,7 @@
 #include "app/core/compress.h"
 #include "app/core/lap_gates.h"
 #include "app/core/open_outputs.h"
+#include "app/core/readable_files.h"
 #include "app/core/run.h"
 #include "app/gui/converter_panel.h"
 #include "common/interrupted.h"
@@ -19,6 +20,10 @@ const char* const zip_title = "Which KML-Files should be converted ...";
 const char* const zip_filters = "KML (*.kml)|*.kml|IGO -> zip|*.bin|All files (*.*)|*.*";
 const char* const track_title = "Track file for the laps ...";
 const char* const track_filters = "Track files (*.txt)|*.txt|All files (*.*)|*.*";
+const char* const stop_run =
+    "Logs are being converted.\n"
+    "Stop the conversion and exit? The file being written is removed; finished outputs stay.";
+const char* const stop_compression = "Files are being compressed.\nStop the compression and exit?";
 
 }  // namespace
 
@@ -58,7 +63,7 @@ void Converter_GUI::click_GPX(wxCommandEvent&) {
     for (wxCheckBox* box : {Hoehe, Gesch, Besch, Details, Statistik, Profil, Runden}) box->SetValue(false);
 }
 
-void Converter_GUI::command(const std::function<void()>& body) {
+void Converter_GUI::command(const std::function<void()>& body, wxWindow* starter, const char* stop_question) {
     // The pump keeps the buttons live during a command; a second command
     // inside the first would share its log line and its working directory.
     if (busy_) return;
@@ -71,6 +76,7 @@ void Converter_GUI::command(const std::function<void()>& body) {
             for (wxButton* b : {p.Choose_Button, p.Berechnen_Button, p.Zip_Button}) b->Enable(!on);
         }
     };
+    stop_question_ = stop_question;
     {
         Busy busy(*this);
         host_->go_on();
@@ -80,21 +86,28 @@ void Converter_GUI::command(const std::function<void()>& body) {
             // Stopped for Exit or the close box: the log's last line says so.
         }
     }
-    if (end_after_command_) end_now();
+    stop_question_ = nullptr;
+    if (end_after_command_) {
+        end_now();
+        return;
+    }
+    // Not Exit, the one button left enabled meanwhile: the next Return
+    // must not quit.
+    if (starter) starter->SetFocus();
 }
 
 bool Converter_GUI::adopt_files(const std::vector<std::string>& paths) {
     if (busy_) return false;
-    Files_uebernehmen(Files, paths, *log_);
+    Lesbare_Files_uebernehmen(Files, paths, *log_);
     return true;
 }
 
 void Converter_GUI::choose_files() {
-    if (auto paths = dialogs_.open_files(nmea_title, nmea_filters)) Files_uebernehmen(Files, *paths, *log_);
+    if (auto paths = dialogs_.open_files(nmea_title, nmea_filters)) Lesbare_Files_uebernehmen(Files, *paths, *log_);
 }
 
 void Converter_GUI::Choose_Files_click(wxCommandEvent&) {
-    command([this] { choose_files(); });
+    command([this] { choose_files(); }, Choose_Button);
 }
 
 void Converter_GUI::Run_Script_Click(wxCommandEvent&) {
@@ -108,7 +121,7 @@ void Converter_GUI::Run_Script_Click(wxCommandEvent&) {
         Outputs written;
         KML_Erstellen(choice, Files, *log_, reading, {}, nullptr, &written, {}, Bericht->GetValue());
         if (Ergebnis_oeffnen->GetValue()) open_outputs(written, *log_);
-    });
+    }, Berechnen_Button, stop_run);
 }
 
 void Converter_GUI::KML_2_KMZ(wxCommandEvent&) {
@@ -118,7 +131,7 @@ void Converter_GUI::KML_2_KMZ(wxCommandEvent&) {
         Outputs written;
         Files_for_kml2kmz(*paths, *log_, &written);
         if (Ergebnis_oeffnen->GetValue()) open_outputs(written, *log_);
-    });
+    }, Zip_Button, stop_compression);
 }
 
 // A track file for the laps: its lines serve every later run, and the box
@@ -137,7 +150,7 @@ void Converter_GUI::Strecke_click(wxCommandEvent&) {
         log_->apart("Strecke: " + track_.track_file);
         Runden->SetValue(true);
         GPX->SetValue(false);
-    });
+    }, Strecke_Button);
 }
 
 void Converter_GUI::Exit(wxCommandEvent&) { end_when_stopped(); }
@@ -146,6 +159,16 @@ void Converter_GUI::end_when_stopped() {
     if (!busy_) {
         end_now();
         return;
+    }
+    if (end_after_command_ || asking_to_stop_) return;  // already on its way out, or being asked
+    if (host_->asking()) {
+        // The question about a log is open: it is answered No, then the run stops.
+        dialogs_.end_question();
+    } else if (stop_question_) {
+        asking_to_stop_ = true;
+        const bool stop = dialogs_.ask_to_stop(stop_question_);
+        asking_to_stop_ = false;
+        if (!stop) return;  // the command goes on
     }
     end_after_command_ = true;
     host_->stop();

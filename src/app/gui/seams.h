@@ -5,12 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "common/host.h"
+
 namespace plenvix {
 
 struct Dialogs {
     virtual ~Dialogs() = default;
-    // A modal Yes/No question about a log without fix; true for Yes.
-    virtual bool ask_yes_no(const std::string& message) = 0;
+    // The Yes/No question about a log without fix, `preset` its default
+    // button; true for Yes. It leaves the window's close box live.
+    virtual bool ask_yes_no(const std::string& message, Answer preset) = 0;
+    // Ends the open question about a log as No (the window is closing).
+    virtual void end_question() = 0;
+    // Whether to stop the running command and close the window (Exit or the
+    // close box during a run), Yes the default; true for Yes.
+    virtual bool ask_to_stop(const std::string& message) = 0;
     // A file-open dialog with multiple selection in the current directory;
     // the chosen full paths, or nothing when cancelled.
     virtual std::optional<std::vector<std::string>> open_files(const std::string& title,

@@ -9,6 +9,7 @@
 #include "app/core/run.h"
 #include "app/gui/wx_dialogs.h"
 #include "common/interrupted.h"
+#include "platform/trash/trash.h"
 
 namespace plenvix {
 
@@ -31,6 +32,19 @@ void WindowHost::pump() {
     drain_output();
     if (wxTheApp) wxTheApp->Yield(true);
     if (stop_) throw Interrupted{};  // the window was closed meanwhile
+}
+
+bool WindowHost::ask_yes_no(std::string_view message, Answer preset) {
+    asking_ = true;
+    struct Asked {
+        bool& asking;
+        ~Asked() { asking = false; }
+    } asked{asking_};
+    return dialogs_.ask_yes_no(std::string(message), preset);
+}
+
+bool WindowHost::move_to_trash(const std::filesystem::path& file) {
+    return plenvix::move_to_trash(file) == Trashed::yes;
 }
 
 void WindowHost::sleep_ms(int ms) {

@@ -28,10 +28,13 @@ public:
     void write(std::string_view text) override;
     void write_error(std::string_view text) override { write(text); }
     void pump() override;
-    bool ask_yes_no(std::string_view message) override { return dialogs_.ask_yes_no(std::string(message)); }
+    bool ask_yes_no(std::string_view message, Answer preset) override;
+    // The question of ask_yes_no is open.
+    bool asking() const { return asking_; }
     void sleep_ms(int ms) override;
     void progress(std::size_t done, std::size_t total) override;
     std::string setting_name(Setting s) const override;
+    bool move_to_trash(const std::filesystem::path& file) override;
 
     // Moves what the program printed into the log.
     void drain_output();
@@ -45,6 +48,7 @@ private:
     std::unique_ptr<OutputCapture> capture_;
     PumpThrottle throttle_;
     bool stop_ = false;
+    bool asking_ = false;
 };
 
 }  // namespace plenvix

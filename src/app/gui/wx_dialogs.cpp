@@ -3,7 +3,13 @@
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/msgdlg.h>
+#include <wx/app.h>
 #include <wx/utils.h>
+
+#include <cstdio>
+
+#include "app/gui/question_dialog.h"
+#include "platform/open_file.h"
 
 namespace plenvix {
 
@@ -26,10 +32,20 @@ std::string from_wx_path(const wxString& path) {
 #endif
 }
 
-std::string promptYesNo(const std::string& message) {
-    int answer = wxMessageBox(to_wx(message), "No Fix in NMEA-Log found", wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION,
-                              nullptr);
-    return answer == wxYES ? "JA" : "NEIN";
+bool WxDialogs::ask_yes_no(const std::string& message, Answer preset) {
+    QuestionDialog question(parent_, "No Fix in NMEA-Log found", to_wx(message), preset);
+    question_ = &question;
+    const Answer answer = question.ask();
+    question_ = nullptr;
+    return answer == Answer::yes;
+}
+
+void WxDialogs::end_question() {
+    if (question_) question_->end_as_no();
+}
+
+bool WxDialogs::ask_to_stop(const std::string& message) {
+    return wxMessageBox(to_wx(message), "Stop and exit?", wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION, parent_) == wxYES;
 }
 
 std::optional<std::vector<std::string>> WxDialogs::open_files(const std::string& title, const std::string& wildcard) {
@@ -44,6 +60,12 @@ std::optional<std::vector<std::string>> WxDialogs::open_files(const std::string&
     return out;
 }
 
-void WxBrowser::open(const std::string& url) { wxLaunchDefaultBrowser(to_wx(url)); }
+void WxBrowser::open(const std::string& url) {
+    // Not the toolkit's launcher: the browser would inherit standard output
+    // and error, and its start-up chatter would land in the log.
+    const OpenResult r = open_address(url, [] { wxTheApp->Yield(true); });
+    if (r.how == Opened::no_program) std::fprintf(stderr, "no browser for %s\n", url.c_str());
+    if (r.how == Opened::failed) std::fprintf(stderr, "cannot open %s: %s\n", url.c_str(), r.why.c_str());
+}
 
 }  // namespace plenvix

@@ -6,18 +6,22 @@
 
 namespace plenvix {
 
-// Shows the modal "No Fix in NMEA-Log found" message box; "JA" or "NEIN".
-std::string promptYesNo(const std::string& message);
+class QuestionDialog;
 
 class WxDialogs : public Dialogs {
 public:
     explicit WxDialogs(wxWindow* parent = nullptr) : parent_(parent) {}
     void set_parent(wxWindow* parent) { parent_ = parent; }
-    bool ask_yes_no(const std::string& message) override { return promptYesNo(message) == "JA"; }
+    // "No Fix in NMEA-Log found", over the window.
+    bool ask_yes_no(const std::string& message, Answer preset) override;
+    void end_question() override;
+    // A modal message box "Stop and exit?".
+    bool ask_to_stop(const std::string& message) override;
     std::optional<std::vector<std::string>> open_files(const std::string& title, const std::string& wildcard) override;
 
 private:
     wxWindow* parent_;
+    QuestionDialog* question_ = nullptr;  // while one is open
 };
 
 class WxBrowser : public Browser {
