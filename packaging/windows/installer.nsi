@@ -6,7 +6,9 @@
 ; otherwise for the current user (MultiUser.nsh; /AllUsers or /CurrentUser
 ; choose). /S installs and uninstalls silently. The uninstaller takes away
 ; what the setup made and nothing else: the keys it found already there stay,
-; and so does a folder it did not create.
+; and so does a folder it did not create. Neither replaces nor removes the
+; program while its window runs: they ask to close it first, and silently
+; they end with status 2 and leave everything as it was.
 
 Unicode true
 Target amd64-unicode
@@ -17,6 +19,9 @@ SetCompressor /SOLID lzma
 !define WINDOW_EXE "plenvix-converter.exe"
 !define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\PlenvixConverter"
 !define PROGID "PlenvixConverter.NmeaLog"
+; The window holds a mutex of this name while it runs (one window per user
+; session).
+!define RUNNING_MUTEX "PlenvixConverter"
 
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
@@ -49,12 +54,37 @@ VIAddVersionKey /LANG=0 LegalCopyright "${PUBLISHER}"
 
 !define MUI_ICON plenvix.ico
 !define MUI_UNICON plenvix.ico
+!insertmacro MUI_PAGE_WELCOME
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
+!insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Start ${NAME}"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartWindow
+!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
+
+; Files of a running program cannot be replaced or removed: until its
+; window is closed, ask (Retry) or give up (Cancel, and always when silent).
+!macro WaitForClosedWindow UN
+Function ${UN}WaitForClosedWindow
+  ${Do}
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p .r0'
+    ${IfThen} $0 = 0 ${|} ${Break} ${|}
+    System::Call 'kernel32::CloseHandle(p r0)'
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "${NAME} is running. Close its window, then choose Retry." /SD IDCANCEL IDRETRY again
+    SetErrorLevel 2
+    Quit
+    again:
+  ${Loop}
+FunctionEnd
+!macroend
+!insertmacro WaitForClosedWindow ""
+!insertmacro WaitForClosedWindow "un."
 
 Function .onInit
   ; MultiUser sets the mode's folder: one given with /D= goes first.
@@ -63,10 +93,30 @@ Function .onInit
   ${If} $0 != ""
     StrCpy $INSTDIR $0
   ${EndIf}
+  Call WaitForClosedWindow
 FunctionEnd
 
 Function un.onInit
   !insertmacro MULTIUSER_UNINIT
+  Call un.WaitForClosedWindow
+FunctionEnd
+
+; Where the window starts: the user's documents, where logs are more likely
+; than in Program Files, so that its first file dialog opens there. A
+; shortcut for every user names the folder by the variable that the shell
+; expands for whoever starts it.
+Function StartFolder
+  ${If} $MultiUser.InstallMode == "AllUsers"
+    StrCpy $OUTDIR "%USERPROFILE%\Documents"
+  ${Else}
+    StrCpy $OUTDIR $DOCUMENTS
+  ${EndIf}
+FunctionEnd
+
+Function StartWindow
+  SetShellVarContext current
+  SetOutPath $DOCUMENTS
+  Exec '"$INSTDIR\${WINDOW_EXE}"'
 FunctionEnd
 
 ; KEY is noted as made by the setup when it is not there yet; a key noted
@@ -114,7 +164,7 @@ FunctionEnd
   !insertmacro RemoveIfMade "Software\Classes\${EXT}"
 !macroend
 
-Section
+Section "-${NAME}"
   ; Before the first key is written, which makes the entry's parent.
   !insertmacro NoteIfMissing "Software\Microsoft\Windows\CurrentVersion\Uninstall"
   ; The folders made on the way to $INSTDIR, deepest first.
@@ -141,7 +191,9 @@ Section
   WriteRegDWORD SHCTX "${UNINST_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINST_KEY}" "NoRepair" 1
 
+  Call StartFolder
   CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\${WINDOW_EXE}"
+  SetOutPath "$INSTDIR"
 
   WriteRegStr SHCTX "Software\Classes\${PROGID}" "" "NMEA log"
   WriteRegStr SHCTX "Software\Classes\${PROGID}\DefaultIcon" "" "$INSTDIR\${WINDOW_EXE},0"
@@ -156,8 +208,26 @@ Section
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'  ; SHCNE_ASSOCCHANGED
 SectionEnd
 
+; Off unless chosen: the Start menu has the program already. Noted, so that
+; the uninstaller leaves a desktop shortcut of the same name that the user
+; made.
+Section /o "Desktop shortcut" DesktopShortcut
+  Call StartFolder
+  CreateShortcut "$DESKTOP\${NAME}.lnk" "$INSTDIR\${WINDOW_EXE}"
+  SetOutPath "$INSTDIR"
+  WriteRegDWORD SHCTX "${UNINST_KEY}" "Made desktop shortcut" 1
+SectionEnd
+
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${DesktopShortcut} "A shortcut to ${NAME} on the desktop, beside the one in the Start menu."
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
+
 Section "Uninstall"
   Delete "$SMPROGRAMS\${NAME}.lnk"
+  ReadRegDWORD $0 SHCTX "${UNINST_KEY}" "Made desktop shortcut"
+  ${If} $0 = 1
+    Delete "$DESKTOP\${NAME}.lnk"
+  ${EndIf}
 
   DeleteRegKey SHCTX "Software\Classes\${PROGID}"
   !insertmacro UnOpenWith .nmea

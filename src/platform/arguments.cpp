@@ -1,5 +1,7 @@
 #include "platform/arguments.h"
 
+#include "platform/wildcards.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #include <shellapi.h>
@@ -31,6 +33,34 @@ std::string module_path() {
     }
 }
 
+std::wstring wide(const std::string& s) {
+    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
+    return out;
+}
+
+std::vector<std::string> folder_names(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(wide(folder + "*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        names.push_back(utf8(found.cFileName));
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    return names;
+}
+
+// Upper case as the file system compares names (for the characters of the
+// basic plane, which is where case lives).
+char32_t name_case(char32_t c) {
+    if (c > 0xFFFF) return c;
+    wchar_t w = static_cast<wchar_t>(c), up = w;
+    if (LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, &w, 1, &up, 1) != 1) return c;
+    return up;
+}
+
 }  // namespace
 
 std::vector<std::string> program_arguments(int argc, char** argv) {
@@ -45,7 +75,7 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
     std::string self = module_path();
     if (out.empty()) out.push_back(self);
     else if (!self.empty()) out[0] = self;
-    return out;
+    return expand_wildcards(std::move(out), {folder_names, name_case});
 }
 #else
 std::vector<std::string> program_arguments(int argc, char** argv) { return {argv, argv + argc}; }

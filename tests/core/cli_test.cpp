@@ -407,3 +407,27 @@ TEST_F(CliTest, ALogNamedTwiceIsConvertedOnceAndNamesThatRepeatShowTheirFolders)
         }
     }
 }
+
+// cmd.exe leaves wildcards to the program; a Unix shell expands them first.
+TEST_F(CliTest, WildcardsInFileArgumentsAreExpandedOnWindows) {
+#ifndef _WIN32
+    GTEST_SKIP() << "the shell expands wildcards here";
+#else
+    write_file(path("b.nmea"), good_log());
+    write_file(path("A.nmea"), good_log());
+    write_file(path("notes.txt"), "not a log\n");
+    fs::create_directories(path("M\xC3\xBCller"));
+    write_file(path("M\xC3\xBCller") / fs::u8path("Tour 1.nmea"), good_log());
+    auto r = run_cli({"--gpx", "*.nmea", "M\xC3\xBCller\\T*.nmea"}, dir_);
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Listed as every list is: by full path, each by its name.
+    EXPECT_EQ(r.out.substr(0, r.out.find("\n\n\n")), "choosen Files:\n\n  A.nmea\n  Tour 1.nmea\n  b.nmea");
+    for (const char* gpx : {"A.gpx", "b.gpx", "M\xC3\xBCller/Tour 1.gpx"}) EXPECT_TRUE(fs::exists(path(gpx))) << gpx;
+    EXPECT_FALSE(fs::exists(path("notes.gpx")));
+
+    // Matching nothing, the pattern stays and fails as a missing file does.
+    auto none = run_cli({"--gpx", "*.nma"}, dir_);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("cannot read '*.nma'"), std::string::npos) << none.err;
+#endif
+}
