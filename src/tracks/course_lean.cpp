@@ -1,9 +1,12 @@
 #include "tracks/course_lean.h"
 
+#include "tracks/heading_fit.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <initializer_list>
 #include <limits>
 #include <utility>
@@ -25,11 +28,18 @@ constexpr std::int64_t track_half_ms = half_ms(course_lean::track_window_s);
 // make every window's filter anew; gains for times that close differ by
 // a few thousandths at most.
 constexpr std::int64_t offset_tolerance_ms = 2;
+// A path fit's mean squared distance counts at least as positions printed to
+// 5 decimals of a minute (2 cm) would make it.
+constexpr double least_spread_m2 = 0.02 * 0.02 / 12;
 constexpr std::int64_t hinge_step_ms = half_ms(2 * course_lean::hinge_step_s);
 constexpr std::int64_t hinge_reach_ms = half_ms(2 * course_lean::hinge_reach_s);
 // How far a fix's value looks either way: the spline's nodes each look at
-// the positions around them.
-constexpr std::int64_t reach_ms = std::max({course_half_ms, position_half_ms, spline_half_ms + track_half_ms});
+// the positions around them; the steady circles are off the fix's centre.
+constexpr std::int64_t arc_reach_ms =
+    half_ms(course_lean::arc_window_s) +
+    half_ms(2 * course_lean::arc_centres_s[std::size(course_lean::arc_centres_s) - 1]);
+constexpr std::int64_t reach_ms =
+    std::max({course_half_ms, position_half_ms, spline_half_ms + track_half_ms, arc_reach_ms});
 
 // The difference of two courses folded into -180..180 degrees.
 double turn_between(double from, double to) {
@@ -435,10 +445,68 @@ double CourseLean::lateral_at(std::size_t i) {
         const double v2 = vx * vx + vy * vy;
         // Heading clockwise from north: a right turn makes the cross product negative.
         if (v2 > 0) turn_rate = -(vx * ay - vy * ax) / v2;
+        if (degree == course_lean::position_degree && v2 > 0) {
+            const auto path = path_turn(c, east_scale, std::atan2(vx, vy), turn_rate);
+            if (path) turn_rate = *path;
+        }
     }
     if (std::isnan(turn_rate)) return 0.0;
     const double lateral = c.mps * turn_rate;
     return std::fabs(lateral) <= course_lean::max_lateral ? lateral : 0.0;
+}
+
+// The turn from the positions and speeds around fix c (see heading_fit.h):
+// a cubic heading over position_window_s, averaged with steady circles over
+// arc_window_s centred at arc_centres_s, each weighed by its mean squared
+// distance to the positions to the power -2, relative to the cubic's. On a
+// steady arc the circles fit as well as the cubic and average out its noise;
+// on a curve's ramp they don't, and the cubic, or the circle on the ramp's
+// steady side, decides. From `heading` and `rate` at the fix (radians,
+// rad/s); none when the cubic doesn't fit.
+std::optional<double> CourseLean::path_turn(const Sample& c, double east_scale, double heading, double rate) {
+    struct Candidate {
+        double centre_s, half_s;
+        int degree;
+    };
+    std::array<Candidate, 1 + std::size(course_lean::arc_centres_s)> fits{};
+    fits[0] = {0.0, course_lean::position_window_s / 2, course_lean::heading_degree};
+    for (std::size_t k = 0; k < std::size(course_lean::arc_centres_s); ++k) {
+        fits[k + 1] = {course_lean::arc_centres_s[k], course_lean::arc_window_s / 2, 1};
+    }
+    double total = 0, sum = 0, cubic = 0;
+    for (std::size_t k = 0; k < fits.size(); ++k) {
+        const Candidate& f = fits[k];
+        path_.clear();
+        for (std::size_t j = 0; j < samples_.size(); ++j) {
+            const Sample& s = samples_[j];
+            const double dt = (s.ms - c.ms) / 1000.0;
+            if (std::fabs(dt - f.centre_s) > f.half_s) continue;
+            path_.push_back({dt, (s.where.east - c.where.east) * east_scale,
+                             (s.where.north - c.where.north) * metres_per_degree, s.mps,
+                             weight(dt - f.centre_s, f.half_s)});
+        }
+        // Each side of its centre covered at least halfway, as every window.
+        if (path_.empty() || path_.front().dt > f.centre_s - f.half_s / 2 || path_.back().dt < f.centre_s + f.half_s / 2) {
+            if (k == 0) return std::nullopt;
+            continue;
+        }
+        const auto fit = heading_fit(path_, f.degree, heading, rate);
+        if (!fit) {
+            if (k == 0) return std::nullopt;
+            continue;
+        }
+        // The mean squared distance, for the freedom the fit took.
+        const double points = 2.0 * static_cast<double>(path_.size()), unknowns = f.degree + 3.0;
+        const double spread = std::max(fit->residuals / fit->weights * points / (points - unknowns), least_spread_m2);
+        double w = 1;
+        if (k == 0) {
+            cubic = spread;
+        } else {
+            w = (cubic / spread) * (cubic / spread);
+        }
+        total += w, sum += w * fit->rate;
+    }
+    return sum / total;
 }
 
 // Whether a course agrees with the direction the positions around it took:

@@ -15,6 +15,7 @@
 
 #include "nmea/fields.h"
 #include "tracks/detail_records.h"
+#include "tracks/heading_fit.h"
 
 namespace plenvix {
 
@@ -26,6 +27,19 @@ inline constexpr double window_s = 2.0;
 // Positions are noisier than the course: their local polynomial takes
 // longer, and is a quartic so that it still follows a curve's ramp.
 inline constexpr double position_window_s = 4.5;
+// There, the quartic only starts the fit that gives the turn: a heading
+// that is a cubic of the time, driven at the receiver's speeds, averaged
+// with steady circles over arc_window_s centred at arc_centres_s (seconds
+// from the fix), whichever fit the positions about as well (measured on
+// tight curves, 10 Hz, eight rides: the quartic alone 1.51 to 1.68 degrees
+// RMS, the largest lean 2.2 to 2.9 too high; the cubic heading alone the
+// same; with the circles 1.13 to 1.34 and 0.7 to 1.2; circles over 3 s
+// left the ramps' noise in, 2.1 RMS, over 5 s rounded the ramps, the largest
+// lean 2.0 too high; the fits' distances to the power -1 kept the quartic's
+// noise, -3 its overshoot).
+inline constexpr int heading_degree = 3;
+inline constexpr double arc_window_s = 4.0;
+inline constexpr double arc_centres_s[] = {-1.0, -0.5, 0.0, 0.5, 1.0};
 // Where that window holds fewer than cubic_from fixes: a parabola over 3 s.
 inline constexpr double sparse_position_window_s = 3.0;
 // Where the course window holds fewer than cubic_from fixes (1 and 2 Hz),
@@ -147,6 +161,7 @@ private:
     double hinge_turn(const Filter& f, std::pair<std::size_t, std::size_t> in, double from_course, double cubic_turn,
                       double cubic_residuals);
     bool on_track(std::size_t j);
+    std::optional<double> path_turn(const Sample& c, double east_scale, double heading, double rate);
     void settle(std::int64_t until_ms, DetailList& records);
 
     // A sample of a window whose course has a glitch: its time from the
@@ -187,6 +202,7 @@ private:
     Samples samples_;
     std::vector<Point> points_;  // kept for reuse
     std::vector<double> hinge_rhs_;  // likewise
+    std::vector<PathPoint> path_;  // likewise
     // The spline's nodes: samples, times from the fix, courses.
     std::vector<std::size_t> nodes_;
     std::vector<double> node_t_, node_course_;
