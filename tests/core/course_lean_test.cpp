@@ -187,6 +187,7 @@ TEST(CourseLean, SteadyCirclesGiveTheirLateralAcceleration) {
         {"right at 1 Hz", circle(80, 72, 1, 20, 90, true), 72, 5.0, 0},
         {"left, the clock jittering", jittering(circle(50, 36, 10, 12, 20, false)), 36, -2.0, 0},
         {"no course: positions", circle(50, 36, 10, 12, 340, true, false), 36, 2.0, 121},
+        {"no course, the clock jittering", jittering(circle(50, 36, 10, 12, 20, false, false)), 36, -2.0, 121},
         {"record slower than the limit", circle(50, 36, 10, 12, 340, true), 8, 0.0, 0},
     };
     for (const auto& c : cases) {
