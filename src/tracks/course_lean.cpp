@@ -6,8 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <iterator>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <utility>
 
