@@ -1,10 +1,13 @@
 #include "tracks/course_lean.h"
 
+#include "tracks/circle_fit.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -25,11 +28,20 @@ constexpr std::int64_t track_half_ms = half_ms(course_lean::track_window_s);
 // make every window's filter anew; gains for times that close differ by
 // a few thousandths at most.
 constexpr std::int64_t offset_tolerance_ms = 2;
+// A path fit's mean squared distance counts at least as positions printed to
+// 5 decimals of a minute (2 cm) would make it.
+constexpr double least_spread_m2 = 0.02 * 0.02 / 12;
+// A circle centred at a fix this close to where it is wanted will do.
+constexpr std::int64_t arc_tolerance_ms = 60;
 constexpr std::int64_t hinge_step_ms = half_ms(2 * course_lean::hinge_step_s);
 constexpr std::int64_t hinge_reach_ms = half_ms(2 * course_lean::hinge_reach_s);
 // How far a fix's value looks either way: the spline's nodes each look at
-// the positions around them.
-constexpr std::int64_t reach_ms = std::max({course_half_ms, position_half_ms, spline_half_ms + track_half_ms});
+// the positions around them; the steady circles are off the fix's centre.
+constexpr std::int64_t arc_reach_ms =
+    half_ms(course_lean::arc_window_s) +
+    half_ms(2 * course_lean::arc_centres_s[std::size(course_lean::arc_centres_s) - 1]);
+constexpr std::int64_t reach_ms =
+    std::max({course_half_ms, position_half_ms, spline_half_ms + track_half_ms, arc_reach_ms});
 
 // The difference of two courses folded into -180..180 degrees.
 double turn_between(double from, double to) {
@@ -56,7 +68,8 @@ struct Moments {
 // derivative, half the second, ...) at dt = 0, or none when the points
 // don't determine it.
 template <std::size_t N>
-std::optional<std::array<double, 4>> solve(const Moments& m, const double (&rhs)[N], int degree) {
+std::optional<std::array<double, 4>> solve(const Moments& m, const double (&rhs)[N], int degree,
+                                           double* explained = nullptr) {
     const int n = degree + 1;
     double a[6][7];
     for (int r = 0; r < n; ++r) {
@@ -83,6 +96,11 @@ std::optional<std::array<double, 4>> solve(const Moments& m, const double (&rhs)
         double v = a[r][n];
         for (int c = r + 1; c < n; ++c) v -= a[r][c] * coef[c];
         coef[r] = v / a[r][r];
+    }
+    // What the fit explains of the values' weighted squares.
+    if (explained) {
+        *explained = 0;
+        for (int r = 0; r < n; ++r) *explained += coef[r] * rhs[r];
     }
     return std::array<double, 4>{coef[0], coef[1], coef[2], coef[3]};
 }
@@ -422,23 +440,90 @@ double CourseLean::lateral_at(std::size_t i) {
         if (!covers(at, position_half_s) || at.second - at.first < 3) return 0.0;
         const double east_scale = metres_per_degree * std::cos(c.where.north * (pi / 180));
         Moments m;
-        double east[6] = {}, north[6] = {};
+        double east[6] = {}, north[6] = {}, squares = 0;
         for (auto it = samples_.begin() + at.first, end = samples_.begin() + at.second; it != end; ++it) {
             const double dt = (it->ms - c.ms) / 1000.0, w = weight(dt, position_half_s);
+            const double e = (it->where.east - c.where.east) * east_scale;
+            const double n = (it->where.north - c.where.north) * metres_per_degree;
             add_moments(m, dt, w);
-            add_values(east, dt, w, (it->where.east - c.where.east) * east_scale);
-            add_values(north, dt, w, (it->where.north - c.where.north) * metres_per_degree);
+            add_values(east, dt, w, e);
+            add_values(north, dt, w, n);
+            squares += w * (e * e + n * n);
         }
-        const auto x = solve(m, east, degree), y = solve(m, north, degree);
+        double east_explained = 0, north_explained = 0;
+        const auto x = solve(m, east, degree, &east_explained), y = solve(m, north, degree, &north_explained);
         if (!x || !y) return 0.0;
         const double vx = (*x)[1], vy = (*y)[1], ax = 2 * (*x)[2], ay = 2 * (*y)[2];
         const double v2 = vx * vx + vy * vy;
         // Heading clockwise from north: a right turn makes the cross product negative.
         if (v2 > 0) turn_rate = -(vx * ay - vy * ax) / v2;
+        if (degree == course_lean::position_degree && v2 > 0) {
+            // The quartic's mean squared distance, for the freedom it took.
+            const double points = 2.0 * static_cast<double>(at.second - at.first), unknowns = 2.0 * (degree + 1);
+            const double spread = (squares - east_explained - north_explained) / m.t[0] * points / (points - unknowns);
+            turn_rate = with_arcs(i, turn_rate, spread, std::atan2(vx, vy));
+        }
     }
     if (std::isnan(turn_rate)) return 0.0;
     const double lateral = c.mps * turn_rate;
     return std::fabs(lateral) <= course_lean::max_lateral ? lateral : 0.0;
+}
+
+// The quartic's turn at fix i averaged with the steady circles centred at
+// the fixes arc_centres_s from it (see position_window_s), each weighed by
+// its mean squared distance to the positions to the power -2, relative to
+// the quartic's `spread`. On a steady arc the circles fit as well as the
+// quartic and average out its noise; on a curve's ramp they don't, and the
+// quartic, or the circle on the ramp's steady side, decides. `heading` is
+// the quartic's at the fix, radians.
+double CourseLean::with_arcs(std::size_t i, double rate, double spread, double heading) {
+    const std::int64_t at = samples_[i].ms;
+    spread = std::max(spread, least_spread_m2);
+    double total = 1, sum = rate;
+    std::size_t j = i;
+    for (double centre_s : course_lean::arc_centres_s) {
+        // The fix nearest that far from this one, if near enough.
+        const std::int64_t wanted = at + static_cast<std::int64_t>(std::lround(centre_s * 1000));
+        while (j > 0 && samples_[j].ms > wanted) --j;
+        while (j + 1 < samples_.size() && samples_[j + 1].ms <= wanted) ++j;
+        std::size_t k = j;
+        if (j + 1 < samples_.size() && samples_[j + 1].ms - wanted < wanted - samples_[j].ms) k = j + 1;
+        if (std::abs(samples_[k].ms - wanted) > arc_tolerance_ms) continue;
+        const Arc& arc = arc_at(k, heading + rate * (samples_[k].ms - at) / 1000.0, rate);
+        if (!arc.valid) continue;
+        const double w = (spread / arc.spread) * (spread / arc.spread);
+        total += w, sum += w * arc.rate;
+    }
+    return sum / total;
+}
+
+// The steady circle through the positions of arc_window_s around fix k,
+// made once: its rate of turn is the same for every fix that asks for it.
+// From `heading` and `rate` there (radians, rad/s).
+const CourseLean::Arc& CourseLean::arc_at(std::size_t k, double heading, double rate) {
+    Sample& c = samples_[k];
+    if (c.arc.known) return c.arc;
+    c.arc.known = true;
+    const double half_s = course_lean::arc_window_s / 2;
+    const double east_scale = metres_per_degree * std::cos(c.where.north * (pi / 180));
+    std::size_t from = k, to = k + 1;
+    const std::int64_t half = half_ms(course_lean::arc_window_s);
+    while (from > 0 && c.ms - samples_[from - 1].ms <= half) --from;
+    while (to < samples_.size() && samples_[to].ms - c.ms <= half) ++to;
+    // Each side covered at least halfway, as every window.
+    if (c.ms - samples_[from].ms < half / 2 || samples_[to - 1].ms - c.ms < half / 2) return c.arc;
+    path_.clear();
+    for (std::size_t j = from; j < to; ++j) {
+        const Sample& s = samples_[j];
+        const double dt = (s.ms - c.ms) / 1000.0;
+        path_.push_back({dt, (s.where.east - c.where.east) * east_scale, (s.where.north - c.where.north) * metres_per_degree,
+                         s.mps, weight(dt, half_s)});
+    }
+    const auto fit = circle_fit(path_, heading, rate);
+    if (!fit) return c.arc;
+    const double points = 2.0 * static_cast<double>(path_.size()), unknowns = 4;
+    c.arc = {true, true, fit->rate, std::max(fit->residuals / fit->weights * points / (points - unknowns), least_spread_m2)};
+    return c.arc;
 }
 
 // Whether a course agrees with the direction the positions around it took:

@@ -15,6 +15,7 @@
 
 #include "nmea/fields.h"
 #include "tracks/detail_records.h"
+#include "tracks/circle_fit.h"
 
 namespace plenvix {
 
@@ -26,8 +27,20 @@ inline constexpr double window_s = 2.0;
 // Positions are noisier than the course: their local polynomial takes
 // longer, and is a quartic so that it still follows a curve's ramp.
 inline constexpr double position_window_s = 4.5;
-// Where that window holds fewer than cubic_from fixes: a parabola over 3 s.
+// Where the window holds fewer than cubic_from fixes: a parabola over 3 s.
 inline constexpr double sparse_position_window_s = 3.0;
+// Otherwise the quartic's turn is averaged with those of steady circles over
+// arc_window_s centred at the fixes arc_centres_s (seconds) from the fix,
+// driven at the receiver's speeds, each as far as it fits the positions
+// about as well: the largest lean, on a curve's steady part, is then no
+// longer the noisiest of the quartic's values (measured on tight curves,
+// 10 Hz, eight rides: the quartic alone 1.51 to 1.68 degrees RMS, the
+// largest lean 2.2 to 2.9 too high; with the circles 1.10 to 1.31 and 0.8
+// to 1.5. With three circles: over 3 s 2.1 RMS, the ramps' noise left in;
+// over 5 s the largest lean 2.0 too high, the ramps rounded; the distances
+// to the power -1 1.7 RMS, to the power -3 the largest lean 1.8 too high).
+inline constexpr double arc_window_s = 4.0;
+inline constexpr double arc_centres_s[] = {-1.0, -0.5, 0.0, 0.5, 1.0};
 // Where the course window holds fewer than cubic_from fixes (1 and 2 Hz),
 // the turn is the slope of Akima's spline through the courses of this many
 // seconds around the fix: a straight line through three courses cuts a
@@ -116,6 +129,13 @@ public:
     const LeanCount& count() const { return count_; }
 
 private:
+    // A steady circle through the positions around a fix (see arc_window_s).
+    struct Arc {
+        bool known = false;  // made
+        bool valid = false;  // the positions determined it
+        double rate = 0;     // rad/s, + right
+        double spread = 0;   // mean squared distance to the positions, m^2
+    };
     struct Sample {
         std::int64_t ms;
         double mps;
@@ -124,6 +144,7 @@ private:
         std::size_t record;
         bool moving;  // its record's speed reaches min_kmh
         signed char on_track = -1;  // its course agrees with the positions: 1, or not: 0; -1 not yet known
+        Arc arc = {};
     };
     // The fit of the courses of a window, as gains on its courses.
     struct Filter {
@@ -147,6 +168,9 @@ private:
     double hinge_turn(const Filter& f, std::pair<std::size_t, std::size_t> in, double from_course, double cubic_turn,
                       double cubic_residuals);
     bool on_track(std::size_t j);
+    struct Arc;
+    double with_arcs(std::size_t i, double rate, double spread, double heading);
+    const Arc& arc_at(std::size_t k, double heading, double rate);
     void settle(std::int64_t until_ms, DetailList& records);
 
     // A sample of a window whose course has a glitch: its time from the
@@ -187,6 +211,7 @@ private:
     Samples samples_;
     std::vector<Point> points_;  // kept for reuse
     std::vector<double> hinge_rhs_;  // likewise
+    std::vector<PathPoint> path_;  // likewise
     // The spline's nodes: samples, times from the fix, courses.
     std::vector<std::size_t> nodes_;
     std::vector<double> node_t_, node_course_;

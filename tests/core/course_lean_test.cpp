@@ -90,17 +90,16 @@ TEST_F(CourseLeanRide, LeanFollowsTheTruthAtEveryRate) {
         {"10 Hz with lost fixes", {10, 2, false, true}, 1.0, 2.0},
         {"10 Hz, another ride's noise", {10, 3}, 1.0, 2.0},
         // Tighter curves and a noisier receiver.
-        // From positions alone the largest lean overshoots by up to 3 degrees.
         {"circuit 1 Hz", {1, 1, false, false, Road::circuit, Receiver::noisy}, 1.5, 1.5},
         {"circuit 5 Hz", {5, 1, false, false, Road::circuit, Receiver::noisy}, 0.6, 1.5},
         {"circuit 10 Hz", {10, 1, false, false, Road::circuit, Receiver::noisy}, 0.5, 1.5},
         {"circuit 20 Hz", {20, 1, false, false, Road::circuit, Receiver::noisy}, 0.5, 1.5},
         {"town 10 Hz", {10, 1, false, false, Road::town, Receiver::noisy}, 0.5, 1.5},
-        {"circuit 10 Hz, no course field", {10, 1, true, false, Road::circuit, Receiver::noisy}, 1.7, 3.5},
+        {"circuit 10 Hz, no course field", {10, 1, true, false, Road::circuit, Receiver::noisy}, 1.7, 1.5},
         {"circuit 1 Hz, another noise", {1, 4, false, false, Road::circuit, Receiver::noisy}, 1.5, 1.5},
         {"circuit 5 Hz, another noise", {5, 5, false, false, Road::circuit, Receiver::noisy}, 0.6, 1.5},
         {"circuit 10 Hz, another noise", {10, 5, false, false, Road::circuit, Receiver::noisy}, 0.5, 1.5},
-        {"circuit 10 Hz, no course, another", {10, 4, true, false, Road::circuit, Receiver::noisy}, 1.7, 3.5},
+        {"circuit 10 Hz, no course, another", {10, 4, true, false, Road::circuit, Receiver::noisy}, 1.7, 1.5},
     };
     std::printf("%-34s %12s %12s %12s %12s %8s\n", "ride", "default RMS", "default peak", "course RMS",
                 "course peak", "truth");
@@ -188,6 +187,7 @@ TEST(CourseLean, SteadyCirclesGiveTheirLateralAcceleration) {
         {"right at 1 Hz", circle(80, 72, 1, 20, 90, true), 72, 5.0, 0},
         {"left, the clock jittering", jittering(circle(50, 36, 10, 12, 20, false)), 36, -2.0, 0},
         {"no course: positions", circle(50, 36, 10, 12, 340, true, false), 36, 2.0, 121},
+        {"no course, the clock jittering", jittering(circle(50, 36, 10, 12, 20, false, false)), 36, -2.0, 121},
         {"record slower than the limit", circle(50, 36, 10, 12, 340, true), 8, 0.0, 0},
     };
     for (const auto& c : cases) {
