@@ -24,21 +24,12 @@
 
 #include "app/gui/main_frame.h"
 #include "app/gui/seams.h"
+#include "no_answers.h"
 
 namespace {
 
-struct NoDialogs : plenvix::Dialogs {
-    bool ask_yes_no(const std::string&, plenvix::Answer) override { return false; }
-    void end_question() override {}
-    bool ask_to_stop(const std::string&) override { return true; }
-    std::optional<std::vector<std::string>> open_files(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-};
-
-struct NoBrowser : plenvix::Browser {
-    void open(const std::string&) override {}
-};
+using plenvix::probe::NoBrowser;
+using plenvix::probe::NoDialogs;
 
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "panel_places: %s\n", why.c_str());

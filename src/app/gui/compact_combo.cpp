@@ -4,6 +4,8 @@
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
+
+#include "app/gui/gtk_style.h"
 #endif
 
 namespace plenvix {
@@ -16,17 +18,6 @@ constexpr const char* css =
     "#plenvix-compact-combo entry { padding: 0 2px; min-height: 0; }"
     "#plenvix-compact-combo button { padding: 0 1px; min-width: 0; min-height: 0; }"
     "#plenvix-compact-combo arrow { min-width: 12px; min-height: 12px; }";
-
-void install_style_once() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, css, -1, nullptr);
-    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
-                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(provider);  // the screen keeps it
-}
 
 // The button that opens the list is a Tab stop of its own; the list opens
 // from the text with Alt+Down as well, so Tab goes on to the next control.
@@ -41,7 +32,7 @@ void skip_list_button(GtkWidget* w, gpointer) {
 }  // namespace
 
 void make_compact(wxComboBox& combo) {
-    install_style_once();
+    add_style_sheet(css);
     gtk_widget_set_name(combo.GetHandle(), widget_name);
     gtk_container_forall(GTK_CONTAINER(combo.GetHandle()), skip_list_button, nullptr);
     // The default height was measured with the wide style, and the toolkit

@@ -6,8 +6,9 @@
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
-#endif
 
+#include "app/gui/gtk_style.h"
+#endif
 
 namespace plenvix {
 
@@ -16,24 +17,13 @@ namespace {
 
 constexpr const char* panel_name = "plenvix-panel";
 // Check boxes: no padding above and below, so a box is as tall as its
-// label. The gauge: a trough and a bar of the
-// gauge's height instead of the theme's few pixels.
+// label. The gauge: a trough and a bar of the gauge's height instead of
+// the theme's few pixels.
 constexpr const char* css =
     "#plenvix-panel checkbutton { padding-top: 0; padding-bottom: 0; }"
     "#plenvix-panel checkbutton check { margin-top: 0; margin-bottom: 0; }"
     "#plenvix-panel progressbar trough { min-height: 16px; border-radius: 2px; }"
     "#plenvix-panel progressbar progress { min-height: 16px; border-radius: 2px; }";
-
-void install_style_once() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, css, -1, nullptr);
-    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
-                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(provider);  // the screen keeps it
-}
 
 }  // namespace
 #endif
@@ -45,7 +35,7 @@ void style_panel(wxPanel& panel) {
         panel.SetFont(font);  // the children made after this inherit it
     }
 #ifdef __WXGTK__
-    install_style_once();
+    add_style_sheet(css);
     gtk_widget_set_name(panel.GetHandle(), panel_name);
 #endif
 }
