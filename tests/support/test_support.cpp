@@ -125,25 +125,34 @@ CliResult run_cli(const std::vector<std::string>& args, const fs::path& cwd) {
     si.hStdInput = in;
     si.hStdOutput = o;
     si.hStdError = e;
-    PROCESS_INFORMATION pi{};
     int status = -1;
     std::string why_not;
-    // Under wine a start now and then fails while the server is busy; a
-    // start that never happened says nothing about the program.
-    bool started = false;
-    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    // Now and then wine ends a new process before the program in it runs:
+    // CreateProcess fails, or the process ends at once with status -1 and
+    // without a byte of output (plenvix-cli never ends so). Such a start is
+    // tried again; a program that ran is not.
+    for (int attempt = 0; attempt < 3; ++attempt) {
         if (attempt > 0) Sleep(500);
-        started = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &si, &pi);
-        if (!started) why_not += "CreateProcess failed with error " + std::to_string(GetLastError()) + "\n";
-    }
-    if (started) {
-        why_not.clear();
+        for (HANDLE h : {o, e}) {
+            SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+            SetEndOfFile(h);
+        }
+        PROCESS_INFORMATION pi{};
+        if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &si, &pi)) {
+            why_not = "CreateProcess failed with error " + std::to_string(GetLastError()) + "\n";
+            continue;
+        }
         WaitForSingleObject(pi.hProcess, INFINITE);
         DWORD code = 0;
-        if (GetExitCodeProcess(pi.hProcess, &code)) status = static_cast<int>(code);
-        else why_not += "GetExitCodeProcess failed with error " + std::to_string(GetLastError()) + "\n";
+        why_not.clear();
+        status = -1;
+        const bool ended = GetExitCodeProcess(pi.hProcess, &code);
+        if (ended) status = static_cast<int>(code);
+        else why_not = "GetExitCodeProcess failed with error " + std::to_string(GetLastError()) + "\n";
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
+        if (!ended || status != -1 || GetFileSize(o, nullptr) > 0 || GetFileSize(e, nullptr) > 0) break;
+        why_not = "the process ended with status -1 before it wrote anything\n";
     }
     for (HANDLE h : {in, o, e}) CloseHandle(h);
     CliResult r{status, without_cr(read_file(out)), why_not + without_cr(read_file(err))};
