@@ -33,7 +33,7 @@
 #include "nmea/sentences.h"
 #include "common/failure.h"
 #include "synth_log.h"
-#include "tracks/builders.h"
+#include "views/builders.h"
 
 namespace fs = std::filesystem;
 using namespace plenvix;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "tracks/detail_scan.h"
+#include "fixes/detail_scan.h"
 
 namespace plenvix {
 

@@ -12,8 +12,8 @@
 #include "common/host.h"
 #include "kml/kml_file.h"
 #include "nmea/fields.h"
-#include "tracks/detail_records.h"
-#include "tracks/detail_scan.h"
+#include "fixes/detail_records.h"
+#include "fixes/detail_scan.h"
 
 namespace plenvix {
 

@@ -9,8 +9,8 @@
 #include "common/calculation.h"
 #include "common/host.h"
 #include "kml/kml_file.h"
-#include "tracks/detail_fixes.h"
-#include "tracks/detail_scan.h"
+#include "fixes/detail_fixes.h"
+#include "fixes/detail_scan.h"
 
 namespace plenvix {
 

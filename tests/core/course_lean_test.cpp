@@ -10,9 +10,9 @@
 #include "support/ride_log.h"
 #include "support/test_support.h"
 #include "nmea/time_texts.h"
-#include "tracks/course_lean.h"
-#include "tracks/detail_fixes.h"
-#include "tracks/lean.h"
+#include "lean/course_lean.h"
+#include "fixes/detail_fixes.h"
+#include "lean/lean.h"
 
 using namespace plenvix;
 
@@ -155,11 +155,19 @@ struct Fed {
 Fed feed(const std::vector<CourseFix>& fixes, double record_kmh) {
     Fed out;
     CourseLean lean;
+    auto take = [&] {
+        for (const LateralValue& v : lean.values()) out.records[v.record].lateral = v.lateral;
+        lean.take_values();
+    };
     for (const CourseFix& f : fixes) {
-        out.records.push_back(Detail{});
-        lean.add(out.records.size() - 1, record_kmh, f, out.records);
+        Detail d{};
+        d.curve = Curve::lateral;
+        out.records.push_back(d);
+        lean.add(out.records.size() - 1, record_kmh, f);
+        take();
     }
-    lean.finish(out.records);
+    lean.finish();
+    take();
     out.count = lean.count();
     return out;
 }

@@ -7,9 +7,9 @@
 #include "nmea/line_reader.h"
 #include "support/ride_log.h"
 #include "support/test_support.h"
-#include "tracks/detail_fixes.h"
-#include "tracks/detail_scan.h"
-#include "tracks/detail_scan_log.h"
+#include "fixes/detail_fixes.h"
+#include "fixes/detail_scan.h"
+#include "fixes/detail_scan_log.h"
 
 using namespace plenvix;
 using plenvix::test::RideFix;

@@ -6,7 +6,7 @@
 
 #include "support/test_support.h"
 #include "tracks/detail_line.h"
-#include "tracks/detail_scan.h"
+#include "fixes/detail_scan.h"
 
 using namespace plenvix;
 using plenvix::test::gga;

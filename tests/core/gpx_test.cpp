@@ -11,7 +11,7 @@
 #include "build_settings.h"
 #include "common/failure.h"
 #include "support/test_support.h"
-#include "tracks/builders.h"
+#include "views/builders.h"
 
 namespace fs = std::filesystem;
 using namespace plenvix;

@@ -9,8 +9,8 @@
 
 #include "support/test_support.h"
 #include "support/track_session.h"
-#include "tracks/lap_fixes.h"
-#include "tracks/laps.h"
+#include "laps/lap_fixes.h"
+#include "laps/laps.h"
 
 using namespace plenvix;
 

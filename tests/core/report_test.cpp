@@ -19,10 +19,10 @@
 #include "support/test_support.h"
 #include "text/number_text.h"
 #include "text/xml_text.h"
-#include "tracks/report_page.h"
-#include "tracks/report_series.h"
-#include "tracks/trip_summary.h"
-#include "tracks/trip_summary_texts.h"
+#include "report/report_page.h"
+#include "report/report_series.h"
+#include "summary/trip_summary.h"
+#include "summary/trip_summary_texts.h"
 
 namespace fs = std::filesystem;
 using namespace plenvix;

@@ -16,9 +16,9 @@
 #include "app/core/summary_log.h"
 #include "support/ride_log.h"
 #include "support/test_support.h"
-#include "tracks/detail_fixes.h"
-#include "tracks/trip_summary.h"
-#include "tracks/trip_summary_texts.h"
+#include "fixes/detail_fixes.h"
+#include "summary/trip_summary.h"
+#include "summary/trip_summary_texts.h"
 
 namespace fs = std::filesystem;
 using namespace plenvix;

@@ -12,8 +12,8 @@
 #include "support/ride_log.h"
 #include "support/test_support.h"
 #include "text/number_text.h"
-#include "tracks/trip_summary.h"
-#include "tracks/trip_summary_texts.h"
+#include "summary/trip_summary.h"
+#include "summary/trip_summary_texts.h"
 
 namespace fs = std::filesystem;
 using namespace plenvix;

@@ -9,7 +9,7 @@
 #include "platform/local_time.h"
 #include "platform/text_file.h"
 #include "text/number_text.h"
-#include "tracks/lap_texts.h"
+#include "laps/lap_texts.h"
 
 namespace plenvix {
 namespace {

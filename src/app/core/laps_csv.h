@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/core/files.h"
-#include "tracks/laps.h"
+#include "laps/laps.h"
 
 namespace plenvix {
 

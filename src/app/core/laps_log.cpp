@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tracks/lap_texts.h"
+#include "laps/lap_texts.h"
 
 namespace plenvix {
 void log_laps(Log& log, const LapTable& laps, std::string_view track_file) {

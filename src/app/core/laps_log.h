@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "app/core/log.h"
-#include "tracks/laps.h"
+#include "laps/laps.h"
 
 namespace plenvix {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "nmea/all_talkers.h"
-#include "tracks/course_lean.h"
+#include "lean/course_lean.h"
 
 namespace plenvix {
 

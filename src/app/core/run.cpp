@@ -21,7 +21,7 @@
 #include "kml/kml_file.h"
 #include "nmea/line_reader.h"
 #include "nmea/sentence_reader.h"
-#include "tracks/builders.h"
+#include "views/builders.h"
 
 namespace fs = std::filesystem;
 

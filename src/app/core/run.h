@@ -9,8 +9,8 @@
 #include "app/core/log.h"
 #include "app/core/open_outputs.h"
 #include "nmea/reading.h"
-#include "tracks/laps.h"
-#include "tracks/trip_summary.h"
+#include "laps/laps.h"
+#include "summary/trip_summary.h"
 
 namespace plenvix {
 

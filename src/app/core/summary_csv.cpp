@@ -6,7 +6,7 @@
 #include "app/core/appended_table.h"
 #include "platform/text_file.h"
 #include "text/number_text.h"
-#include "tracks/trip_summary_texts.h"
+#include "summary/trip_summary_texts.h"
 
 namespace plenvix {
 namespace {

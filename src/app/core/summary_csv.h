@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/core/files.h"
-#include "tracks/trip_summary.h"
+#include "summary/trip_summary.h"
 
 namespace plenvix {
 

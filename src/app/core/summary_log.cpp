@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tracks/trip_summary_texts.h"
+#include "summary/trip_summary_texts.h"
 
 namespace plenvix {
 void log_summary(Log& log, const TripSummary& summary) {

@@ -1,7 +1,7 @@
 #pragma once
 // The trip summary in the log: a short block after a file's Output line.
 #include "app/core/log.h"
-#include "tracks/trip_summary.h"
+#include "summary/trip_summary.h"
 
 namespace plenvix {
 

@@ -1,0 +1,188 @@
+#include "fixes/detail_scan.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "nmea/coordinates.h"
+#include "nmea/geometry.h"
+#include "nmea/sentences.h"
+#include "nmea/time_texts.h"
+
+namespace plenvix {
+namespace {
+
+// The records searched for the middle fix of a curve: at ten fixes a second
+// it has already slipped out of reach, so such logs get no radius of their own.
+constexpr size_t curve_search = 9;
+
+void copy_text(std::string_view from, char* to, std::uint8_t& len, size_t cap) {
+    len = static_cast<std::uint8_t>(std::min(from.size(), cap));
+    std::memcpy(to, from.data(), len);
+}
+
+}  // namespace
+
+DetailScanner::DetailScanner(const Reading& reading) : rtk_fixes_(reading.all_talkers) {
+    if (reading.precise_lean) lean_.emplace();
+}
+
+size_t DetailScanner::settled() const {
+    if (lean_) return lean_->waiting().value_or(scan_.Details.size());
+    // The next curve step starts its search at the record after the newest
+    // curve_search - 1.
+    const size_t n = scan_.Details.size();
+    return n >= curve_search - 1 ? n - (curve_search - 1) : 0;
+}
+
+void DetailScanner::finish() {
+    if (lean_) {
+        lean_->finish();
+        take_laterals();
+    }
+}
+
+void DetailScanner::take_laterals() {
+    for (const LateralValue& v : lean_->values()) scan_.Details[v.record].lateral = v.lateral;
+    lean_->take_values();
+}
+
+std::optional<LeanCount> DetailScanner::lean_count() const {
+    if (lean_) return lean_->count();
+    return std::nullopt;
+}
+
+void DetailScanner::gga_line(std::string_view line) {
+    Fields f(line, gga::geoid);
+    auto read_quality = f.integer(gga::quality);
+    long long quality = read_quality.value_or(0);
+    if (rtk_fixes_ && (quality == 4 || quality == 5)) quality = 1;  // RTK: the best fixes there are
+    if ((quality == 1 || quality == 2) && f.size() <= gga::geoid) {
+        // Cut off before its geoid separation: the last field it has may be
+        // cut too, so nothing of it is trusted.
+        return;
+    }
+    fix_valid_ = read_quality.has_value();
+    if (quality == 0 || quality == 6) {
+        fix_valid_ = false;
+        SATinUse_ = "--";
+        HDOP_ = "0.0";
+        HoeheMinus_ = "0.0";
+        altitude_text_.clear();
+        kind_ = AltitudeKind::placeholder;
+        return;
+    }
+    if (quality != 1 && quality != 2) return;  // other qualities leave the values as they were
+    SATinUse_ = *f.text(gga::satellites);
+    HDOP_ = *f.text(gga::hdop);
+    HoeheMinus_ = *f.text(gga::geoid);
+    auto altitude = f.number(gga::altitude);
+    if (!altitude) {
+        // A two-dimensional fix: its altitude is unknown, and it neither
+        // becomes nor resets an extreme.
+        kind_ = AltitudeKind::unreadable;
+        altitude_text_ = *f.text(gga::altitude);
+        return;
+    }
+    kind_ = AltitudeKind::number;
+    altitude_text_.clear();
+    Hoehe_ = *altitude;
+    Maxima* m = scan_.Max ? &*scan_.Max : nullptr;
+    if (m) {
+        if (Hoehe_ < m->lowest.value) {
+            m->lowest = {Hoehe_, current_};
+        } else if (Hoehe_ > m->highest.value) {
+            m->highest = {Hoehe_, current_};
+        }
+    } else if (rmc_seen_) {
+        scan_.Max = Maxima{{0.0, Position{0.0, 0.0}}, {Hoehe_, current_}, {Hoehe_, current_}};
+    }
+}
+
+void DetailScanner::rmc_line(std::string_view line) {
+    rmc_seen_ = true;
+    Fields f(line, rmc::date);
+    auto date = f.text(rmc::date);
+    auto time = f.text(rmc::time);
+    auto pos = f.position(rmc::latitude);
+    if (!date || !time || !pos) {
+        current_.reset();
+        return;
+    }
+    current_ = *pos;
+    if (!fix_valid_) return;
+    const FixAngles here(*pos);
+    const std::optional<double> knots = f.number(rmc::speed);
+    const double KMh = speed_and_distance(knots, here);
+    previous_ = here;
+    std::string zeit = time_text(*time, 4);  // at most 10 characters: no allocation
+    add_record(*pos, KMh, *date, zeit);
+    if (lean_) {
+        const CourseFix fix{rmc_instant_ms(*date, *time), knots_to_kmh(knots.value_or(0.0)) / 3.6,
+                            f.number(rmc::course), *pos};
+        Detail& d = scan_.Details[scan_.Details.size() - 1];
+        d.curve = Curve::lateral;
+        d.lateral = 0.0;
+        lean_->add(scan_.Details.size() - 1, KMh, fix);
+        take_laterals();
+    } else if (zeit.size() >= 2 && zeit.compare(zeit.size() - 2, 2, ".0") == 0) {
+        curve_step(here, zeit);
+    }
+}
+
+// Any step that fails leaves the fix at 0.0 km/h, keeping what the steps
+// before it did.
+double DetailScanner::speed_and_distance(const std::optional<double>& knots, const FixAngles& here) {
+    if (!knots) return 0.0;
+    const double KMh = knots_to_kmh(*knots);
+    if (!scan_.Max) return 0.0;
+    if (KMh > scan_.Max->speed.value) scan_.Max->speed = {KMh, current_};
+    if (!previous_) return 0.0;
+    auto d = Entfernung(here, *previous_);
+    if (!d) return 0.0;
+    Distance_all_ += *d;
+    return KMh;
+}
+
+void DetailScanner::add_record(const Position& pos, double KMh, std::string_view date, std::string_view zeit) {
+    std::string datum = date_text(date);  // at most 8 characters: no allocation
+    DetailTexts texts;
+    texts.Datum = datum;
+    texts.SATinUse = SATinUse_;
+    texts.HDOP = HDOP_;
+    texts.HoeheMinus = HoeheMinus_;
+    texts.altitude = altitude_text_;
+    texts.kind = kind_;
+    Detail d{};
+    d.East = pos.east;
+    d.North = pos.north;
+    d.KMh = KMh;
+    d.Distance_all = Distance_all_;
+    d.Hoehe = kind_ == AltitudeKind::number ? Hoehe_ : 0.0;
+    d.texts = scan_.texts.intern(texts);
+    copy_text(zeit, d.Zeit, d.Zeit_len, sizeof d.Zeit);
+    scan_.Details.push_back(d);
+}
+
+void DetailScanner::curve_step(const FixAngles& here, std::string_view time) {
+    if (last1_ && last2_) {
+        if (auto m = Koordinaten_to_Meter(here, *last1_, *last2_)) {
+            const auto& v = *m;
+            if (auto r = Radius(v[0], v[1], v[2], v[3], v[4], v[5])) {
+                std::string_view middle(last1_time_, last1_time_len_);
+                DetailList& list = scan_.Details;
+                size_t from = list.size() > curve_search ? list.size() - curve_search : 0;
+                for (size_t k = from; k < list.size(); ++k) {
+                    if (list[k].time_text() == middle) {
+                        list[k].radius = *r;
+                        list[k].curve = Curve::radius;
+                    }
+                }
+            }
+        }
+    }
+    last2_ = last1_;
+    last1_ = here;
+    copy_text(time, last1_time_, last1_time_len_, sizeof last1_time_);
+}
+
+}  // namespace plenvix

@@ -1,0 +1,77 @@
+#pragma once
+// The first pass of the detail track: pairs every usable RMC sentence with
+// the fix data of the latest GGA sentence and keeps one record per fix with
+// the running distance, the extremes of speed and altitude and the curve
+// radius at whole seconds.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/host.h"
+#include "nmea/fields.h"
+#include "nmea/geometry.h"
+#include "nmea/line_reader.h"
+#include "nmea/reading.h"
+#include "lean/course_lean.h"
+#include "fixes/detail_records.h"
+
+namespace plenvix {
+
+struct DetailScan {
+    DetailList Details;
+    TextPool texts;
+    std::optional<Maxima> Max;  // absent until a good GGA sentence follows an RMC sentence
+};
+
+// The scan state, fed one sentence at a time.
+class DetailScanner {
+public:
+    // With the reading of every talker, GGA qualities 4 and 5 (RTK fixed and
+    // float) set the fix data as 1 and 2 do; with precise_lean every record
+    // gets a lateral acceleration from speed and course instead of the
+    // whole-second radius.
+    explicit DetailScanner(const Reading& reading = {});
+    // A line (or sentence) already known to be a GGA or an RMC one; an RMC
+    // one of an accepted fix adds a record.
+    void gga_line(std::string_view line);
+    void rmc_line(std::string_view line);
+    DetailScan& result() { return scan_; }
+    // How many records from the front no later line can change: a curve
+    // step reaches back over the newest few records only, the lean from
+    // the course over a few seconds.
+    size_t settled() const;
+    // The log has ended: the records still waiting get their values.
+    void finish();
+    // How the lean from the course went; none without it.
+    std::optional<LeanCount> lean_count() const;
+    // Whether any RMC sentence was read, usable or not.
+    bool rmc_seen() const { return rmc_seen_; }
+
+private:
+    // Steps of rmc_line, inline: they run once per fix.
+    inline double speed_and_distance(const std::optional<double>& knots, const FixAngles& here);
+    inline void add_record(const Position& pos, double KMh, std::string_view date, std::string_view zeit);
+    void curve_step(const FixAngles& here, std::string_view time);
+    void take_laterals();  // the course lean's new values into their records
+
+    bool rtk_fixes_;
+    std::optional<CourseLean> lean_;
+    DetailScan scan_;
+    bool fix_valid_ = false;  // Error_ lowered
+    // The values of the latest GGA sentence that set them.
+    std::string SATinUse_, HDOP_, HoeheMinus_, altitude_text_;
+    double Hoehe_ = 0.0;
+    AltitudeKind kind_ = AltitudeKind::none;
+    bool rmc_seen_ = false;
+    std::optional<Position> current_;  // empty after an RMC line that didn't read
+    // Fixes keep the sines and cosines of their latitudes, for every
+    // distance they take part in.
+    std::optional<FixAngles> previous_;
+    double Distance_all_ = 0.0;
+    // The last two whole-second fixes, last1 the newer.
+    std::optional<FixAngles> last1_, last2_;
+    char last1_time_[10] = {};
+    std::uint8_t last1_time_len_ = 0;
+};
+
+}  // namespace plenvix

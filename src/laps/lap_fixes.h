@@ -1,0 +1,20 @@
+#pragma once
+// The settled fixes as the lap timer takes them: their instant with its
+// fraction, place, speed and the lean the detail track shows.
+#include <filesystem>
+#include <vector>
+
+#include "common/host.h"
+#include "nmea/reading.h"
+#include "fixes/detail_fixes.h"
+#include "laps/laps.h"
+
+namespace plenvix {
+
+// Keeps a fix whose date and time converted; others cannot be timed.
+void add_lap_fix(std::vector<LapFix>& out, const Detail& d, const DerivedFix& f);
+
+// Every timed fix of a log, read as the detail track reads it.
+std::vector<LapFix> read_lap_fixes(const std::filesystem::path& log, Host& host, const Reading& reading = {});
+
+}  // namespace plenvix

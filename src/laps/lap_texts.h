@@ -1,0 +1,40 @@
+#pragma once
+// The texts of the laps that the log, the document's table and the CSV file
+// share.
+#include <string>
+#include <vector>
+
+#include "laps/laps.h"
+
+namespace plenvix {
+
+// "1:41.234": minutes, seconds and thousandths.
+std::string lap_time_text(double seconds);
+// "+1.886" behind the best; "0.000" for the best itself.
+std::string behind_text(double seconds);
+// "47.018546, 15.467841, 103 Grad": the form of the log and of a track file.
+std::string gate_text(const Gate& g);
+// "Ausfahrt", "Runde", "Box", "Einfahrt".
+const char* lap_kind_text(LapKind kind);
+// The lap's note, empty without one: a gap at a line that was interpolated over.
+std::string lap_note(const Lap& lap);
+
+// The lap table by rows of cells: a header, then one row per lap; the
+// thousandths of times in the form given (the log and the document show
+// lap_time_text, the CSV seconds).
+struct LapCells {
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows;
+};
+LapCells lap_cells(const LapTable& table);
+
+// What the lines above the table say: the start/finish line and the sector
+// lines with how they were found.
+std::vector<std::string> lap_line_texts(const LapTable& table);
+// "Beste Runde: 6  1:37.448" and "Theoretische Bestzeit: 1:36.900", where known.
+std::vector<std::string> lap_best_texts(const LapTable& table);
+
+// The log's and the table's words when nothing was found.
+inline constexpr const char* no_laps_text = "keine Runden erkannt";
+
+}  // namespace plenvix

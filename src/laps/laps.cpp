@@ -1,0 +1,351 @@
+#include "laps/laps.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plenvix {
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double metres_per_degree = 6371000.0 * pi / 180;
+// Below this speed a fix at the line is standing or creeping: receiver noise
+// moves a standing bike across the line, so such a step is no crossing.
+constexpr double crossing_min_kmh = 10.0;
+// A crossing counts only after the rider has been this far from the line's
+// point since the one before.
+constexpr double leave_line_m = 50.0;
+// A step may exceed what its speeds allow by this much before it is a jump.
+constexpr double jump_slack_m = 5.0;
+constexpr double jump_slack_share = 0.2;
+// A stop: slower than this.
+constexpr double standing_kmh = 3.0;
+
+// A gate's frame in metres: along the direction of travel and to its right.
+struct Frame {
+    double north, east, cos_north;
+    double ux, uy;  // the direction of travel, east and north
+    explicit Frame(const Gate& g)
+        : north(g.north), east(g.east), cos_north(std::cos(g.north * pi / 180)),
+          ux(std::sin(g.bearing * pi / 180)), uy(std::cos(g.bearing * pi / 180)) {}
+    void place(const LapFix& f, double& along, double& across) const {
+        const double x = (f.east - east) * metres_per_degree * cos_north;
+        const double y = (f.north - north) * metres_per_degree;
+        along = x * ux + y * uy;
+        across = x * uy - y * ux;
+    }
+};
+
+double metres(const LapFix& a, const LapFix& b) {
+    const double c = std::cos((a.north + b.north) / 2 * pi / 180);
+    const double x = (b.east - a.east) * metres_per_degree * c;
+    const double y = (b.north - a.north) * metres_per_degree;
+    return std::hypot(x, y);
+}
+
+// The time from the fix before the line to the line, a fraction `f` of the
+// step's way, with the speed changing evenly from va to vb over dt: the
+// distance va*tau + a*tau^2/2 solved for tau, in the form that stays exact
+// when the speed does not change.
+double time_to_line(double f, double va, double vb, double dt) {
+    const double sum = va + vb;
+    if (sum <= 0) return f * dt;
+    return f * sum * dt / (va + std::sqrt((1 - f) * va * va + f * vb * vb));
+}
+
+double typical_step_s(const std::vector<LapFix>& fixes) {
+    std::vector<double> steps;
+    for (std::size_t k = 1; k < fixes.size() && steps.size() < 2000; ++k) {
+        const double dt = fixes[k].t - fixes[k - 1].t;
+        if (dt > 0) steps.push_back(dt);
+    }
+    if (steps.empty()) return 1.0;
+    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+    return steps[steps.size() / 2];
+}
+
+double round_to(double v, double step) { return std::round(v / step) * step; }
+
+double bearing_of(const LapFix& a, const LapFix& b) {
+    const double x = (b.east - a.east) * std::cos((a.north + b.north) / 2 * pi / 180);
+    const double y = b.north - a.north;
+    double deg = std::atan2(x, y) * 180 / pi;
+    if (deg < 0) deg += 360;
+    return deg;
+}
+
+// The sector lines that split the lap's way in three of equal distance.
+std::vector<Gate> thirds(const std::vector<LapFix>& fixes, const std::vector<bool>& usable, const Lap& lap) {
+    std::vector<std::size_t> idx;
+    for (std::size_t k = lap.first_fix; k < lap.end_fix; ++k)
+        if (usable[k]) idx.push_back(k);
+    if (idx.size() < 4) return {};
+    std::vector<double> way(idx.size(), 0.0);
+    for (std::size_t k = 1; k < idx.size(); ++k) way[k] = way[k - 1] + metres(fixes[idx[k - 1]], fixes[idx[k]]);
+    std::vector<Gate> out;
+    for (int third = 1; third <= 2; ++third) {
+        const double at = way.back() * third / 3;
+        const std::size_t k = static_cast<std::size_t>(std::lower_bound(way.begin(), way.end(), at) - way.begin());
+        if (k == 0 || k >= idx.size()) return {};
+        const LapFix& a = fixes[idx[k - 1]];
+        const LapFix& b = fixes[idx[k]];
+        const double f = way[k] > way[k - 1] ? (at - way[k - 1]) / (way[k] - way[k - 1]) : 0.0;
+        Gate g;
+        g.north = a.north + f * (b.north - a.north);
+        g.east = a.east + f * (b.east - a.east);
+        g.bearing = bearing_of(a, b);
+        out.push_back(printed(g));
+    }
+    return out;
+}
+
+bool has_stop(const std::vector<LapFix>& fixes, std::size_t first, std::size_t end) {
+    std::optional<double> since;
+    for (std::size_t k = first; k < end; ++k) {
+        if (fixes[k].kmh < standing_kmh) {
+            if (!since) since = fixes[k].t;
+        } else {
+            if (since && fixes[k].t - *since >= pit_stop_s) return true;
+            since.reset();
+        }
+    }
+    return since && end > first && fixes[end - 1].t - *since >= pit_stop_s;
+}
+
+}  // namespace
+
+int LapTable::timed() const {
+    return static_cast<int>(std::count_if(laps.begin(), laps.end(), [](const Lap& l) {
+        return l.kind == LapKind::lap || l.kind == LapKind::pit;
+    }));
+}
+
+Gate printed(const Gate& g) {
+    Gate p;
+    p.north = round_to(g.north, 1e-6);
+    p.east = round_to(g.east, 1e-6);
+    p.bearing = std::fmod(std::round(g.bearing) + 360, 360);
+    return p;
+}
+
+std::vector<bool> usable_fixes(const std::vector<LapFix>& fixes) {
+    std::vector<bool> usable(fixes.size(), false);
+    std::optional<std::size_t> last, rejected;
+    auto fits = [&](std::size_t a, std::size_t b) {
+        const double dt = fixes[b].t - fixes[a].t;
+        const double allowed = std::max(fixes[a].kmh, fixes[b].kmh) / 3.6 * dt;
+        return metres(fixes[a], fixes[b]) <= allowed * (1 + jump_slack_share) + jump_slack_m;
+    };
+    for (std::size_t k = 0; k < fixes.size(); ++k) {
+        if (last && fixes[k].t <= fixes[*last].t) continue;  // repeated or out of order
+        // A receiver that really moved on is followed by fixes that agree
+        // with its new place; a single thrown fix is not.
+        if (!last || fits(*last, k)) {
+            usable[k] = true;
+            last = k;
+            rejected.reset();
+        } else if (rejected && fits(*rejected, k)) {
+            usable[*rejected] = usable[k] = true;
+            last = k;
+            rejected.reset();
+        } else {
+            rejected = k;
+        }
+    }
+    return usable;
+}
+
+std::vector<Crossing> crossings(const std::vector<LapFix>& fixes, const std::vector<bool>& usable, const Gate& gate) {
+    const Frame frame(gate);
+    const double gap_step = 2.5 * typical_step_s(fixes);
+    std::vector<Crossing> out;
+    bool left = true;
+    std::optional<std::size_t> prev;
+    double pa = 0, pw = 0;
+    for (std::size_t k = 0; k < fixes.size(); ++k) {
+        if (!usable[k]) continue;
+        double a, w;
+        frame.place(fixes[k], a, w);
+        if (std::hypot(a, w) > leave_line_m) left = true;
+        if (prev) {
+            const LapFix& p = fixes[*prev];
+            const LapFix& q = fixes[k];
+            const double dt = q.t - p.t;
+            if (left && dt <= longest_bridged_gap_s && pa < 0 && a >= 0 && p.kmh >= crossing_min_kmh &&
+                q.kmh >= crossing_min_kmh) {
+                const double f = -pa / (a - pa);
+                if (std::fabs(pw + f * (w - pw)) <= gate_half_width_m) {
+                    Crossing c;
+                    c.t = p.t + time_to_line(f, p.kmh / 3.6, q.kmh / 3.6, dt);
+                    c.gap_s = dt > gap_step ? dt : 0.0;
+                    c.after_fix = k;
+                    out.push_back(c);
+                    left = false;
+                }
+            }
+        }
+        prev = k;
+        pa = a;
+        pw = w;
+    }
+    return out;
+}
+
+LapTable time_laps(const std::vector<LapFix>& fixes, const Circuit& circuit) {
+    LapTable table;
+    table.circuit = circuit;
+    if (fixes.empty()) return table;
+    const std::vector<bool> usable = usable_fixes(fixes);
+    const std::vector<Crossing> line = crossings(fixes, usable, circuit.finish);
+
+    // Where a gap too long to bridge falls: laps across it are not timed.
+    std::vector<double> breaks;
+    {
+        std::optional<std::size_t> prev;
+        for (std::size_t k = 0; k < fixes.size(); ++k) {
+            if (!usable[k]) continue;
+            if (prev && fixes[k].t - fixes[*prev].t > longest_bridged_gap_s) breaks.push_back(fixes[k].t);
+            prev = k;
+        }
+    }
+    auto broken = [&](double from, double to) {
+        return std::any_of(breaks.begin(), breaks.end(), [&](double b) { return b > from && b <= to; });
+    };
+    auto fill = [&](Lap& lap) {
+        for (std::size_t k = lap.first_fix; k < lap.end_fix; ++k) {
+            if (!usable[k]) continue;
+            lap.top_kmh = std::max(lap.top_kmh, fixes[k].kmh);
+            lap.top_lean = std::max(lap.top_lean, std::fabs(fixes[k].lean));
+        }
+    };
+
+    if (line.empty()) return table;
+    if (line.front().after_fix > 0) {
+        Lap out;
+        out.kind = LapKind::out;
+        out.start_t = fixes.front().t;
+        out.time_s = line.front().t - fixes.front().t;
+        out.first_fix = 0;
+        out.end_fix = line.front().after_fix;
+        out.gap_s = line.front().gap_s;
+        fill(out);
+        table.laps.push_back(out);
+    }
+    int number = 0;
+    for (std::size_t c = 0; c + 1 < line.size(); ++c) {
+        if (broken(line[c].t, line[c + 1].t)) continue;
+        Lap lap;
+        lap.start_t = line[c].t;
+        lap.time_s = line[c + 1].t - line[c].t;
+        lap.first_fix = line[c].after_fix;
+        lap.end_fix = line[c + 1].after_fix;
+        lap.gap_s = std::max(line[c].gap_s, line[c + 1].gap_s);
+        lap.kind = has_stop(fixes, lap.first_fix, lap.end_fix) ? LapKind::pit : LapKind::lap;
+        lap.number = ++number;
+        fill(lap);
+        table.laps.push_back(lap);
+    }
+    if (line.back().after_fix < fixes.size()) {
+        Lap in;
+        in.kind = LapKind::in;
+        in.start_t = line.back().t;
+        in.time_s = fixes.back().t - line.back().t;
+        in.first_fix = line.back().after_fix;
+        in.end_fix = fixes.size();
+        in.gap_s = line.back().gap_s;
+        fill(in);
+        table.laps.push_back(in);
+    }
+
+    // Sectors.
+    std::vector<Gate> gates = circuit.sectors;
+    if (gates.empty()) {
+        const auto first = std::find_if(table.laps.begin(), table.laps.end(),
+                                        [](const Lap& l) { return l.kind == LapKind::lap; });
+        if (first != table.laps.end()) {
+            gates = thirds(fixes, usable, *first);
+            table.automatic_sectors = !gates.empty();
+            table.circuit.sectors = gates;
+        }
+    }
+    std::vector<std::vector<Crossing>> at;
+    for (const Gate& g : gates) at.push_back(crossings(fixes, usable, g));
+    for (Lap& lap : table.laps) {
+        if (lap.kind != LapKind::lap && lap.kind != LapKind::pit) continue;
+        const double end = lap.start_t + lap.time_s;
+        std::vector<std::optional<double>> bounds{lap.start_t};
+        for (const auto& cs : at) {
+            std::optional<double> found;
+            const double after = bounds.back() ? *bounds.back() : lap.start_t;
+            for (const Crossing& c : cs)
+                if (c.t > after && c.t < end) {
+                    found = c.t;
+                    break;
+                }
+            bounds.push_back(found);
+            for (const Crossing& c : cs)
+                if (found && c.t == *found) lap.gap_s = std::max(lap.gap_s, c.gap_s);
+        }
+        bounds.push_back(end);
+        for (std::size_t s = 1; s < bounds.size(); ++s) {
+            if (bounds[s] && bounds[s - 1])
+                lap.sectors.push_back(*bounds[s] - *bounds[s - 1]);
+            else
+                lap.sectors.push_back(std::nullopt);
+        }
+    }
+
+    // The best lap and the theoretical best, from the laps without a stop.
+    std::vector<std::optional<double>> best_sector(gates.size() + 1);
+    for (std::size_t k = 0; k < table.laps.size(); ++k) {
+        const Lap& lap = table.laps[k];
+        if (lap.kind != LapKind::lap) continue;
+        if (!table.best || lap.time_s < table.laps[*table.best].time_s) table.best = k;
+        for (std::size_t s = 0; s < lap.sectors.size(); ++s)
+            if (lap.sectors[s] && (!best_sector[s] || *lap.sectors[s] < *best_sector[s]))
+                best_sector[s] = lap.sectors[s];
+    }
+    if (table.best) {
+        double sum = 0;
+        bool whole = true;
+        for (const auto& b : best_sector) {
+            if (!b) whole = false;
+            else sum += *b;
+        }
+        if (whole) table.theoretical_best = sum;
+    }
+    return table;
+}
+
+std::optional<LapTable> time_laps_automatic(const std::vector<LapFix>& fixes, std::vector<Gate> sectors) {
+    const std::vector<bool> usable = usable_fixes(fixes);
+    std::optional<std::size_t> fastest;
+    for (std::size_t k = 0; k < fixes.size(); ++k)
+        if (usable[k] && (!fastest || fixes[k].kmh > fixes[*fastest].kmh)) fastest = k;
+    if (!fastest || fixes[*fastest].kmh < crossing_min_kmh) return std::nullopt;
+    // The direction of travel there, from the usable fixes on either side.
+    std::size_t before = *fastest, after = *fastest;
+    for (std::size_t k = *fastest; k-- > 0;)
+        if (usable[k]) {
+            before = k;
+            break;
+        }
+    for (std::size_t k = *fastest + 1; k < fixes.size(); ++k)
+        if (usable[k]) {
+            after = k;
+            break;
+        }
+    if (before == after) return std::nullopt;
+    Gate g;
+    g.north = fixes[*fastest].north;
+    g.east = fixes[*fastest].east;
+    g.bearing = bearing_of(fixes[before], fixes[after]);
+    Circuit circuit;
+    circuit.finish = printed(g);
+    circuit.sectors = std::move(sectors);
+    LapTable table = time_laps(fixes, circuit);
+    if (table.timed() < 3) return std::nullopt;
+    table.automatic_line = true;
+    return table;
+}
+
+}  // namespace plenvix

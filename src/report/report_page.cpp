@@ -1,0 +1,250 @@
+#include "report/report_page.h"
+
+#include <cmath>
+#include <map>
+
+#include "report_assets.h"
+#include "text/number_text.h"
+#include "text/xml_text.h"
+#include "tracks/detail_placemarks.h"
+#include "summary/trip_summary_texts.h"
+
+namespace plenvix {
+namespace {
+
+void escaped(std::string& out, std::string_view text) { append_html_escaped(out, text); }
+
+// A JSON array of the rows' values, each with `decimals`.
+template <typename Get>
+void append_array(std::string& out, std::string_view name, const std::vector<ReportRow>& rows, Get get) {
+    out += '"';
+    out += name;
+    out += "\":[";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) out += ',';
+        get(out, rows[i]);
+    }
+    out += ']';
+}
+
+void append_data(std::string& out, const ReportPage& page) {
+    const std::vector<ReportRow>& rows = page.rows;
+    out += '{';
+    out += "\"log\":";
+    append_json_string(out, page.log_name);
+    out += ",\"fixes\":";
+    out += std::to_string(page.summary.fixes);
+    out += ',';
+    append_array(out, "km", rows, [](std::string& o, const ReportRow& r) { append_fixed(o, r.km, 3); });
+    out += ',';
+    append_array(out, "t", rows, [](std::string& o, const ReportRow& r) { append_fixed(o, r.seconds, 1); });
+    out += ',';
+    append_array(out, "v", rows, [](std::string& o, const ReportRow& r) { append_fixed(o, r.kmh, 2); });
+    out += ',';
+    append_array(out, "h", rows, [](std::string& o, const ReportRow& r) {
+        if (r.altitude) append_fixed(o, *r.altitude, 1);
+        else o += "null";
+    });
+    out += ',';
+    append_array(out, "lean", rows, [](std::string& o, const ReportRow& r) { append_fixed(o, r.lean, 1); });
+    out += ',';
+    append_array(out, "g", rows, [](std::string& o, const ReportRow& r) { append_fixed(o, r.g, 2); });
+    out += ',';
+    append_array(out, "x", rows, [](std::string& o, const ReportRow& r) { append_fixed(o, r.x, 1); });
+    out += ',';
+    append_array(out, "y", rows, [](std::string& o, const ReportRow& r) { append_fixed(o, r.y, 1); });
+    out += ',';
+    append_array(out, "c", rows, [](std::string& o, const ReportRow& r) { o += std::to_string(r.colour); });
+    out += ',';
+    append_array(out, "clock", rows, [](std::string& o, const ReportRow& r) { append_json_string(o, r.clock()); });
+    out += ",\"palette\":[";
+    for (int k = 0; k <= detail_colour_count; ++k) {
+        if (k > 0) out += ',';
+        append_json_string(out, css_colour(detail_colour(k == detail_colour_count ? -1000.0 : k)));
+    }
+    out += "],\"marks\":[";
+    for (std::size_t i = 0; i < page.marks.size(); ++i) {
+        const ReportMark& m = page.marks[i];
+        if (i > 0) out += ',';
+        out += "{\"kind\":";
+        append_json_string(out, m.kind);
+        out += ",\"label\":";
+        append_json_string(out, m.label);
+        out += ",\"x\":";
+        append_fixed(out, m.x, 1);
+        out += ",\"y\":";
+        append_fixed(out, m.y, 1);
+        out += '}';
+    }
+    out += ']';
+    for (const ReportSection& section : page.sections) {
+        if (section.data_key.empty()) continue;
+        out += ',';
+        append_json_string(out, section.data_key);
+        out += ':';
+        out += section.data_json;
+    }
+    out += '}';
+}
+
+void append_summary(std::string& out, const TripSummary& s) {
+    out += "<section id=\"summary\">\n<h2>Statistik</h2>\n";
+    const std::vector<SummaryRow> rows = summary_rows(s);
+    if (rows.empty()) {
+        out += "<p class=\"note\">";
+        escaped(out, no_fixes_note(s));
+        out += "</p>\n";
+    } else {
+        out += "<table>\n";
+        for (const SummaryRow& r : rows) {
+            out += "<tr><th scope=\"row\">";
+            escaped(out, r.label);
+            out += "</th><td>";
+            escaped(out, r.value);
+            out += "</td></tr>\n";
+        }
+        out += "</table>\n";
+    }
+    out += "</section>\n";
+}
+
+void append_header(std::string& out, const ReportPage& page) {
+    const TripSummary& s = page.summary;
+    out += "<header>\n<h1>Bericht: ";
+    escaped(out, page.log_name);
+    out += "</h1>\n<p class=\"when\">";
+    if (s.start) {
+        out += "<span>Datum ";
+        escaped(out, s.start->date);
+        out += "</span> <span>Start ";
+        escaped(out, s.start->time);
+        out += "</span>";
+    }
+    if (s.end) {
+        out += " <span>Ende ";
+        if (!s.start || s.end->date != s.start->date) {
+            escaped(out, s.end->date);
+            out += ' ';
+        }
+        escaped(out, s.end->time);
+        out += "</span>";
+    }
+    out += "</p>\n<p class=\"method\">Schräglage aus ";
+    escaped(out, page.lean_method);
+    out += "</p>\n</header>\n";
+}
+
+void append_map(std::string& out, const ReportPage& page) {
+    out += "<section id=\"map-section\">\n<h2>Karte</h2>\n"
+           "<div class=\"map-wrap\"><canvas id=\"map\" width=\"900\" height=\"600\"></canvas>"
+           "<div id=\"map-cursor\" hidden></div></div>\n<ul class=\"legend\" id=\"legend\">\n";
+    for (const LegendBand& b : speed_legend(page.rows)) {
+        out += "<li><span class=\"swatch\" style=\"background:";
+        out += b.colour;
+        out += "\"></span>";
+        escaped(out, b.label);
+        out += "</li>\n";
+    }
+    out += "</ul>\n<ul class=\"marks\" id=\"marks\"></ul>\n</section>\n";
+}
+
+void append_charts(std::string& out) {
+    out += "<section id=\"charts\">\n<h2>Verlauf</h2>\n"
+           "<fieldset class=\"axis\"><legend>Achse</legend>"
+           "<label><input type=\"radio\" name=\"axis\" value=\"km\" checked> Distanz (km)</label> "
+           "<label><input type=\"radio\" name=\"axis\" value=\"t\"> Zeit</label></fieldset>\n"
+           "<p class=\"hint\">Ziehen vergrößert einen Abschnitt, Doppelklick zeigt die ganze Fahrt: "
+           "<output id=\"range\">Ganze Fahrt</output></p>\n"
+           "<dl id=\"readout\" class=\"readout\">"
+           "<dt>Zeit</dt><dd id=\"r-time\">–</dd><dt>Distanz</dt><dd id=\"r-km\">–</dd>"
+           "<dt>Geschwindigkeit</dt><dd id=\"r-v\">–</dd><dt>Höhe</dt><dd id=\"r-h\">–</dd>"
+           "<dt>Schräglage</dt><dd id=\"r-lean\">–</dd><dt>G</dt><dd id=\"r-g\">–</dd></dl>\n"
+           "<div id=\"chart-v\" class=\"chart\"></div>\n<div id=\"chart-h\" class=\"chart\"></div>\n"
+           "<div id=\"chart-lean\" class=\"chart\"></div>\n<div id=\"chart-g\" class=\"chart\"></div>\n"
+           "</section>\n";
+}
+
+}  // namespace
+
+std::string css_colour(std::string_view kml) {
+    if (kml.size() != 8) return "#000000";
+    std::string out = "#";
+    out.append(kml.substr(6, 2)).append(kml.substr(4, 2)).append(kml.substr(2, 2));
+    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
+    return out;
+}
+
+std::vector<LegendBand> speed_legend(const std::vector<ReportRow>& rows) {
+    // The bands of the detail track's speed colours: 10 km/h wide below
+    // 250 km/h, 50 km/h above; keyed by their lowest speed.
+    std::map<long, long> bands;  // lowest speed -> width
+    for (const ReportRow& r : rows) {
+        const double s = std::trunc(r.kmh);
+        const long width = s < 250 ? 10 : 50;
+        bands[static_cast<long>(std::floor(s / width)) * width] = width;
+    }
+    std::vector<LegendBand> out;
+    for (const auto& [low, width] : bands) {
+        std::string label = std::to_string(low) + "–" + std::to_string(low + width - 1) + " km/h";
+        out.push_back({std::move(label), css_colour(detail_colour(speed_colour_index(static_cast<double>(low))))});
+    }
+    return out;
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20 || c == '<' || c == '>' || c == '&') {
+            // '<' too: "</script>" must not end the data's element.
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+std::string report_html(const ReportPage& page) {
+    std::string out;
+    out.reserve(page.rows.size() * 80 + report_assets::uplot_js.size() + 16384);
+    out += "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Bericht: ";
+    escaped(out, page.log_name);
+    out += "</title>\n<style>\n";
+    out += report_assets::uplot_css;
+    out += "\n";
+    out += report_assets::page_css;
+    for (const ReportSection& section : page.sections) out += section.css;
+    out += "</style>\n</head>\n<body>\n";
+    append_header(out, page);
+    append_summary(out, page.summary);
+    if (!page.rows.empty()) {
+        append_map(out, page);
+        append_charts(out);
+    }
+    for (const ReportSection& section : page.sections) out += section.html;
+    out += "<script type=\"application/json\" id=\"ride-data\">";
+    append_data(out, page);
+    out += "</script>\n<script>\n";
+    out += report_assets::uplot_js;
+    out += "\n</script>\n<script>\n";
+    out += report_assets::page_js;
+    out += "</script>\n";
+    for (const ReportSection& section : page.sections) {
+        if (section.script.empty()) continue;
+        out += "<script>\n";
+        out += section.script;
+        out += "</script>\n";
+    }
+    out += "</body>\n</html>\n";
+    return out;
+}
+
+}  // namespace plenvix

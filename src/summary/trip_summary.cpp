@@ -1,0 +1,236 @@
+#include "summary/trip_summary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+
+namespace plenvix {
+namespace {
+
+// The fraction digits of a time text as a fraction of a second.
+double fraction_value(std::string_view digits) {
+    double v = 0.0, scale = 1.0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0.0;
+        scale /= 10;
+        v += (c - '0') * scale;
+    }
+    return v;
+}
+
+LocalMoment moment_of(const LocalTexts& local, std::string_view Zeit_us) {
+    LocalMoment m;
+    m.date.assign(local.date, std::strlen(local.date));
+    m.time.assign(local.time, std::strlen(local.time)).append(".").append(Zeit_us);
+    return m;
+}
+
+std::optional<LocalMoment> moment_of(const DerivedFix& fix) {
+    if (!fix.local) return std::nullopt;
+    return moment_of(*fix.local, fix.Zeit_us);
+}
+
+}  // namespace
+
+void ClimbCounter::add(double altitude) {
+    if (!anchor_) {
+        anchor_ = altitude;
+        extreme_ = altitude;
+        return;
+    }
+    if (trend_ == 0) {
+        // Until the first swing the direction is open: anchor_ and extreme_
+        // hold the lowest and the highest altitude so far, and the swing
+        // starts at whichever the altitude has left by the hysteresis.
+        const double low = std::min(*anchor_, extreme_), high = std::max(*anchor_, extreme_);
+        if (altitude - low >= hysteresis_) {
+            anchor_ = low;
+            extreme_ = altitude;
+            trend_ = 1;
+        } else if (high - altitude >= hysteresis_) {
+            anchor_ = high;
+            extreme_ = altitude;
+            trend_ = -1;
+        } else {
+            anchor_ = std::min(low, altitude);
+            extreme_ = std::max(high, altitude);
+        }
+        return;
+    }
+    if (trend_ > 0) {
+        if (altitude > extreme_) {
+            extreme_ = altitude;
+        } else if (extreme_ - altitude >= hysteresis_) {
+            climb_ += extreme_ - *anchor_;
+            anchor_ = extreme_;
+            extreme_ = altitude;
+            trend_ = -1;
+        }
+    } else {
+        if (altitude < extreme_) {
+            extreme_ = altitude;
+        } else if (altitude - extreme_ >= hysteresis_) {
+            descent_ += *anchor_ - extreme_;
+            anchor_ = extreme_;
+            extreme_ = altitude;
+            trend_ = 1;
+        }
+    }
+}
+
+double ClimbCounter::climb() const { return climb_ + (trend_ > 0 ? extreme_ - *anchor_ : 0.0); }
+double ClimbCounter::descent() const { return descent_ + (trend_ < 0 ? *anchor_ - extreme_ : 0.0); }
+
+void SummaryBuilder::add(const Detail& d, const DerivedFix& fix) {
+    TripSummary& s = s_;
+    if (s.fixes++ == 0) s.start_position = Position{d.North, d.East};
+    double step_km = d.Distance_all - last_distance_all_;
+    last_distance_all_ = d.Distance_all;
+
+    std::optional<double> t;
+    if (fix.local) t = static_cast<double>(*fix.instant) + fraction_value(fix.Zeit_us);
+    if (t && current_.latest &&
+        (*t < *current_.latest - out_of_order_s || *t > *current_.latest + time_jump_s)) {
+        // Another stretch of time: no duration or step spans the break.
+        close_stretch();
+        ++s.time_breaks;
+        step_km = 0.0;
+    }
+    Stretch& c = current_;
+    ++c.fixes;
+    c.pending_km += step_km;
+    c.pending_kmh = std::max(c.pending_kmh, d.KMh);
+    double counted = 0.0, step_s = 0.0;
+    if (t) {
+        if (c.latest) {
+            // A step is never longer than its faster fix's speed allows in
+            // its time: a receiver that says it stands goes nowhere. What a
+            // step shortened by position noise leaves of its allowance may
+            // go to the next one, which the noise lengthens as much.
+            const double dt = std::max(0.0, *t - *c.latest);
+            const double bound = c.pending_kmh / 3.6 * dt / 1000, allowed = bound + c.spare_km;
+            counted = std::min(c.pending_km, allowed);
+            step_s = dt;
+            c.spare_km = std::min(allowed - counted, bound);
+            if (*t < *c.latest) ++s.out_of_order;
+        }
+        c.km += counted;
+        c.pending_km = 0.0;
+        c.pending_kmh = d.KMh;
+        if (!c.earliest || *t < *c.earliest) {
+            c.earliest = t;
+            c.earliest_local = *fix.local;
+            c.earliest_us.assign(fix.Zeit_us);
+        }
+        if (!c.latest || *t >= *c.latest) {
+            c.latest = t;
+            c.latest_local = *fix.local;
+            c.latest_us.assign(fix.Zeit_us);
+        }
+    }
+
+    if (!s.speed || d.KMh > s.speed->value) s.speed = Peak{d.KMh, moment_of(fix)};
+    if (fix.top_speed) top_speed_at_ = moment_of(fix);
+    if (!s.lean || fix.lean.Schraeglage > s.lean->value) s.lean = Peak{fix.lean.Schraeglage, moment_of(fix)};
+    if (!s.g || fix.lean.Kraft_gesamt > s.g->value) s.g = Peak{fix.lean.Kraft_gesamt, moment_of(fix)};
+    if (d.curve == Curve::lateral) {
+        // A fix on neither side counts as 0 on both, so that a ride without
+        // a curve still says so.
+        const double right = fix.lateral > 0 ? fix.lean.Schraeglage : 0.0;
+        const double left = fix.lateral < 0 ? fix.lean.Schraeglage : 0.0;
+        if (!s.lean_right || right > s.lean_right->value) s.lean_right = Peak{right, moment_of(fix)};
+        if (!s.lean_left || left > s.lean_left->value) s.lean_left = Peak{left, moment_of(fix)};
+    }
+
+    if (fix.texts.kind == AltitudeKind::number) {
+        if (!s.lowest || d.Hoehe < *s.lowest) s.lowest = d.Hoehe;
+        if (!s.highest || d.Hoehe > *s.highest) s.highest = d.Hoehe;
+        c.climb.add(d.Hoehe);
+    }
+
+    c.pauses.track(d.KMh, d.North, d.East, fix.GMT_time, counted, step_s);
+}
+
+void SummaryBuilder::close_stretch() {
+    Stretch& c = current_;
+    // Without any time there is no speed to bound a step by, and no
+    // average to contradict: the steps count as they are.
+    if (!c.latest) c.km += c.pending_km;
+    c.pauses.finish();
+    if (!best_ || c.fixes > best_->fixes) best_ = std::move(c);
+    current_ = Stretch{};
+}
+
+TripSummary SummaryBuilder::finish(const std::optional<Maxima>& scan_max) {
+    TripSummary& s = s_;
+    if (scan_max && s.fixes > 0) {
+        // The markers' values, so that the two never disagree. The first fix
+        // always shows 0.0 km/h, so without a rise the speed's fix is that
+        // fix, as the fixes' own peak says.
+        s.speed = Peak{scan_max->speed.value, top_speed_at_ ? *top_speed_at_ : s.speed->at};
+        if (s.lowest) {
+            s.lowest = scan_max->lowest.value;
+            s.highest = scan_max->highest.value;
+        }
+    }
+    if (s.fixes == 0) return s;
+    close_stretch();
+    const Stretch& b = *best_;
+    s.stretch_fixes = b.fixes;
+    double pause_km = 0.0, stood_s = 0.0;
+    for (const PauseEntry& p : b.pauses.pauses()) {
+        if (shown_pause(p)) {
+            ++s.pauses;
+            stood_s += p.stood_s;
+            pause_km += p.km;
+        }
+    }
+    // The pauses the track marks, for the time they stood: a ride away and
+    // back into a pause's box is riding, its time and its distance.
+    s.pause_s = std::llround(stood_s);
+    // A pause goes nowhere: what its noise (or creeping) adds is left out.
+    s.distance_km = std::max(0.0, b.km - pause_km);
+    if (b.latest) {
+        s.start = moment_of(b.earliest_local, b.earliest_us);
+        s.end = moment_of(b.latest_local, b.latest_us);
+        s.elapsed_s = *b.latest - *b.earliest;
+        s.moving_s = std::max(0.0, *s.elapsed_s - static_cast<double>(s.pause_s));
+    }
+    s.climb = b.climb.climb();
+    s.descent = b.climb.descent();
+    return s;
+}
+
+Summarized summarize(const std::filesystem::path& log, Host& host, const Reading& reading) {
+    SummaryBuilder b;
+    Summarized out;
+    FixesRead read = for_each_fix(log, host, [&b](const Detail& d, const DerivedFix& fix) { b.add(d, fix); }, reading);
+    out.reading = std::move(read.reading);
+    out.lean = read.lean;
+    out.summary = finish_summary(b, read, log, host, reading);
+    return out;
+}
+
+TripSummary finish_summary(SummaryBuilder& b, const FixesRead& read, const std::filesystem::path& log, Host& host,
+                           const Reading& reading) {
+    TripSummary summary = b.finish(read.Max);
+    summary.rmc_seen = read.rmc_seen;
+    if (summary.fixes == 0 && !read.rmc_seen && !reading.all_talkers) {
+        // RMC sentences of other talkers are RMC sentences all the same:
+        // the fix test has named them already.
+        Reading every = reading;
+        every.all_talkers = true;
+        summary.rmc_seen = for_each_fix(log, host, [](const Detail&, const DerivedFix&) {}, every).rmc_seen;
+    }
+    summary.lean_method = reading.precise_lean ? LeanMethod::course : LeanMethod::radius;
+    summary.course_lean_setting = host.setting_name(Setting::precise_lean);
+    return summary;
+}
+
+std::optional<double> average_kmh(double km, const std::optional<double>& seconds) {
+    if (!seconds || *seconds <= 0) return std::nullopt;
+    return km / (*seconds / 3600);
+}
+
+}  // namespace plenvix
