@@ -39,6 +39,10 @@ enum class Curve : std::uint8_t {
     lateral,  // a lateral acceleration from speed and course (tracks/course_lean.h)
 };
 
+// The fraction of a second of a fix's UTC time, to the millisecond, as the
+// log wrote it (the time text keeps only its tenths).
+inline constexpr std::uint16_t no_fraction_ms = 1023;  // the time's fraction is no number
+
 struct Detail {
     double East;
     double North;
@@ -48,14 +52,23 @@ struct Detail {
         double radius;   // metres, with Curve::radius
         double lateral;  // m/s^2, positive in a right-hand curve, with Curve::lateral
     };
-    double Hoehe;         // metres; only when the altitude kind is number
-    std::uint32_t texts;  // index into the text pool
-    char Zeit[10];        // UTC time text hh:mm:ss.s
-    std::uint8_t Zeit_len;
-    Curve curve;
+    double Hoehe;  // metres; only when the altitude kind is number
+    // Bit fields keep a record at 64 bytes: a day at 10 Hz holds close to a
+    // million of them while the detail track is written.
+    std::uint32_t texts : 30;  // index into the text pool
+    std::uint32_t curve_kind : 2;
+    char Zeit[10];  // UTC time text hh:mm:ss.s
+    // The log's fraction of the second: its first three digits as
+    // milliseconds (no_fraction_ms when it is no number), and how many
+    // digits it has, up to three.
+    std::uint16_t fraction_ms : 10;
+    std::uint16_t fraction_digits : 2;
+    std::uint16_t Zeit_len : 4;
 
     std::string_view time_text() const { return {Zeit, Zeit_len}; }
-    bool has_radius() const { return curve == Curve::radius; }
+    Curve curve() const { return static_cast<Curve>(curve_kind); }
+    void set_curve(Curve c) { curve_kind = static_cast<std::uint32_t>(c); }
+    bool has_radius() const { return curve() == Curve::radius; }
 };
 static_assert(sizeof(Detail) <= 64, "detail records must stay compact");
 

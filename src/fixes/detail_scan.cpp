@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "nmea/coordinates.h"
 #include "nmea/geometry.h"
@@ -15,9 +16,28 @@ namespace {
 // it has already slipped out of reach, so such logs get no radius of their own.
 constexpr size_t curve_search = 9;
 
-void copy_text(std::string_view from, char* to, std::uint8_t& len, size_t cap) {
-    len = static_cast<std::uint8_t>(std::min(from.size(), cap));
+size_t copy_text(std::string_view from, char* to, size_t cap) {
+    const size_t len = std::min(from.size(), cap);
     std::memcpy(to, from.data(), len);
+    return len;
+}
+
+// The fraction of an RMC time text "hhmmss.sss"; none when a digit is no digit.
+std::optional<TimeFraction> fraction_of(std::string_view time) {
+    TimeFraction out;
+    const size_t dot = time.find('.');
+    if (dot == std::string_view::npos) return out;
+    std::uint16_t scale = 100;
+    for (size_t k = dot + 1; k < time.size(); ++k) {
+        const char c = time[k];
+        if (c < '0' || c > '9') return std::nullopt;
+        if (out.digits < 3) {
+            out.ms = static_cast<std::uint16_t>(out.ms + (c - '0') * scale);
+            scale /= 10;
+            ++out.digits;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -29,9 +49,11 @@ DetailScanner::DetailScanner(const Reading& reading) : rtk_fixes_(reading.all_ta
 size_t DetailScanner::settled() const {
     if (lean_) return lean_->waiting().value_or(scan_.Details.size());
     // The next curve step starts its search at the record after the newest
-    // curve_search - 1.
+    // curve_search - 1; the records from the newest whole-second fix on
+    // wait for its radius, which the next whole second brings.
     const size_t n = scan_.Details.size();
-    return n >= curve_search - 1 ? n - (curve_search - 1) : 0;
+    const size_t by_text = n >= curve_search - 1 ? n - (curve_search - 1) : 0;
+    return second_.newest ? std::min(by_text, second_.newest->record) : by_text;
 }
 
 void DetailScanner::finish() {
@@ -115,18 +137,22 @@ void DetailScanner::rmc_line(std::string_view line) {
     const double KMh = speed_and_distance(knots, here);
     previous_ = here;
     std::string zeit = time_text(*time, 4);  // at most 10 characters: no allocation
-    add_record(*pos, KMh, *date, zeit);
+    add_record(*pos, KMh, *date, zeit, fraction_of(*time));
+    const size_t record = scan_.Details.size() - 1;
+    const std::optional<std::int64_t> ms = rmc_instant_ms(*date, *time);
     if (lean_) {
-        const CourseFix fix{rmc_instant_ms(*date, *time), knots_to_kmh(knots.value_or(0.0)) / 3.6,
-                            f.number(rmc::course), *pos};
-        Detail& d = scan_.Details[scan_.Details.size() - 1];
-        d.curve = Curve::lateral;
+        const CourseFix fix{ms, knots_to_kmh(knots.value_or(0.0)) / 3.6, f.number(rmc::course), *pos};
+        Detail& d = scan_.Details[record];
+        d.set_curve(Curve::lateral);
         d.lateral = 0.0;
-        lean_->add(scan_.Details.size() - 1, KMh, fix);
+        lean_->add(record, KMh, fix);
         take_laterals();
-    } else if (zeit.size() >= 2 && zeit.compare(zeit.size() - 2, 2, ".0") == 0) {
-        curve_step(here, zeit);
+        return;
     }
+    // The detail track's curve step goes by the time text; the views of
+    // the settled fixes take whole seconds of the exact instant.
+    if (zeit.size() >= 2 && zeit.compare(zeit.size() - 2, 2, ".0") == 0) curve_step(here, zeit);
+    if (ms) second_step(here, record, *ms);
 }
 
 // Any step that fails leaves the fix at 0.0 km/h, keeping what the steps
@@ -143,7 +169,8 @@ double DetailScanner::speed_and_distance(const std::optional<double>& knots, con
     return KMh;
 }
 
-void DetailScanner::add_record(const Position& pos, double KMh, std::string_view date, std::string_view zeit) {
+void DetailScanner::add_record(const Position& pos, double KMh, std::string_view date, std::string_view zeit,
+                               const std::optional<TimeFraction>& fraction) {
     std::string datum = date_text(date);  // at most 8 characters: no allocation
     DetailTexts texts;
     texts.Datum = datum;
@@ -159,7 +186,9 @@ void DetailScanner::add_record(const Position& pos, double KMh, std::string_view
     d.Distance_all = Distance_all_;
     d.Hoehe = kind_ == AltitudeKind::number ? Hoehe_ : 0.0;
     d.texts = scan_.texts.intern(texts);
-    copy_text(zeit, d.Zeit, d.Zeit_len, sizeof d.Zeit);
+    d.Zeit_len = static_cast<std::uint16_t>(copy_text(zeit, d.Zeit, sizeof d.Zeit) & 0xf);
+    d.fraction_ms = fraction ? fraction->ms : no_fraction_ms;
+    d.fraction_digits = fraction ? fraction->digits : 0;
     scan_.Details.push_back(d);
 }
 
@@ -174,7 +203,7 @@ void DetailScanner::curve_step(const FixAngles& here, std::string_view time) {
                 for (size_t k = from; k < list.size(); ++k) {
                     if (list[k].time_text() == middle) {
                         list[k].radius = *r;
-                        list[k].curve = Curve::radius;
+                        list[k].set_curve(Curve::radius);
                     }
                 }
             }
@@ -182,7 +211,24 @@ void DetailScanner::curve_step(const FixAngles& here, std::string_view time) {
     }
     last2_ = last1_;
     last1_ = here;
-    copy_text(time, last1_time_, last1_time_len_, sizeof last1_time_);
+    last1_time_len_ = static_cast<std::uint8_t>(copy_text(time, last1_time_, sizeof last1_time_));
+}
+
+// The first fix of each second of UTC: the radius through it and the first
+// fixes of the seconds before and after belongs to it, whatever the rate.
+void DetailScanner::second_step(const FixAngles& here, size_t record, std::int64_t ms) {
+    const std::int64_t second = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    if (second_.newest && second_.newest->second == second) return;
+    if (second_.newest && second_.before) {
+        if (auto m = Koordinaten_to_Meter(here, second_.newest->where, second_.before->where)) {
+            const auto& v = *m;
+            if (auto r = Radius(v[0], v[1], v[2], v[3], v[4], v[5])) {
+                scan_.second_radii.push_back({second_.newest->record, *r});
+            }
+        }
+    }
+    second_.before = second_.newest;
+    second_.newest = SecondFix{here, record, second};
 }
 
 }  // namespace plenvix

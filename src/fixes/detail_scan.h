@@ -3,6 +3,7 @@
 // the fix data of the latest GGA sentence and keeps one record per fix with
 // the running distance, the extremes of speed and altitude and the curve
 // radius at whole seconds.
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +18,23 @@
 
 namespace plenvix {
 
+// A curve radius of the settled fixes' views, at the first fix of a second.
+struct SecondRadius {
+    size_t record;
+    double radius;
+};
+
+// The fraction of a second of a time text: its first three digits as
+// milliseconds, and how many digits it has, up to three.
+struct TimeFraction {
+    std::uint16_t ms = 0;
+    std::uint8_t digits = 0;
+};
+
 struct DetailScan {
     DetailList Details;
+    // In the records' order; the reader of the records takes them from the front.
+    std::deque<SecondRadius> second_radii;
     TextPool texts;
     std::optional<Maxima> Max;  // absent until a good GGA sentence follows an RMC sentence
 };
@@ -50,8 +66,10 @@ public:
 private:
     // Steps of rmc_line, inline: they run once per fix.
     inline double speed_and_distance(const std::optional<double>& knots, const FixAngles& here);
-    inline void add_record(const Position& pos, double KMh, std::string_view date, std::string_view zeit);
+    inline void add_record(const Position& pos, double KMh, std::string_view date, std::string_view zeit,
+                           const std::optional<TimeFraction>& fraction);
     void curve_step(const FixAngles& here, std::string_view time);
+    void second_step(const FixAngles& here, size_t record, std::int64_t ms);
     void take_laterals();  // the course lean's new values into their records
 
     bool rtk_fixes_;
@@ -72,6 +90,15 @@ private:
     std::optional<FixAngles> last1_, last2_;
     char last1_time_[10] = {};
     std::uint8_t last1_time_len_ = 0;
+    // The first fixes of the two latest seconds, for the views' radius.
+    struct SecondFix {
+        FixAngles where;
+        size_t record;
+        std::int64_t second;
+    };
+    struct {
+        std::optional<SecondFix> newest, before;
+    } second_;
 };
 
 }  // namespace plenvix

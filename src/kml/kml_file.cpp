@@ -40,18 +40,29 @@ KML_File::KML_File(std::filesystem::path filepath, std::string_view name,
     file_->write(chunk_);
 }
 
+KML_File::KML_File(std::function<void(std::string_view)> sink) : sink_(std::move(sink)) {}
+
 KML_File::~KML_File() = default;
 
-void KML_File::append(std::string_view text) { file_->write(text); }
+void KML_File::append(std::string_view text) {
+    if (file_) {
+        file_->write(text);
+    } else {
+        sink_(text);
+    }
+}
 
-void KML_File::flush() { file_->flush(); }
+void KML_File::flush() {
+    if (file_) file_->flush();
+}
 
 void KML_File::close() {
+    if (!file_) return;
     append("</Document>\n</kml>");
     file_->close();
 }
 
-bool KML_File::discard() { return file_->discard(); }
+bool KML_File::discard() { return file_ ? file_->discard() : true; }
 
 void KML_File::folder_open(std::string_view name, std::string_view open_, std::string_view visibility) {
     chunk_.clear();
@@ -80,10 +91,10 @@ void KML_File::line_open(const LineArgs& a) {
     chunk_.append("\t\t\t<extrude>").append(a.bis_zum_Boden).append("</extrude>\n");
     chunk_.append("\t\t\t<altitudeMode>").append(a.altitudeMode).append("</altitudeMode>\n");
     chunk_ += "\t\t\t<coordinates>\n";
-    file_->write(chunk_);
+    append(chunk_);
 }
 
-void KML_File::line_write(std::string_view text) { file_->write(text); }
+void KML_File::line_write(std::string_view text) { append(text); }
 
 void KML_File::line_close() {
     append("\n\t\t\t</coordinates>\n\t\t</LineString>\n\t</Placemark>\n");
@@ -134,7 +145,7 @@ void KML_File::track_open(const TrackArgs& a) {
     append(chunk_);
 }
 
-void KML_File::track_write(std::string_view text) { file_->write(text); }
+void KML_File::track_write(std::string_view text) { append(text); }
 
 void KML_File::track_array_open(std::string_view schema_url, std::string_view name) {
     chunk_.clear();

@@ -69,6 +69,10 @@ public:
     // `copy`, if given, receives every byte of the file as it is written.
     explicit KML_File(std::filesystem::path filepath, std::string_view name = "",
                       std::function<void(std::string_view)> copy = {}, const DocumentHead& head = {});
+    // A fragment: the operations' text without the document's head and
+    // tail, every byte to `sink` (a folder's content put aside, to be
+    // pasted into a document later).
+    explicit KML_File(std::function<void(std::string_view)> sink);
     ~KML_File();
     KML_File(const KML_File&) = delete;
     KML_File& operator=(const KML_File&) = delete;
@@ -79,6 +83,8 @@ public:
     // Removes the unfinished document (an interrupt); true when it is gone.
     bool discard();
     void flush();  // what was written so far is in the file
+    // Text written as it is: a fragment's bytes.
+    void paste(std::string_view text) { append(text); }
     void folder_open(std::string_view name = "Test", std::string_view open_ = "0",
                      std::string_view visibility = "1");
     void folder_close();
@@ -100,7 +106,8 @@ public:
 private:
     void append(std::string_view text);
     std::filesystem::path filepath_;
-    std::unique_ptr<TextFile> file_;
+    std::unique_ptr<TextFile> file_;  // none for a fragment
+    std::function<void(std::string_view)> sink_;
     std::string chunk_;  // one operation's text, reused
     bool track_data_ = false;  // the open track's ExtendedData has begun
 };

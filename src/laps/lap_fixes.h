@@ -6,7 +6,7 @@
 
 #include "common/host.h"
 #include "nmea/reading.h"
-#include "fixes/detail_fixes.h"
+#include "fixes/fix_stream.h"
 #include "laps/laps.h"
 
 namespace plenvix {

@@ -23,17 +23,6 @@ std::optional<double> charted(const ReportRow& r, std::size_t k) {
     }
 }
 
-// The fraction of a second that the digits after the time's point give.
-double fraction_of(std::string_view digits) {
-    double f = 0.0, scale = 0.1;
-    for (char c : digits) {
-        if (c < '0' || c > '9') break;
-        f += (c - '0') * scale;
-        scale /= 10;
-    }
-    return f;
-}
-
 }  // namespace
 
 std::pair<double, double> local_metres(const Position& origin, const Position& p) {
@@ -117,8 +106,8 @@ ReportRow ReportRows::row(const Detail& d, const DerivedFix& f) {
     const Position here{d.North, d.East};
     if (!origin_) origin_ = here;
     const auto [x, y] = local_metres(*origin_, here);
-    if (f.instant) {
-        const double at = static_cast<double>(*f.instant) + fraction_of(f.Zeit_us);
+    if (const std::optional<double> at_s = instant_seconds(f)) {
+        const double at = *at_s;
         if (!first_instant_) first_instant_ = at;
         seconds_ = std::max(seconds_, at - *first_instant_);
     }
@@ -129,8 +118,8 @@ ReportRow ReportRows::row(const Detail& d, const DerivedFix& f) {
     r.kmh = d.KMh;
     if (f.texts.kind == AltitudeKind::number) r.altitude = d.Hoehe;
     const int side = from_course_ ? (f.lateral < 0 ? -1 : 1) : turns_.side(x, y);
-    r.lean = f.lean.Schraeglage == 0 ? 0.0 : side * f.lean.Schraeglage;
-    r.g = f.lean.Kraft_gesamt;
+    r.lean = f.view_lean.Schraeglage == 0 ? 0.0 : side * f.view_lean.Schraeglage;
+    r.g = f.view_lean.Kraft_gesamt;
     r.x = x;
     r.y = y;
     r.colour = detail_colour_slot(speed_colour_index(d.KMh));

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fixes/detail_fixes.h"
+#include "fixes/fix_stream.h"
 
 namespace plenvix {
 

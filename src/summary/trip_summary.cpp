@@ -9,16 +9,6 @@ namespace plenvix {
 namespace {
 
 // The fraction digits of a time text as a fraction of a second.
-double fraction_value(std::string_view digits) {
-    double v = 0.0, scale = 1.0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return 0.0;
-        scale /= 10;
-        v += (c - '0') * scale;
-    }
-    return v;
-}
-
 LocalMoment moment_of(const LocalTexts& local, std::string_view Zeit_us) {
     LocalMoment m;
     m.date.assign(local.date, std::strlen(local.date));
@@ -88,8 +78,7 @@ void SummaryBuilder::add(const Detail& d, const DerivedFix& fix) {
     double step_km = d.Distance_all - last_distance_all_;
     last_distance_all_ = d.Distance_all;
 
-    std::optional<double> t;
-    if (fix.local) t = static_cast<double>(*fix.instant) + fraction_value(fix.Zeit_us);
+    const std::optional<double> t = instant_seconds(fix);
     if (t && current_.latest &&
         (*t < *current_.latest - out_of_order_s || *t > *current_.latest + time_jump_s)) {
         // Another stretch of time: no duration or step spans the break.
@@ -132,13 +121,14 @@ void SummaryBuilder::add(const Detail& d, const DerivedFix& fix) {
 
     if (!s.speed || d.KMh > s.speed->value) s.speed = Peak{d.KMh, moment_of(fix)};
     if (fix.top_speed) top_speed_at_ = moment_of(fix);
-    if (!s.lean || fix.lean.Schraeglage > s.lean->value) s.lean = Peak{fix.lean.Schraeglage, moment_of(fix)};
-    if (!s.g || fix.lean.Kraft_gesamt > s.g->value) s.g = Peak{fix.lean.Kraft_gesamt, moment_of(fix)};
-    if (d.curve == Curve::lateral) {
+    const Lean& lean = fix.view_lean;
+    if (!s.lean || lean.Schraeglage > s.lean->value) s.lean = Peak{lean.Schraeglage, moment_of(fix)};
+    if (!s.g || lean.Kraft_gesamt > s.g->value) s.g = Peak{lean.Kraft_gesamt, moment_of(fix)};
+    if (d.curve() == Curve::lateral) {
         // A fix on neither side counts as 0 on both, so that a ride without
         // a curve still says so.
-        const double right = fix.lateral > 0 ? fix.lean.Schraeglage : 0.0;
-        const double left = fix.lateral < 0 ? fix.lean.Schraeglage : 0.0;
+        const double right = fix.lateral > 0 ? lean.Schraeglage : 0.0;
+        const double left = fix.lateral < 0 ? lean.Schraeglage : 0.0;
         if (!s.lean_right || right > s.lean_right->value) s.lean_right = Peak{right, moment_of(fix)};
         if (!s.lean_left || left > s.lean_left->value) s.lean_left = Peak{left, moment_of(fix)};
     }
@@ -200,16 +190,6 @@ TripSummary SummaryBuilder::finish(const std::optional<Maxima>& scan_max) {
     s.climb = b.climb.climb();
     s.descent = b.climb.descent();
     return s;
-}
-
-Summarized summarize(const std::filesystem::path& log, Host& host, const Reading& reading) {
-    SummaryBuilder b;
-    Summarized out;
-    FixesRead read = for_each_fix(log, host, [&b](const Detail& d, const DerivedFix& fix) { b.add(d, fix); }, reading);
-    out.reading = std::move(read.reading);
-    out.lean = read.lean;
-    out.summary = finish_summary(b, read, log, host, reading);
-    return out;
 }
 
 TripSummary finish_summary(SummaryBuilder& b, const FixesRead& read, const std::filesystem::path& log, Host& host,

@@ -11,7 +11,8 @@
 
 #include "common/host.h"
 #include "nmea/fields.h"
-#include "fixes/detail_fixes.h"
+#include "fixes/fix_stream.h"
+#include "nmea/reading.h"
 #include "tracks/detail_pauses.h"
 
 namespace plenvix {
@@ -140,15 +141,6 @@ private:
     std::optional<std::optional<LocalMoment>> top_speed_at_;
 };
 
-// The summary of a log, read once, and what the reading took from it.
-struct Summarized {
-    TripSummary summary;
-    ReadingReport reading;
-    std::optional<LeanCount> lean;
-};
-// `reading` also says how the lean is found; the host names the setting
-// for the lean from the course.
-Summarized summarize(const std::filesystem::path& log, Host& host, const Reading& reading = {});
 // The summary of a reading of the fixes that fed `b`, for a view that reads
 // the fixes for more than the summary (`log` may be read again to learn
 // whether it holds RMC sentences of other talkers).

@@ -9,7 +9,7 @@
 #include "common/calculation.h"
 #include "common/host.h"
 #include "kml/kml_file.h"
-#include "fixes/detail_fixes.h"
+#include "fixes/fix_stream.h"
 #include "fixes/detail_scan.h"
 
 namespace plenvix {

@@ -12,6 +12,7 @@
 #include "nmea/all_talkers.h"
 #include "nmea/reading.h"
 #include "lean/course_lean.h"
+#include "profile/profile_view.h"
 #include "laps/laps.h"
 #include "summary/trip_summary.h"
 
@@ -34,32 +35,22 @@ Built NMEA_to_Line(const std::filesystem::path& log, const Calculation& Berechnu
 // "Beschleunigung".
 Built NMEA_to_Beschleunigungen(const std::filesystem::path& log, const Calculation& Berechnung, KML_File& kml,
                               Host& host, const Reading& reading = {});
+// The views of the settled fixes, each alone on a reading of its own (the
+// run reads a log once for all it chose: views/stream_views.h).
 // "Details_Speed_Speed", "Details_Speed_G-Force", "Details_Hoehe_Speed", "Details_Hoehe_G-Force".
-Built NMEA_to_Detail(const std::filesystem::path& log, const Calculation& Berechnung, KML_File& kml, Host& host,
-                    const Reading& reading = {});
-// "Statistik": the trip summary as one placemark at the start of the ride,
-// and handed back for the log and a CSV file.
-Built NMEA_to_Statistik(const std::filesystem::path& log, const Calculation& Berechnung, KML_File& kml,
-                              Host& host, const Reading& reading = {});
-// "Profil": a gx:Track of the accepted fixes with their speed, lean angle,
-// total G and HDOP, for Google Earth's elevation profile and time slider.
-// The document's head must be profile_head().
-Built NMEA_to_Profil(const std::filesystem::path& log, const Calculation& Berechnung, KML_File& kml, Host& host,
-                    const Reading& reading = {});
-DocumentHead profile_head();
-// "Runden": the laps through the reading's lines, or through a line found on
-// a circuit; handed back for the log and a CSV file.
-Built NMEA_to_Runden(const std::filesystem::path& log, const Calculation& Berechnung, KML_File& kml, Host& host,
+Built NMEA_to_Detail(const std::filesystem::path& input, const Calculation& calc, KML_File& kml, Host& host,
+                     const Reading& reading = {});
+// "Statistik": the trip summary as one placemark at the start of the ride.
+Built NMEA_to_Statistik(const std::filesystem::path& input, const Calculation& calc, KML_File& kml, Host& host,
+                        const Reading& reading = {});
+// "Profil": the profile track; the document's head must be profile_head().
+Built NMEA_to_Profil(const std::filesystem::path& input, const Calculation& calc, KML_File& kml, Host& host,
+                     const Reading& reading = {});
+// "Runden": the laps through the reading's lines, or through a line found on a circuit.
+Built NMEA_to_Runden(const std::filesystem::path& input, const Calculation& calc, KML_File& kml, Host& host,
                      const Reading& reading = {});
 // "GPX": writes its own document beside the log and hands back its name.
 Built NMEA_to_GPX(const std::filesystem::path& log, const Calculation& Berechnung, Host& host,
                         const Reading& reading = {});
-
-// The ride report: a page of the fixes written to `output`. Its figures are
-// `summary`'s when the run's Statistik has made it, else its reading sums
-// them up as Statistik does. With the run's `laps` (Runden chosen) the page
-// shows them after the charts.
-Built NMEA_to_Bericht(const std::filesystem::path& log, const std::filesystem::path& output, Host& host,
-                      const Reading& reading, const TripSummary* summary, const LapTable* laps = nullptr);
 
 }  // namespace plenvix

@@ -11,7 +11,7 @@
 
 #include "app/core/run.h"
 #include "support/test_support.h"
-#include "fixes/detail_fixes.h"
+#include "fixes/fix_stream.h"
 
 namespace fs = std::filesystem;
 using namespace plenvix;

@@ -11,7 +11,7 @@
 #include "support/test_support.h"
 #include "nmea/time_texts.h"
 #include "lean/course_lean.h"
-#include "fixes/detail_fixes.h"
+#include "fixes/fix_stream.h"
 #include "lean/lean.h"
 
 using namespace plenvix;
@@ -161,7 +161,7 @@ Fed feed(const std::vector<CourseFix>& fixes, double record_kmh) {
     };
     for (const CourseFix& f : fixes) {
         Detail d{};
-        d.curve = Curve::lateral;
+        d.set_curve(Curve::lateral);
         out.records.push_back(d);
         lean.add(out.records.size() - 1, record_kmh, f);
         take();
@@ -206,7 +206,7 @@ TEST(CourseLean, SteadyCirclesGiveTheirLateralAcceleration) {
         EXPECT_EQ(fed.count.from_positions, c.expected == 0 ? 0 : c.from_positions);
         const size_t edge = c.fixes.size() / 4;
         for (size_t k = edge; k + edge < fed.records.size(); ++k) {
-            ASSERT_EQ(fed.records[k].curve, Curve::lateral);
+            ASSERT_EQ(fed.records[k].curve(), Curve::lateral);
             EXPECT_NEAR(fed.records[k].lateral, c.expected, 0.02) << k;
         }
     }
@@ -222,7 +222,7 @@ TEST(CourseLean, GlitchesGiveNoCurve) {
     glitches[80].ms = *glitches[79].ms - 5000;  // back in time
     const Fed fed = feed(glitches, 50);
     for (size_t k = 0; k < fed.records.size(); ++k) {
-        ASSERT_EQ(fed.records[k].curve, Curve::lateral) << k;
+        ASSERT_EQ(fed.records[k].curve(), Curve::lateral) << k;
         EXPECT_LT(lean_of_lateral(fed.records[k].lateral).Schraeglage, 3.0) << k;
     }
 }

@@ -7,7 +7,7 @@
 #include "nmea/line_reader.h"
 #include "support/ride_log.h"
 #include "support/test_support.h"
-#include "fixes/detail_fixes.h"
+#include "fixes/fix_stream.h"
 #include "fixes/detail_scan.h"
 #include "fixes/detail_scan_log.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "summary/summary_view.h"
 #include "kml/kml_file.h"
 #include "support/test_support.h"
 #include "views/builders.h"

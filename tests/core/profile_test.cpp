@@ -179,16 +179,17 @@ TEST_F(ProfileTest, GoogleNamespaceAndSchemaOnlyWithTheProfile) {
     EXPECT_NE(doc.find("<displayName>Schr\xC3\xA4glage (Grad)</displayName>"), std::string::npos);
 }
 
-// One time per fix, the fractions of 5 and 10 Hz kept and whole seconds
-// without one; the arrays as long as the track.
+// One time per fix, the fractions of 5 and 10 Hz kept as the log writes them
+// (to the millisecond here) and whole seconds without one; the arrays as
+// long as the track.
 TEST_F(ProfileTest, TimesAtFiveAndTenFixesASecond) {
     struct Case {
         int hz;
         std::vector<std::string> first_whens;
     } cases[] = {
         {1, {"2026-06-14T10:00:00Z", "2026-06-14T10:00:01Z"}},
-        {5, {"2026-06-14T10:00:00Z", "2026-06-14T10:00:00.2Z", "2026-06-14T10:00:00.4Z"}},
-        {10, {"2026-06-14T10:00:00Z", "2026-06-14T10:00:00.1Z", "2026-06-14T10:00:00.2Z"}},
+        {5, {"2026-06-14T10:00:00Z", "2026-06-14T10:00:00.200Z", "2026-06-14T10:00:00.400Z"}},
+        {10, {"2026-06-14T10:00:00Z", "2026-06-14T10:00:00.100Z", "2026-06-14T10:00:00.200Z"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hz);

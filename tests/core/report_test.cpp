@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "summary/summary_view.h"
 #include "app/core/log.h"
 #include "app/core/run.h"
 #include "support/ride_log.h"

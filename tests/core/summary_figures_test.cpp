@@ -11,12 +11,13 @@
 #include <tuple>
 #include <vector>
 
+#include "summary/summary_view.h"
 #include "app/core/log.h"
 #include "app/core/summary_csv.h"
 #include "app/core/summary_log.h"
 #include "support/ride_log.h"
 #include "support/test_support.h"
-#include "fixes/detail_fixes.h"
+#include "fixes/fix_stream.h"
 #include "summary/trip_summary.h"
 #include "summary/trip_summary_texts.h"
 

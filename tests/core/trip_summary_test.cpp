@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "summary/summary_view.h"
 #include "app/core/run.h"
 #include "app/core/summary_csv.h"
 #include "app/core/summary_log.h"

@@ -22,6 +22,9 @@
 #include "nmea/line_reader.h"
 #include "nmea/sentence_reader.h"
 #include "views/builders.h"
+#include "views/stream_views.h"
+#include "platform/text_file.h"
+#include "profile/profile_view.h"
 
 namespace fs = std::filesystem;
 
@@ -111,36 +114,55 @@ KmlBuilder kml_builder(Builder kind) {
 // What a builder handed back goes into what the log is told.
 void take(Built&& built, Converted& done) {
     done.report = std::move(built.reading);  // every builder reads the log alike
-    if (built.summary) done.summary = std::move(built.summary);
     if (built.lean) done.lean = built.lean;
-    if (built.laps) done.laps = std::move(built.laps);
     if (!built.document.empty()) done.output = std::move(built.document);
 }
 
+// What the one reading of the settled fixes handed back.
+void take(const StreamViews& views, Converted& done) {
+    if (!views.read_done()) return;
+    done.report = views.read().reading;
+    if (views.read().lean) done.lean = views.read().lean;
+    if (auto s = views.summary()) done.summary = std::move(s);
+    if (auto l = views.laps()) done.laps = std::move(l);
+}
+
 // Every calculation into one KML document, each in a folder of its own;
-// the document is deflated as it is written, for the size rule.
+// the document is deflated as it is written, for the size rule. The views
+// of the settled fixes share one reading, at the first of them.
 void write_document(const fs::path& input, const std::string& base, const std::vector<Calculation>& calcs,
                     Host& host, const Reading& reading, RunProgress& steps, Converted& done,
-                    std::optional<DeflateAlongside>& alongside) {
+                    std::optional<DeflateAlongside>& alongside, StreamViews& views) {
     const std::string kml_name = output_name(base, calcs);
     done.output = kml_name;
     const fs::path kml_path = fs::u8path(kml_name);
     refuse_to_replace(kml_path, input);
-    alongside.emplace(kml_path.parent_path().empty() ? fs::path(".") : kml_path.parent_path());
+    const fs::path folder = kml_path.parent_path().empty() ? fs::path(".") : kml_path.parent_path();
+    alongside.emplace(folder);
     const bool profile =
         std::any_of(calcs.begin(), calcs.end(), [](const Calculation& c) { return c.builder == Builder::profile; });
     KML_File kml(kml_path, kml_name, [&alongside](std::string_view bytes) { alongside->add(bytes); },
                  profile ? profile_head() : DocumentHead{});
     try {
-        for (const Calculation& calc : calcs) {
+        for (std::size_t k = 0; k < calcs.size(); ++k) {
+            const Calculation& calc = calcs[k];
             kml.folder_open(calc.name, "0", "1");
-            if (calc.builder == Builder::gpx) {
-                take(NMEA_to_GPX(input, calc, host, reading), done);
+            if (is_fix_view(calc)) {
+                const bool first = !views.read_done();
+                views.write_folder(k, kml, folder);
+                if (first) {
+                    take(views, done);
+                    steps.step_done();
+                }
             } else {
-                take(kml_builder(calc.builder)(input, calc, kml, host, reading), done);
+                if (calc.builder == Builder::gpx) {
+                    take(NMEA_to_GPX(input, calc, host, reading), done);
+                } else {
+                    take(kml_builder(calc.builder)(input, calc, kml, host, reading), done);
+                }
+                steps.step_done();
             }
             kml.folder_close();
-            steps.step_done();
         }
     } catch (Interrupted& stop) {
         alongside.reset();  // no more bytes to deflate, and its scratch file closed
@@ -152,7 +174,7 @@ void write_document(const fs::path& input, const std::string& base, const std::v
 
 // The outputs of the chosen calculations, packed by the size rule.
 Converted convert(const fs::path& input, const std::string& base, const std::vector<Calculation>& calcs, Host& host,
-                  const Reading& settings, RunProgress& steps) {
+                  const Reading& settings, RunProgress& steps, StreamViews& views) {
     Converted done;
     if (calcs.empty()) return done;
     std::optional<DeflateAlongside> alongside;
@@ -160,9 +182,12 @@ Converted convert(const fs::path& input, const std::string& base, const std::vec
         std::all_of(calcs.begin(), calcs.end(), [](const Calculation& c) { return c.builder == Builder::gpx; });
     if (gpx_only) {
         // A document of its own beside the log, and no KML document around it.
-        for (const Calculation& calc : calcs) take(NMEA_to_GPX(input, calc, host, settings), done);
+        for (const Calculation& calc : calcs) {
+            take(NMEA_to_GPX(input, calc, host, settings), done);
+            steps.step_done();
+        }
     } else {
-        write_document(input, base, calcs, host, settings, steps, done, alongside);
+        write_document(input, base, calcs, host, settings, steps, done, alongside, views);
     }
     host.sleep_ms(200);
     done.output = apply_size_rule(done.output, input, [&host] { host.pump(); }, alongside ? &*alongside : nullptr);
@@ -220,19 +245,25 @@ void convert_file(const std::string& path, const std::string& listed, const std:
     if (!test.ok && deleted_without_fix(path, base, test, files, log)) return;
 
     host.pump();
-    Converted done = convert(input, base, calcs, host, settings, steps);
+    // The report takes the figures of the run's Statistik, to the digit, and
+    // the very laps its Runden timed: one reading feeds them all.
+    StreamViews views(input, calcs, host, settings, report_page);
+    Converted done = convert(input, base, calcs, host, settings, steps, views);
     std::error_code ec;  // the folder was entered: the outputs' names are beside the log
     if (written && !done.output.empty()) written->push_back(fs::absolute(fs::u8path(done.output), ec).u8string());
     if (report_page) {
         const fs::path page = fs::u8path(report_name(base));
         refuse_to_replace(page, input);
-        // The figures of the run's Statistik where it made them, to the digit,
-        // and the very laps its Runden timed.
-        NMEA_to_Bericht(input, page, host, settings, done.summary ? &*done.summary : nullptr,
-                        done.laps ? &*done.laps : nullptr);
+        if (!views.read_done()) {
+            views.read_remaining();
+            take(views, done);
+            steps.step_done();
+        }
+        TextFile file(page, TextFile::Mode::create);
+        file.write(*views.report_html());
+        file.close();
         done.report_page = page.u8string();
         if (written) written->push_back(fs::absolute(page, ec).u8string());
-        steps.step_done();
     }
     report(input, base, !calcs.empty(), done, log, settings, summaries, lap_rows);
     pause_after_file(host);
@@ -252,7 +283,12 @@ bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Rea
         const std::uintmax_t size = fs::file_size(fs::u8path(path), ec);
         sizes.push_back(ec ? 0 : size);
     }
-    const std::size_t per_file = calcs.size() + 1 + (report ? 1 : 0);
+    // A step per reading of a log: its fix test, each calculation that reads
+    // the log by itself, and the one reading of the settled fixes.
+    const std::size_t own_readings = static_cast<std::size_t>(
+        std::count_if(calcs.begin(), calcs.end(), [](const Calculation& c) { return !is_fix_view(c); }));
+    const bool fix_views = report || own_readings < calcs.size();
+    const std::size_t per_file = 1 + own_readings + (fix_views ? 1 : 0);
     RunProgress steps(log.host(), sizes, per_file);
     for (std::size_t k = 0; k < copy.size(); ++k) {
         try {

@@ -2,14 +2,15 @@
 // colour of its own, pit laps dimmed; the start/finish and sector lines
 // drawn across the track; and a placemark at the line whose description is
 // the lap table.
+#include "laps/laps_view.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "text/xml_text.h"
-#include "views/builders.h"
 #include "laps/lap_fixes.h"
 #include "laps/lap_texts.h"
+#include "text/xml_text.h"
 #include "tracks/marker.h"
 #include "tracks/tuple.h"
 
@@ -103,36 +104,27 @@ void draw_lap(KML_File& kml, const std::vector<LapFix>& fixes, const Lap& lap, b
 
 }  // namespace
 
-Built NMEA_to_Runden(const std::filesystem::path& log, const Calculation&, KML_File& kml, Host& host,
-                     const Reading& reading) {
-    Built built;
-    std::vector<LapFix> fixes;
-    FixesRead read = for_each_fix(
-        log, host, [&](const Detail& d, const DerivedFix& f) { add_lap_fix(fixes, d, f); }, reading);
-    built.reading = std::move(read.reading);
-    built.lean = read.lean;
-    LapTable table;
-    if (reading.laps.finish) {
-        table = time_laps(fixes, Circuit{*reading.laps.finish, reading.laps.sectors});
-    } else if (auto found = time_laps_automatic(fixes, reading.laps.sectors)) {
-        table = std::move(*found);
+void LapsView::fix(const Detail& d, const DerivedFix& f) { add_lap_fix(fixes_, d, f); }
+
+void LapsView::finish(const FixesRead&) {
+    if (lines_.finish) {
+        table_ = time_laps(fixes_, Circuit{*lines_.finish, lines_.sectors});
+    } else if (auto found = time_laps_automatic(fixes_, lines_.sectors)) {
+        table_ = std::move(*found);
     }
-    if (table.timed() > 0) {
-        for (std::size_t k = 0; k < table.laps.size(); ++k) {
-            draw_lap(kml, fixes, table.laps[k], table.best && *table.best == k);
-            host.pump();
-        }
-        draw_gate(kml, table.circuit.finish, "Start/Ziel", "ff0000ff");
-        for (std::size_t s = 0; s < table.circuit.sectors.size(); ++s)
-            draw_gate(kml, table.circuit.sectors[s], "Sektor " + std::to_string(s + 1), "ffff00ff");
-        std::string description;
-        append_table(description, table);
-        const MarkerStyle style{"ff0000ff", "1.0", "", {"clampToGround", "0"}};
-        add_marker(kml, Position{table.circuit.finish.north, table.circuit.finish.east}, "0.0", "Runden",
-                   description, style);
+    if (table_.timed() == 0) return;
+    for (std::size_t k = 0; k < table_.laps.size(); ++k) {
+        draw_lap(kml_, fixes_, table_.laps[k], table_.best && *table_.best == k);
+        host_.pump();
     }
-    built.laps = std::move(table);
-    return built;
+    draw_gate(kml_, table_.circuit.finish, "Start/Ziel", "ff0000ff");
+    for (std::size_t s = 0; s < table_.circuit.sectors.size(); ++s)
+        draw_gate(kml_, table_.circuit.sectors[s], "Sektor " + std::to_string(s + 1), "ffff00ff");
+    std::string description;
+    append_table(description, table_);
+    const MarkerStyle style{"ff0000ff", "1.0", "", {"clampToGround", "0"}};
+    add_marker(kml_, Position{table_.circuit.finish.north, table_.circuit.finish.east}, "0.0", "Runden",
+               description, style);
 }
 
 }  // namespace plenvix

@@ -1,0 +1,58 @@
+#pragma once
+// The stream of settled fixes: one reading of a log feeds every view that
+// works from its accepted fixes (the detail placemarks, the summary, the
+// profile, the laps, the report). Each view keeps only what it needs.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "common/host.h"
+#include "fixes/detail_records.h"
+#include "fixes/detail_scan.h"
+#include "fixes/settled_fix.h"
+#include "lean/course_lean.h"
+#include "nmea/all_talkers.h"
+#include "nmea/reading.h"
+
+namespace plenvix {
+
+// What a reading of the fixes took from the log, and the scan's extremes at
+// its end: those that the detail track's maxima markers show.
+struct FixesRead {
+    ReadingReport reading;
+    std::optional<Maxima> Max;
+    std::optional<LeanCount> lean;  // with the lean from the course
+    bool rmc_seen = false;          // the log held an RMC sentence
+};
+
+// A view of the settled fixes.
+class FixView {
+public:
+    virtual ~FixView() = default;
+    // A view that draws the records before they settle (the detail line)
+    // has every record kept until the log has ended; the fixes then settle
+    // after the reading, in one pass, and the records go as they pass.
+    virtual bool draws_records() const { return false; }
+    // The records the scan has added since the call before.
+    virtual void records_added(const DetailScan&) {}
+    // Every accepted fix, in the log's order.
+    virtual void fix(const Detail& d, const DerivedFix& f) = 0;
+    // The log has ended and every fix has been handed on.
+    virtual void finish(const FixesRead& read) = 0;
+};
+
+// Reads the log once (as `reading` says) and hands every settled fix to each
+// of `views`, in their order, then finishes them. Without a view that draws
+// the records, fixes are handed on as soon as nothing later in the log can
+// change them, and only the newest records are kept. Calls the pump after
+// every sentence and between fixes.
+FixesRead read_fixes(const std::filesystem::path& input, Host& host, const Reading& reading,
+                     const std::vector<FixView*>& views);
+
+// One visitor for every fix, for a caller that wants no view of its own.
+using FixVisitor = std::function<void(const Detail&, const DerivedFix&)>;
+FixesRead for_each_fix(const std::filesystem::path& input, Host& host, const FixVisitor& visit,
+                       const Reading& reading = {});
+
+}  // namespace plenvix

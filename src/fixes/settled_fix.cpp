@@ -1,0 +1,70 @@
+#include "fixes/settled_fix.h"
+
+namespace plenvix {
+const DerivedFix& FixDeriver::next(const Detail& d, size_t record, bool top_speed, bool last) {
+    DerivedFix& o = out_;
+    o.top_speed = top_speed;
+    o.last = last;
+    // Looked up for every record: while the log is still being read, the
+    // pool grows and may move the texts that an earlier lookup pointed at.
+    o.texts = pool_.get(d.texts);
+    o.new_texts = first_ || d.texts != texts_index_;
+    if (o.new_texts) {
+        first_ = false;
+        texts_index_ = d.texts;
+        day_ = day_start(o.texts.Datum);
+    }
+
+    std::string_view zeit = d.time_text();
+    size_t dot = zeit.find('.');
+    o.clock_time = zeit.substr(0, dot);
+    o.Zeit_us = "0";
+    if (dot != std::string_view::npos) {
+        o.Zeit_us = zeit.substr(dot + 1);
+        o.Zeit_us = o.Zeit_us.substr(0, o.Zeit_us.find('.'));
+    }
+
+    if (d.curve() == Curve::lateral) {
+        o.lateral = d.lateral;
+        o.radius = radius_of_lateral(d.KMh, d.lateral);
+        o.lean = lean_of_lateral(d.lateral);
+        o.view_radius = o.radius;
+        o.view_lean = o.lean;
+    } else {
+        if (d.has_radius()) carried_radius_ = d.radius;
+        o.lateral = 0;
+        o.radius = carried_radius_;
+        o.lean = lean_for(d.KMh, o.radius);
+        while (!second_radii_.empty() && second_radii_.front().record <= record) {
+            if (second_radii_.front().record == record) view_carried_radius_ = second_radii_.front().radius;
+            second_radii_.pop_front();
+        }
+        o.view_radius = view_carried_radius_;
+        o.view_lean = o.view_radius == o.radius ? o.lean : lean_for(d.KMh, o.view_radius);
+    }
+
+    o.instant.reset();
+    o.utc_ms.reset();
+    o.fraction_digits = d.fraction_digits;
+    o.local = nullptr;
+    std::optional<std::int64_t> instant;
+    if (day_) {
+        if (auto seconds = seconds_of_day(o.clock_time)) instant = *day_ + *seconds;
+    }
+    if (instant) {
+        if (instant != local_instant_) {
+            local_instant_ = instant;
+            local_ = local_texts(*instant);
+        }
+        if (local_) {
+            // Only a time that has its local texts counts as converted.
+            o.instant = instant;
+            if (d.fraction_ms != no_fraction_ms) o.utc_ms = *instant * 1000 + d.fraction_ms;
+            o.local = &*local_;
+            o.GMT_time = instant;
+        }
+    }
+    return o;
+}
+
+}  // namespace plenvix

@@ -1,0 +1,35 @@
+#pragma once
+// The laps ("Runden") as a view of the settled fixes: the fixes as the lap
+// timer takes them, timed once the log has ended through the reading's
+// lines (or a line found on a circuit), then drawn: a track per lap, the
+// start/finish and sector lines, and a placemark with the lap table.
+#include <vector>
+
+#include "common/host.h"
+#include "common/lap_lines.h"
+#include "fixes/fix_stream.h"
+#include "kml/kml_file.h"
+#include "laps/laps.h"
+
+namespace plenvix {
+
+class LapsView final : public FixView {
+public:
+    // Draws into the folder open in `kml`.
+    LapsView(KML_File& kml, Host& host, LapLines lines) : kml_(kml), host_(host), lines_(std::move(lines)) {}
+    void fix(const Detail& d, const DerivedFix& f) override;
+    void finish(const FixesRead& read) override;
+    // No timed lap when none was found.
+    const LapTable& table() const { return table_; }
+    // The fixes the laps index.
+    const std::vector<LapFix>& fixes() const { return fixes_; }
+
+private:
+    KML_File& kml_;
+    Host& host_;
+    LapLines lines_;
+    std::vector<LapFix> fixes_;
+    LapTable table_;
+};
+
+}  // namespace plenvix

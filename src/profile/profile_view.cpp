@@ -1,0 +1,166 @@
+// The profile track: its times first, then its coordinates, then one array
+// of values per quantity, as the format orders them. The fixes write the
+// times and put the other parts aside in spools, which are then copied in
+// order. Nothing is held per fix beyond the spools' fixed memory.
+#include "profile/profile_view.h"
+
+#include <cstdint>
+
+#include "nmea/numbers.h"
+#include "platform/spool_copy.h"
+#include "text/number_text.h"
+
+namespace plenvix {
+namespace {
+
+constexpr std::string_view schema_id = "Profil";
+constexpr std::size_t piece = std::size_t{1} << 16;
+// Five parts wait in spools at once, beside whatever else the reading
+// feeds: each keeps a megabyte in memory, the rest in its scratch file.
+constexpr std::size_t spool_memory = std::size_t{1} << 20;
+
+// The arrays: their names in the Schema and what they hold of a fix.
+struct Quantity {
+    std::string_view name;
+    void (*append)(std::string& out, const Detail& d, const DerivedFix& f);
+};
+const Quantity quantities[] = {
+    {"Geschwindigkeit", [](std::string& out, const Detail& d, const DerivedFix&) { append_fixed(out, d.KMh, 2); }},
+    {"Schraeglage",
+     [](std::string& out, const Detail&, const DerivedFix& f) { append_fixed(out, f.view_lean.Schraeglage, 1); }},
+    {"G", [](std::string& out, const Detail&, const DerivedFix& f) { append_fixed(out, f.view_lean.Kraft_gesamt, 2); }},
+    {"HDOP",
+     [](std::string& out, const Detail&, const DerivedFix& f) {
+         // A field that is no number stays an empty value: the arrays keep
+         // one value per fix.
+         if (auto v = read_number(f.texts.HDOP)) append_float_text(out, *v);
+     }},
+};
+
+// The parts after the times, in the document's order: the coordinates
+// (part 0), then the arrays.
+constexpr std::size_t part_count = 1 + std::size(quantities);
+
+void put_part(std::string& out, std::size_t part, const Detail& d, const DerivedFix& f) {
+    if (part == 0) {
+        out += "\t\t\t\t<gx:coord>";
+        append_float_text(out, d.East);
+        out += ' ';
+        append_float_text(out, d.North);
+        out += ' ';
+        append_float_text(out, d.Hoehe);
+        out += "</gx:coord>\n";
+        return;
+    }
+    out += "\t\t\t\t\t\t\t<gx:value>";
+    quantities[part - 1].append(out, d, f);
+    out += "</gx:value>\n";
+}
+
+}  // namespace
+
+DocumentHead profile_head() {
+    static const std::string schemas = [] {
+        const std::string_view display[] = {"Geschwindigkeit (km/h)", "Schräglage (Grad)",
+                                            "Beschleunigung gesamt (G)", "HDOP"};
+        std::string s = "\t<Schema name=\"Profil\" id=\"" + std::string(schema_id) + "\">\n";
+        for (size_t k = 0; k < std::size(quantities); ++k) {
+            s.append("\t\t<gx:SimpleArrayField name=\"").append(quantities[k].name).append("\" type=\"float\">\n");
+            s.append("\t\t\t<displayName>").append(display[k]).append("</displayName>\n");
+            s += "\t\t</gx:SimpleArrayField>\n";
+        }
+        return s + "\t</Schema>\n";
+    }();
+    DocumentHead head;
+    head.google_extensions = true;
+    head.schemas = schemas;
+    return head;
+}
+
+bool ProfileFixes::take(const DerivedFix& f, std::string& when) {
+    when.clear();
+    if (!f.utc_ms || f.texts.kind != AltitudeKind::number) return false;
+    if (last_ms_ && *f.utc_ms <= *last_ms_) return false;
+    const std::int64_t ms = *f.utc_ms % 1000;
+    char digits[3] = {static_cast<char>('0' + ms / 100), static_cast<char>('0' + ms / 10 % 10),
+                      static_cast<char>('0' + ms % 10)};
+    if (!append_utc_datetime(when, *f.utc_ms / 1000, std::string_view(digits, f.fraction_digits))) return false;
+    last_ms_ = f.utc_ms;
+    return true;
+}
+
+void ProfileView::Aside::put_pending() {
+    if (spool && !spool->append(pending.data(), pending.size())) spool.reset();
+    pending.clear();
+}
+
+ProfileView::ProfileView(KML_File& kml, const std::filesystem::path& scratch_folder, std::string description,
+                         Host& host, std::filesystem::path input, Reading reading)
+    : kml_(kml), description_(std::move(description)), host_(host), input_(std::move(input)),
+      reading_(std::move(reading)), aside_(part_count) {
+    for (Aside& a : aside_) a.spool = std::make_unique<Spool>(scratch_folder, spool_memory);
+}
+
+void ProfileView::fix(const Detail& d, const DerivedFix& f) {
+    if (!fixes_.take(f, when_)) return;
+    // The placemark is opened at the first fix: a log without any leaves
+    // the folder empty.
+    if (!opened_) {
+        opened_ = true;
+        TrackArgs t;
+        t.name = "Profil";
+        t.color = "ff00aaff";
+        t.width = "2";
+        t.description = description_;
+        kml_.track_open(t);
+    }
+    whens_.append("\t\t\t\t<when>").append(when_).append("</when>\n");
+    if (whens_.size() >= piece) {
+        kml_.track_write(whens_);
+        whens_.clear();
+    }
+    for (std::size_t k = 0; k < part_count; ++k) {
+        Aside& a = aside_[k];
+        if (!a.spool) continue;
+        put_part(a.pending, k, d, f);
+        if (a.pending.size() >= piece) a.put_pending();
+    }
+}
+
+void ProfileView::finish(const FixesRead&) {
+    kml_.track_write(whens_);
+    whens_.clear();
+    if (!opened_) return;
+    const std::string url = "#" + std::string(schema_id);
+    for (std::size_t k = 0; k < part_count; ++k) {
+        if (k > 0) kml_.track_array_open(url, quantities[k - 1].name);
+        Aside& a = aside_[k];
+        a.put_pending();
+        if (a.spool) {
+            copy_spool(*a.spool, host_, [this](std::string_view b) { kml_.track_write(b); });
+            a.spool.reset();  // its memory and scratch file are done with
+        } else {
+            read_part(k);
+        }
+        if (k > 0) kml_.track_array_close();
+    }
+    kml_.track_close();
+}
+
+// A part whose spool gave up: a reading of the log of its own, its elements
+// reaching the document in pieces.
+void ProfileView::read_part(std::size_t part) {
+    std::string block, when;
+    ProfileFixes fixes;
+    for_each_fix(input_, host_, [&](const Detail& d, const DerivedFix& f) {
+        if (!fixes.take(f, when)) return;
+        put_part(block, part, d, f);
+        if (block.size() >= piece) {
+            kml_.track_write(block);
+            block.clear();
+        }
+    }, reading_);
+    kml_.track_write(block);
+}
+
+}  // namespace plenvix

@@ -1,0 +1,66 @@
+#pragma once
+// The profile track ("Profil"): a gx:Track of the settled fixes with their
+// speed, lean angle, total G and HDOP, for Google Earth's elevation profile
+// and time slider. Each fix stands at its exact instant.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/host.h"
+#include "fixes/fix_stream.h"
+#include "kml/kml_file.h"
+#include "nmea/reading.h"
+#include "platform/spool.h"
+
+namespace plenvix {
+
+// The head of a document that holds a profile track: its Schema.
+DocumentHead profile_head();
+
+// A fix takes part when it has a time to stand at and an altitude to draw,
+// and its time runs on from the fix before it in the track (a viewer's time
+// slider takes the times in order): the same fixes in every reading.
+class ProfileFixes {
+public:
+    // `when` gets its time, with as many decimals as the log wrote (up to
+    // milliseconds, none for a whole second).
+    bool take(const DerivedFix& f, std::string& when);
+
+private:
+    std::optional<std::int64_t> last_ms_;
+};
+
+class ProfileView final : public FixView {
+public:
+    // Writes into the folder open in `kml`; `scratch_folder` takes the
+    // spools' scratch files. `input` and `reading` serve a part that its
+    // spool couldn't keep (no room for a scratch file): it reads the log
+    // again.
+    ProfileView(KML_File& kml, const std::filesystem::path& scratch_folder, std::string description,
+                Host& host, std::filesystem::path input, Reading reading);
+    void fix(const Detail& d, const DerivedFix& f) override;
+    void finish(const FixesRead& read) override;
+
+private:
+    // A part's elements waiting for the parts before it.
+    struct Aside {
+        std::unique_ptr<Spool> spool;
+        std::string pending;
+        void put_pending();
+    };
+    void read_part(std::size_t part);
+
+    KML_File& kml_;
+    std::string description_;
+    Host& host_;
+    std::filesystem::path input_;
+    Reading reading_;
+    std::vector<Aside> aside_;
+    ProfileFixes fixes_;
+    bool opened_ = false;
+    std::string whens_, when_;
+};
+
+}  // namespace plenvix

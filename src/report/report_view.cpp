@@ -1,0 +1,76 @@
+#include "report/report_view.h"
+
+#include <optional>
+#include <string>
+
+#include "report/report_laps.h"
+#include "report/report_page.h"
+#include "text/number_text.h"
+
+namespace plenvix {
+namespace {
+
+std::string with_decimals(double v, int decimals, std::string_view unit) {
+    std::string out;
+    append_fixed(out, v, decimals);
+    out.append(" ").append(unit);
+    return out;
+}
+
+void mark_extremes(const std::optional<Maxima>& max, const Position& origin, std::vector<ReportMark>& marks) {
+    if (!max) return;
+    const struct {
+        const Extreme& e;
+        const char* kind;
+        std::string label;
+    } extremes[] = {
+        {max->speed, "speed", "Höchstgeschwindigkeit: " + with_decimals(max->speed.value, 2, "km/h")},
+        {max->lowest, "lowest", "Tiefster Punkt: " + with_decimals(max->lowest.value, 1, "m")},
+        {max->highest, "highest", "Höchster Punkt: " + with_decimals(max->highest.value, 1, "m")},
+    };
+    for (const auto& x : extremes) {
+        if (!x.e.where) continue;
+        const auto [east, north] = local_metres(origin, *x.e.where);
+        marks.push_back({x.kind, x.label, east, north});
+    }
+}
+
+}  // namespace
+
+ReportView::ReportView(std::string log_name, std::string lean_method, const SummaryView* summary,
+                       const LapsView* laps, Host& host, std::filesystem::path input, Reading reading)
+    : log_name_(std::move(log_name)), lean_method_(std::move(lean_method)), summary_view_(summary), laps_(laps),
+      rows_(reading.precise_lean) {
+    if (!summary) own_summary_.emplace(nullptr, host, std::move(input), std::move(reading));
+}
+
+void ReportView::fix(const Detail& d, const DerivedFix& f) {
+    if (!origin_) origin_ = Position{d.North, d.East};
+    series_.add(rows_.row(d, f));
+    pauses_.track(d.KMh, d.North, d.East, f.GMT_time);
+    if (own_summary_) own_summary_->fix(d, f);
+}
+
+void ReportView::finish(const FixesRead& read) {
+    pauses_.finish();
+    if (own_summary_) own_summary_->finish(read);
+    ReportPage page;
+    page.log_name = log_name_;
+    page.lean_method = lean_method_;
+    page.summary = (own_summary_ ? *own_summary_ : *summary_view_).summary();
+    page.rows = series_.rows();
+    if (origin_ && !page.rows.empty()) {
+        page.marks.push_back({"start", "Start", 0.0, 0.0});
+        page.marks.push_back({"end", "Ende", page.rows.back().x, page.rows.back().y});
+        for (const PauseEntry& p : pauses_.pauses()) {
+            if (!shown_pause(p)) continue;
+            const auto [east, north] = local_metres(*origin_, p.Koordinaten);
+            page.marks.push_back({"pause", "Pause: " + Sek_nach_HMS(p.Anzahl), east, north});
+        }
+        mark_extremes(read.Max, *origin_, page.marks);
+    }
+    if (laps_) page.sections.push_back(laps_section(laps_->table(), laps_->fixes()));
+    html_ = report_html(page);
+}
+
+}  // namespace plenvix

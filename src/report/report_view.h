@@ -1,0 +1,44 @@
+#pragma once
+// The ride report as a view of the settled fixes: the page's series, the
+// map's pauses and, where the run has no Statistik, a summary of its own,
+// all from the one reading; the laps are those of the run's Runden.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/host.h"
+#include "fixes/fix_stream.h"
+#include "laps/laps_view.h"
+#include "nmea/reading.h"
+#include "report/report_series.h"
+#include "summary/summary_view.h"
+#include "tracks/detail_pauses.h"
+
+namespace plenvix {
+
+class ReportView final : public FixView {
+public:
+    // `summary` and `laps`: the run's views of the same reading, finished
+    // before this one, or none. `lean_method`: how the lean was found, in
+    // the views' words.
+    ReportView(std::string log_name, std::string lean_method, const SummaryView* summary, const LapsView* laps,
+               Host& host, std::filesystem::path input, Reading reading);
+    void fix(const Detail& d, const DerivedFix& f) override;
+    void finish(const FixesRead& read) override;
+    // The page, once finished.
+    const std::string& html() const { return html_; }
+
+private:
+    std::string log_name_, lean_method_;
+    const SummaryView* summary_view_;
+    const LapsView* laps_;
+    std::optional<SummaryView> own_summary_;
+    ReportSeries series_;
+    ReportRows rows_;
+    PauseTracker pauses_;
+    std::optional<Position> origin_;
+    std::string html_;
+};
+
+}  // namespace plenvix
