@@ -104,6 +104,16 @@ void draw_lap(KML_File& kml, const std::vector<LapFix>& fixes, const Lap& lap, b
 
 }  // namespace
 
+LapsView::LapsView(KML_File& kml, Host& host, LapLines lines, std::uintmax_t log_bytes)
+    : kml_(kml), host_(host), lines_(std::move(lines)) {
+    // Room for the most fixes the log's bytes can hold (an RMC sentence
+    // with a place and a time takes more than this), so that the list never
+    // moves: a vector that grows holds its fixes twice meanwhile, beside the
+    // records the detail track still keeps. Only what is written takes memory.
+    constexpr std::uintmax_t fewest_bytes_per_fix = 32;
+    fixes_.reserve(static_cast<std::size_t>(log_bytes / fewest_bytes_per_fix + 1));
+}
+
 void LapsView::fix(const Detail& d, const DerivedFix& f) { add_lap_fix(fixes_, d, f); }
 
 void LapsView::finish(const FixesRead&) {

@@ -3,6 +3,7 @@
 // timer takes them, timed once the log has ended through the reading's
 // lines (or a line found on a circuit), then drawn: a track per lap, the
 // start/finish and sector lines, and a placemark with the lap table.
+#include <cstdint>
 #include <vector>
 
 #include "common/host.h"
@@ -15,8 +16,8 @@ namespace plenvix {
 
 class LapsView final : public FixView {
 public:
-    // Draws into the folder open in `kml`.
-    LapsView(KML_File& kml, Host& host, LapLines lines) : kml_(kml), host_(host), lines_(std::move(lines)) {}
+    // Draws into the folder open in `kml`; `log_bytes`: the size of the log.
+    LapsView(KML_File& kml, Host& host, LapLines lines, std::uintmax_t log_bytes);
     void fix(const Detail& d, const DerivedFix& f) override;
     void finish(const FixesRead& read) override;
     // No timed lap when none was found.

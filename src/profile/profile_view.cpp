@@ -15,9 +15,10 @@ namespace {
 
 constexpr std::string_view schema_id = "Profil";
 constexpr std::size_t piece = std::size_t{1} << 16;
-// Five parts wait in spools at once, beside whatever else the reading
-// feeds: each keeps a megabyte in memory, the rest in its scratch file.
-constexpr std::size_t spool_memory = std::size_t{1} << 20;
+// Five parts wait at once, beside whatever else the reading feeds (the
+// detail track's records): straight into their scratch files, which the
+// system keeps in its cache; a spool's memory comes in huge pages.
+constexpr std::size_t spool_memory = 0;
 
 // The arrays: their names in the Schema and what they hold of a fix.
 struct Quantity {

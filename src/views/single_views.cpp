@@ -46,7 +46,9 @@ Built NMEA_to_Profil(const std::filesystem::path& input, const Calculation&, KML
 
 Built NMEA_to_Runden(const std::filesystem::path& input, const Calculation&, KML_File& kml, Host& host,
                      const Reading& reading) {
-    LapsView view(kml, host, reading.laps);
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(input, ec);
+    LapsView view(kml, host, reading.laps, ec ? 0 : bytes);
     Built built = read_into(view, input, host, reading);
     built.laps = view.table();
     return built;

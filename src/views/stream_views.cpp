@@ -10,6 +10,12 @@
 #include "tracks/detail_view.h"
 
 namespace plenvix {
+namespace {
+// What a view puts aside goes straight into a scratch file (which the
+// system keeps in its cache): beside the records the detail track keeps, a
+// spool's memory (huge pages) would count.
+constexpr std::size_t aside_memory = 0;
+}  // namespace
 
 bool is_fix_view(const Calculation& calc) {
     switch (calc.builder) {
@@ -66,7 +72,7 @@ void StreamViews::read_all(const Slot* direct, KML_File* kml, const std::filesys
     for (Slot& s : slots_) {
         KML_File* target = kml;
         if (&s != direct) {
-            s.aside = std::make_unique<Spool>(scratch_folder);
+            s.aside = std::make_unique<Spool>(scratch_folder, aside_memory);
             Spool* spool = s.aside.get();
             s.fragment = std::make_unique<KML_File>([spool, scratch_folder](std::string_view bytes) {
                 if (!spool->append(bytes.data(), bytes.size())) {
@@ -90,7 +96,9 @@ void StreamViews::read_all(const Slot* direct, KML_File* kml, const std::filesys
                                                        host_, input_, reading_);
                 break;
             default: {
-                auto v = std::make_unique<LapsView>(*target, host_, reading_.laps);
+                std::error_code ec;
+                const std::uintmax_t bytes = std::filesystem::file_size(input_, ec);
+                auto v = std::make_unique<LapsView>(*target, host_, reading_.laps, ec ? 0 : bytes);
                 laps = v.get();
                 s.view = std::move(v);
                 break;
