@@ -25,11 +25,12 @@ void RunProgress::file_done(std::size_t files_done) {
     show(step_start_);
 }
 
-void RunProgress::reading(std::uintmax_t read, std::uintmax_t /*size*/) {
+void RunProgress::reading(std::uintmax_t read, std::uintmax_t size) {
     // Within the step, and never back: a builder that reads the log twice
     // holds the gauge at the step's end the second time.
     const std::uintmax_t at = step_start_ + std::min(read, step_size_ - 1);
     if (at > shown_) show(at);
+    host_.reading(read, size);
 }
 
 void RunProgress::show(std::uintmax_t at) {

@@ -1,0 +1,109 @@
+// One reading of a log feeds every view of its settled fixes: each view's
+// folder and the report are what that view makes on a reading of its own,
+// in whatever order the calculations come.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/core/output_name.h"
+#include "app/core/run.h"
+#include "support/test_support.h"
+#include "support/track_session.h"
+
+using namespace plenvix;
+
+namespace {
+
+// Counts the readings of logs: each one's bytes count up from the start.
+struct ReadingHost : test::RecordingHost {
+    int readings = 0;
+    std::optional<std::uintmax_t> last;
+    void reading(std::uintmax_t read, std::uintmax_t) override {
+        if (!last || read <= *last) ++readings;
+        last = read;
+    }
+};
+
+class FixStream : public test::ScratchDir {
+protected:
+    struct Result {
+        std::string document, page;
+        int readings = 0;
+    };
+    Result run(const std::string& choice, bool report) {
+        ReadingHost host;
+        Log log(host);
+        FileList files{path("s.log").string()};
+        EXPECT_TRUE(KML_Erstellen(choice, files, log, {}, {}, nullptr, nullptr, {}, report)) << host.errors;
+        Result r;
+        r.readings = host.readings;
+        const size_t at = host.text.find("   Output: ");
+        const std::string output = host.text.substr(at + 11, host.text.find('\n', at) - at - 11);
+        if (output.size() > 4 && output.compare(output.size() - 4, 4, ".kmz") == 0) {
+            const auto m = test::members(path(output));
+            if (!m.empty()) r.document = test::lf_text(m[0].content);
+        } else {
+            r.document = test::read_document(path(output));
+        }
+        if (report) r.page = test::read_file(path("s_Bericht.html"));
+        std::filesystem::remove(path(output));
+        return r;
+    }
+    // The folder named `name` of a document, from its opening to its close.
+    static std::string folder(const std::string& doc, const std::string& name) {
+        const std::string open = "\t<Folder>\n\t\t<name>" + name + "</name>";
+        const size_t from = doc.find(open);
+        if (from == std::string::npos) return "";
+        // Folders nest (the detail track's "Details" and "Maxima"): find the
+        // close that matches.
+        size_t depth = 0, at = from + 1;
+        while (true) {
+            const size_t o = doc.find("<Folder>", at + 1), c = doc.find("</Folder>", at + 1);
+            if (c == std::string::npos) return "";
+            if (o != std::string::npos && o < c) {
+                ++depth;
+                at = o;
+            } else if (depth-- == 0) {
+                return doc.substr(from, c - from);
+            } else {
+                at = c;
+            }
+        }
+    }
+};
+
+TEST_F(FixStream, EveryViewFromOneReadingAsEachAloneInAnyOrder) {
+    test::SessionOptions o;
+    o.hz = 5;
+    const test::TrackSession session = test::simulate_session(o);
+    test::write_file(path("s.log"), session.log());
+
+    const std::vector<std::string> views = {"Details_Speed_G-Force", "Statistik", "Profil", "Runden"};
+    std::vector<std::string> alone;
+    for (const std::string& v : views) {
+        const Result r = run(v, false);
+        EXPECT_EQ(r.readings, 1) << v;
+        alone.push_back(folder(r.document, v));
+        ASSERT_FALSE(alone.back().empty()) << v;
+    }
+    const std::string page_alone = run("Statistik:Runden", true).page;
+
+    const std::vector<std::string> choices = {
+        "Details_Speed_G-Force:Statistik:Profil:Runden",
+        "Runden:Profil:Statistik:Details_Speed_G-Force",  // the detail track's folder put aside
+        "Hoehe_Boden:Statistik:Speed_relativ:Runden:Details_Speed_G-Force:Profil",
+    };
+    for (const std::string& choice : choices) {
+        SCOPED_TRACE(choice);
+        const Result r = run(choice, true);
+        const int own_readings = choice.find("Hoehe_Boden") != std::string::npos ? 2 : 0;
+        EXPECT_EQ(r.readings, 1 + own_readings) << "the line tracks' and one reading of the fixes";
+        for (size_t k = 0; k < views.size(); ++k) EXPECT_EQ(folder(r.document, views[k]), alone[k]) << views[k];
+        EXPECT_EQ(r.page, page_alone);
+    }
+}
+
+}  // namespace
