@@ -33,7 +33,8 @@
 #include "nmea/sentences.h"
 #include "common/failure.h"
 #include "synth_log.h"
-#include "views/builders.h"
+#include "tracks/builders.h"
+#include "gpx/nmea_to_gpx.h"
 
 namespace fs = std::filesystem;
 using namespace plenvix;

@@ -1,5 +1,7 @@
 #include "tracks/detail_view.h"
 
+#include "tracks/builders.h"
+
 namespace plenvix {
 
 DetailView::DetailView(const DetailStyles& styles, KML_File& kml, Host& host)
@@ -55,6 +57,16 @@ void DetailView::finish(const FixesRead& read) {
     // showing: the folder stays empty rather than holding made-up values.
     if (read.Max && any_fix_) write_maxima_markers(*read.Max, styles_, description, kml_, host_);
     kml_.folder_close();
+}
+
+Built NMEA_to_Detail(const std::filesystem::path& input, const Calculation& calc, KML_File& kml, Host& host,
+                     const Reading& reading) {
+    DetailView view(calc.styles, kml, host);
+    FixesRead read = read_fixes(input, host, reading, {&view});
+    Built built;
+    built.reading = std::move(read.reading);
+    built.lean = read.lean;
+    return built;
 }
 
 }  // namespace plenvix

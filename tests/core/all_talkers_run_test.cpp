@@ -11,7 +11,7 @@
 #include "app/core/run.h"
 #include "nmea/all_talkers.h"
 #include "support/test_support.h"
-#include "views/builders.h"
+#include "tracks/builders.h"
 
 namespace fs = std::filesystem;
 using namespace plenvix;

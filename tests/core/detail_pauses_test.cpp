@@ -7,7 +7,7 @@
 #include "summary/summary_view.h"
 #include "kml/kml_file.h"
 #include "support/test_support.h"
-#include "views/builders.h"
+#include "tracks/builders.h"
 #include "tracks/detail_pauses.h"
 
 using namespace plenvix;

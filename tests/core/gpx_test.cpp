@@ -11,7 +11,8 @@
 #include "build_settings.h"
 #include "common/failure.h"
 #include "support/test_support.h"
-#include "views/builders.h"
+#include "tracks/builders.h"
+#include "gpx/nmea_to_gpx.h"
 
 namespace fs = std::filesystem;
 using namespace plenvix;

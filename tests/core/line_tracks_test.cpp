@@ -2,7 +2,7 @@
 
 #include "kml/kml_file.h"
 #include "support/test_support.h"
-#include "views/builders.h"
+#include "tracks/builders.h"
 
 using namespace plenvix;
 using plenvix::test::read_document;

@@ -14,7 +14,7 @@
 
 #include "kml/kml_file.h"
 #include "platform/text_file.h"
-#include "views/builders.h"
+#include "tracks/builders.h"
 
 namespace fs = std::filesystem;
 

@@ -21,7 +21,8 @@
 #include "kml/kml_file.h"
 #include "nmea/line_reader.h"
 #include "nmea/sentence_reader.h"
-#include "views/builders.h"
+#include "tracks/builders.h"
+#include "gpx/nmea_to_gpx.h"
 #include "views/stream_views.h"
 #include "platform/text_file.h"
 #include "profile/profile_view.h"
@@ -98,10 +99,10 @@ ReadingReport read_all_talkers(const fs::path& file, Host& host) {
 
 // The builders that fill a folder of the KML document, by their kind.
 using KmlBuilder = Built (*)(const fs::path&, const Calculation&, KML_File&, Host&, const Reading&);
+// (The views of the settled fixes share one reading: views/stream_views.h.)
 constexpr std::pair<Builder, KmlBuilder> kml_builders[] = {
-    {Builder::line, NMEA_to_Line},        {Builder::acceleration, NMEA_to_Beschleunigungen},
-    {Builder::detail, NMEA_to_Detail},    {Builder::summary, NMEA_to_Statistik},
-    {Builder::profile, NMEA_to_Profil},   {Builder::laps, NMEA_to_Runden},
+    {Builder::line, NMEA_to_Line},
+    {Builder::acceleration, NMEA_to_Beschleunigungen},
 };
 
 KmlBuilder kml_builder(Builder kind) {

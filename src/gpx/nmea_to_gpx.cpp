@@ -12,7 +12,7 @@
 #include "common/interrupted.h"
 #include "platform/text_file.h"
 #include "text/plain_decimal.h"
-#include "views/builders.h"
+#include "gpx/nmea_to_gpx.h"
 #include "gpx/gpx_time.h"
 
 namespace fs = std::filesystem;
@@ -52,8 +52,8 @@ std::string track_name(const std::string& log_name) {
 
 // Writing the document would destroy the log it is made from (x.gpx, or
 // a_b.gpx for a_b.gpx; on a case-insensitive file system also A_B.GPX).
-void refuse_to_overwrite_input(const fs::path& output, const fs::path& log) {
-    if (same_file(output, log)) {
+void refuse_to_overwrite_input(const fs::path& output, const fs::path& input) {
+    if (same_file(output, input)) {
         throw Failure("the GPX output '" + output.u8string() + "' would replace its own input");
     }
 }
@@ -147,11 +147,11 @@ ReadingReport write_track(TextFile& gpx, const std::string& log_name, LogWindow&
 
 }  // namespace
 
-Built NMEA_to_GPX(const fs::path& log, const Calculation&, Host& host, const Reading& reading) {
-    const std::string log_name = log.filename().u8string();
-    const fs::path output = log.parent_path() / fs::u8path(gpx_name(log_name));
-    refuse_to_overwrite_input(output, log);
-    LogWindow window(log);  // opened first: an unreadable log leaves no document
+Built NMEA_to_GPX(const fs::path& input, const Calculation&, Host& host, const Reading& reading) {
+    const std::string log_name = input.filename().u8string();
+    const fs::path output = input.parent_path() / fs::u8path(gpx_name(log_name));
+    refuse_to_overwrite_input(output, input);
+    LogWindow window(input);  // opened first: an unreadable log leaves no document
     TextFile gpx(output, TextFile::Mode::create);
     Built built;
     try {

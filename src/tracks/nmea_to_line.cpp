@@ -8,7 +8,7 @@
 #include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
 #include "text/number_text.h"
-#include "views/builders.h"
+#include "tracks/builders.h"
 #include "tracks/tuple.h"
 
 namespace plenvix {
@@ -22,9 +22,9 @@ constexpr std::string_view altitude_modes[] = {"clampToGround", "relativeToGroun
 
 }  // namespace
 
-Built NMEA_to_Line(const std::filesystem::path& log, const Calculation& calc, KML_File& kml, Host& host,
+Built NMEA_to_Line(const std::filesystem::path& input, const Calculation& calc, KML_File& kml, Host& host,
                    const Reading& reading) {
-    LogWindow window(log);  // opened first: an unreadable log fails before the line string
+    LogWindow window(input);  // opened first: an unreadable log fails before the line string
     LineArgs args;
     args.name = calc.name;
     args.color = line_colours[static_cast<size_t>(calc.line_colour)];

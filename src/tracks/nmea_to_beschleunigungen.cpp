@@ -6,7 +6,7 @@
 #include "nmea/line_reader.h"
 #include "nmea/sentence_reader.h"
 #include "nmea/sentences.h"
-#include "views/builders.h"
+#include "tracks/builders.h"
 #include "platform/spool_copy.h"
 #include "tracks/tuple.h"
 
@@ -66,10 +66,10 @@ ReadingReport write_curtain(LogWindow& window, bool accelerating, std::unique_pt
 
 }  // namespace
 
-Built NMEA_to_Beschleunigungen(const std::filesystem::path& log, const Calculation&, KML_File& kml, Host& host,
+Built NMEA_to_Beschleunigungen(const std::filesystem::path& input, const Calculation&, KML_File& kml, Host& host,
                                const Reading& reading) {
     // Both readers are opened first: an unreadable log fails before either curtain.
-    LogWindow accel(log), decel(log);
+    LogWindow accel(input), decel(input);
     std::filesystem::path folder = kml.filepath().parent_path();
     auto braking = std::make_unique<Spool>(folder.empty() ? std::filesystem::path(".") : folder);
     LineArgs args;
