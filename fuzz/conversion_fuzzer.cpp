@@ -36,8 +36,10 @@ struct QuietHost : Host {
     void sleep_ms(int) override {}
 };
 
-// Every calculation alone, all KML calculations in one document, and no
-// calculation (the fix test alone).
+// Every calculation alone, all KML calculations in one document, the views
+// of the settled fixes in another order (with the report: their one reading
+// feeds them all), and no calculation (the fix test alone).
+constexpr std::string_view reordered_views = "Runden:Profil:Statistik:Details_Speed_G-Force";
 constexpr std::string_view choices[] = {
     "Hoehe_Boden",
     "Hoehe_relativ",
@@ -53,6 +55,8 @@ constexpr std::string_view choices[] = {
     "Profil",
     "Hoehe_Boden:Hoehe_relativ:Hoehe_absolut:Speed_relativ:Beschleunigung:Details_Speed_Speed:"
     "Details_Speed_G-Force:Details_Hoehe_Speed:Details_Hoehe_G-Force:Statistik:Profil",
+    "Runden",
+    reordered_views,
     "",
 };
 
@@ -116,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QuietHost host;
     Log log(host);
     FileList files{input.string()};
-    const bool done = KML_Erstellen(choice, files, log, reading);
+    const bool report = choice == reordered_views;
+    const bool done = KML_Erstellen(choice, files, log, reading, {}, nullptr, nullptr, {}, report);
     fs::current_path(fuzz::scratch_folder());  // the run moved into the log's folder
     const std::string& said = host.text;
     FUZZ_CHECK(done, said);
@@ -137,12 +142,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string doc = file_text(dir / output);
         FUZZ_CHECK(ends_with(doc, ends_with(output, ".gpx") ? "</gpx>\n" : "</kml>"), said + "\n" + doc);
         FUZZ_CHECK(!holds_non_number(doc), said + "\n" + doc);
-        // The profile's parts come from readings of their own: they must agree.
+        // The profile's parts are put aside and joined: they must agree.
         const size_t times = count(doc, "<when>");
         FUZZ_CHECK(count(doc, "<gx:coord>") == times && count(doc, "<gx:value>") == 4 * times, said + "\n" + doc);
     }
     if (choice.find("Statistik") != std::string_view::npos) {
         FUZZ_CHECK(said.find("   Statistik:") != std::string::npos, said);
+    }
+    if (report) {
+        const std::string page = file_text(dir / "t_Bericht.html");
+        FUZZ_CHECK(ends_with(page, "</html>\n"), said);
     }
     return 0;
 }
