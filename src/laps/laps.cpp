@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nmea/geometry.h"
+
 namespace plenvix {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-constexpr double metres_per_degree = 6371000.0 * pi / 180;
 // Below this speed a fix at the line is standing or creeping: receiver noise
 // moves a standing bike across the line, so such a step is no crossing.
 constexpr double crossing_min_kmh = 10.0;
@@ -28,8 +28,8 @@ struct Frame {
         : north(g.north), east(g.east), cos_north(std::cos(g.north * pi / 180)),
           ux(std::sin(g.bearing * pi / 180)), uy(std::cos(g.bearing * pi / 180)) {}
     void place(const LapFix& f, double& along, double& across) const {
-        const double x = (f.east - east) * metres_per_degree * cos_north;
-        const double y = (f.north - north) * metres_per_degree;
+        const double x = (f.east - east) * round_metres_per_degree * cos_north;
+        const double y = (f.north - north) * round_metres_per_degree;
         along = x * ux + y * uy;
         across = x * uy - y * ux;
     }
@@ -37,8 +37,8 @@ struct Frame {
 
 double metres(const LapFix& a, const LapFix& b) {
     const double c = std::cos((a.north + b.north) / 2 * pi / 180);
-    const double x = (b.east - a.east) * metres_per_degree * c;
-    const double y = (b.north - a.north) * metres_per_degree;
+    const double x = (b.east - a.east) * round_metres_per_degree * c;
+    const double y = (b.north - a.north) * round_metres_per_degree;
     return std::hypot(x, y);
 }
 
@@ -132,7 +132,7 @@ std::vector<bool> usable_fixes(const std::vector<LapFix>& fixes) {
     std::optional<std::size_t> last, rejected;
     auto fits = [&](std::size_t a, std::size_t b) {
         const double dt = fixes[b].t - fixes[a].t;
-        const double allowed = std::max(fixes[a].kmh, fixes[b].kmh) / 3.6 * dt;
+        const double allowed = std::max(fixes[a].kmh, fixes[b].kmh) / kmh_per_mps * dt;
         return metres(fixes[a], fixes[b]) <= allowed * (1 + jump_slack_share) + jump_slack_m;
     };
     for (std::size_t k = 0; k < fixes.size(); ++k) {
@@ -175,7 +175,7 @@ std::vector<Crossing> crossings(const std::vector<LapFix>& fixes, const std::vec
                 const double f = -pa / (a - pa);
                 if (std::fabs(pw + f * (w - pw)) <= gate_half_width_m) {
                     Crossing c;
-                    c.t = p.t + time_to_line(f, p.kmh / 3.6, q.kmh / 3.6, dt);
+                    c.t = p.t + time_to_line(f, p.kmh / kmh_per_mps, q.kmh / kmh_per_mps, dt);
                     c.gap_s = dt > gap_step ? dt : 0.0;
                     c.after_fix = k;
                     out.push_back(c);

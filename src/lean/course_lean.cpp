@@ -1,7 +1,5 @@
 #include "lean/course_lean.h"
 
-#include "lean/circle_fit.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,11 +9,12 @@
 #include <limits>
 #include <utility>
 
+#include "lean/circle_fit.h"
+#include "nmea/geometry.h"
+
 namespace plenvix {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-constexpr double metres_per_degree = 6371000.8 * pi / 180;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 constexpr std::int64_t half_ms(double window_s) { return static_cast<std::int64_t>(window_s * 500 + 0.5); }
@@ -190,7 +189,7 @@ void CourseLean::add(std::size_t record, double record_kmh, const CourseFix& fix
         finish();
     }
     Sample s{*fix.ms, fix.mps, nan, fix.where, record, record_kmh >= course_lean::min_kmh};
-    if (fix.course && fix.mps * 3.6 >= course_lean::course_min_kmh) {
+    if (fix.course && fix.mps * kmh_per_mps >= course_lean::course_min_kmh) {
         s.course = *fix.course;
         // Unwrapped against the newest course before it, across 0/360.
         for (auto it = samples_.rbegin(); it != samples_.rend(); ++it) {
@@ -435,13 +434,13 @@ double CourseLean::lateral_at(std::size_t i) {
             degree = 2;
         }
         if (!covers(at, position_half_s) || at.second - at.first < 3) return 0.0;
-        const double east_scale = metres_per_degree * std::cos(c.where.north * (pi / 180));
+        const double east_scale = mean_metres_per_degree * std::cos(c.where.north * (pi / 180));
         Moments m;
         double east[6] = {}, north[6] = {}, squares = 0;
         for (auto it = samples_.begin() + at.first, end = samples_.begin() + at.second; it != end; ++it) {
             const double dt = (it->ms - c.ms) / 1000.0, w = weight(dt, position_half_s);
             const double e = (it->where.east - c.where.east) * east_scale;
-            const double n = (it->where.north - c.where.north) * metres_per_degree;
+            const double n = (it->where.north - c.where.north) * mean_metres_per_degree;
             add_moments(m, dt, w);
             add_values(east, dt, w, e);
             add_values(north, dt, w, n);
@@ -502,7 +501,7 @@ const CourseLean::Arc& CourseLean::arc_at(std::size_t k, double heading, double 
     if (c.arc.known) return c.arc;
     c.arc.known = true;
     const double half_s = course_lean::arc_window_s / 2;
-    const double east_scale = metres_per_degree * std::cos(c.where.north * (pi / 180));
+    const double east_scale = mean_metres_per_degree * std::cos(c.where.north * (pi / 180));
     std::size_t from = k, to = k + 1;
     const std::int64_t half = half_ms(course_lean::arc_window_s);
     while (from > 0 && c.ms - samples_[from - 1].ms <= half) --from;
@@ -513,7 +512,7 @@ const CourseLean::Arc& CourseLean::arc_at(std::size_t k, double heading, double 
     for (std::size_t j = from; j < to; ++j) {
         const Sample& s = samples_[j];
         const double dt = (s.ms - c.ms) / 1000.0;
-        path_.push_back({dt, (s.where.east - c.where.east) * east_scale, (s.where.north - c.where.north) * metres_per_degree,
+        path_.push_back({dt, (s.where.east - c.where.east) * east_scale, (s.where.north - c.where.north) * mean_metres_per_degree,
                          s.mps, weight(dt, half_s)});
     }
     const auto fit = circle_fit(path_, heading, rate);
@@ -534,11 +533,11 @@ bool CourseLean::on_track(std::size_t j) {
     while (to < samples_.size() && samples_[to].ms - s.ms <= track_half_ms) ++to;
     if (from == j || to == j + 1) return true;  // not known yet either: decided when it is
     double st = 0, se = 0, sn = 0, stt = 0, ste = 0, stn = 0;
-    const double east_scale = metres_per_degree * std::cos(s.where.north * (pi / 180));
+    const double east_scale = mean_metres_per_degree * std::cos(s.where.north * (pi / 180));
     for (std::size_t k = from; k < to; ++k) {
         const double dt = (samples_[k].ms - s.ms) / 1000.0;
         const double e = (samples_[k].where.east - s.where.east) * east_scale;
-        const double n = (samples_[k].where.north - s.where.north) * metres_per_degree;
+        const double n = (samples_[k].where.north - s.where.north) * mean_metres_per_degree;
         st += dt, se += e, sn += n, stt += dt * dt, ste += dt * e, stn += dt * n;
     }
     const double count = static_cast<double>(to - from), spread = stt - st * st / count;

@@ -13,8 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "nmea/fields.h"
+#include "common/constants.h"
 #include "lean/circle_fit.h"
+#include "nmea/fields.h"
 
 namespace plenvix {
 
@@ -94,7 +95,7 @@ inline constexpr double min_kmh = 10.0;
 inline constexpr double course_min_kmh = 5.0;
 // No vehicle on tyres turns harder (m/s^2, 1.5 g): such an estimate is a
 // glitch of the receiver, and the fix is given none.
-inline constexpr double max_lateral = 1.5 * 9.81;
+inline constexpr double max_lateral = 1.5 * gravity;
 // The radius shown where there is no lateral acceleration.
 inline constexpr double straight_radius_m = 10000.0;
 }  // namespace course_lean

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/constants.h"
 #include "app/core/log.h"
 #include "app/core/summary_csv.h"
 #include "app/core/summary_log.h"
@@ -25,8 +26,6 @@ using namespace plenvix;
 using plenvix::test::RideFix;
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
 
 // Rows by label; the notes ("Hinweis") joined by line feeds.
 using Rows = std::map<std::string, std::string>;
