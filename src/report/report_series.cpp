@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "nmea/geometry.h"
-#include "tracks/detail_placemarks.h"
+#include "tracks/detail_colours.h"
 
 namespace plenvix {
 namespace {

@@ -13,7 +13,7 @@
 #include "common/host.h"
 #include "nmea/fields.h"
 #include "fixes/detail_fixes.h"
-#include "tracks/detail_pauses.h"
+#include "fixes/pauses.h"
 
 namespace plenvix {
 

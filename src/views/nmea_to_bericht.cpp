@@ -6,7 +6,7 @@
 #include "platform/text_file.h"
 #include "text/number_text.h"
 #include "views/builders.h"
-#include "tracks/detail_pauses.h"
+#include "fixes/pauses.h"
 #include "laps/lap_fixes.h"
 #include "lean/lean.h"
 #include "report/report_laps.h"

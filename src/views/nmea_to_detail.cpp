@@ -7,7 +7,7 @@
 #include "views/builders.h"
 #include "fixes/detail_fixes.h"
 #include "tracks/detail_line.h"
-#include "tracks/detail_pauses.h"
+#include "tracks/detail_markers.h"
 #include "tracks/detail_placemarks.h"
 #include "fixes/detail_scan.h"
 #include "fixes/detail_scan_log.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/core/run.h"
+#include "kml/kml_file.h"
 #include "app/core/summary_csv.h"
 #include "app/core/summary_log.h"
 #include "support/ride_log.h"
