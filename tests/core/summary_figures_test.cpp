@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "common/constants.h"
-#include "app/core/log.h"
-#include "app/core/summary_csv.h"
-#include "app/core/summary_log.h"
+#include "summary/summary_csv.h"
+#include "summary/summary_log.h"
 #include "support/ride_log.h"
 #include "support/test_support.h"
 #include "fixes/detail_fixes.h"
@@ -335,10 +334,8 @@ TEST_F(SummaryFigures, CorpusLogsAgree) {
         const TripSummary s = summarize(log, host).summary;
         const std::string name = log.parent_path().filename().string() + "/" + log.filename().string();
         if (s.fixes == 0) {
-            test::RecordingHost logged;
-            Log l(logged);
-            log_summary(l, s);
-            named[name]["(none)"] = logged.text;
+            std::string& logged = named[name]["(none)"];
+            for (const std::string& line : summary_log_lines(s)) logged += line + "\n";
             continue;
         }
         const Rows r = rows_of(s);
