@@ -1,5 +1,5 @@
 #pragma once
-// Numbers that several rooms compute with, each written once so that every
+// Numbers that several folders compute with, each written once so that every
 // computation takes the very same double.
 namespace plenvix {
 
