@@ -14,4 +14,15 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
     return std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec) && std::filesystem::equivalent(a, b, ec);
 }
 
+std::filesystem::path resolved_path(const std::filesystem::path& p) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(p, ec);
+    std::filesystem::path r = std::filesystem::weakly_canonical(full, ec);
+    return ec ? full.lexically_normal() : r;
+}
+
+bool names_same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return same_file(a, b) || resolved_path(a) == resolved_path(b);
+}
+
 }  // namespace plenvix

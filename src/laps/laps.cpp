@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nmea/geometry.h"
+
 namespace plenvix {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-constexpr double metres_per_degree = 6371000.0 * pi / 180;
 // Below this speed a fix at the line is standing or creeping: receiver noise
 // moves a standing bike across the line, so such a step is no crossing.
 constexpr double crossing_min_kmh = 10.0;
@@ -28,8 +28,8 @@ struct Frame {
         : north(g.north), east(g.east), cos_north(std::cos(g.north * pi / 180)),
           ux(std::sin(g.bearing * pi / 180)), uy(std::cos(g.bearing * pi / 180)) {}
     void place(const LapFix& f, double& along, double& across) const {
-        const double x = (f.east - east) * metres_per_degree * cos_north;
-        const double y = (f.north - north) * metres_per_degree;
+        const double x = (f.east - east) * round_metres_per_degree * cos_north;
+        const double y = (f.north - north) * round_metres_per_degree;
         along = x * ux + y * uy;
         across = x * uy - y * ux;
     }
@@ -37,8 +37,8 @@ struct Frame {
 
 double metres(const LapFix& a, const LapFix& b) {
     const double c = std::cos((a.north + b.north) / 2 * pi / 180);
-    const double x = (b.east - a.east) * metres_per_degree * c;
-    const double y = (b.north - a.north) * metres_per_degree;
+    const double x = (b.east - a.east) * round_metres_per_degree * c;
+    const double y = (b.north - a.north) * round_metres_per_degree;
     return std::hypot(x, y);
 }
 
@@ -132,7 +132,7 @@ std::vector<bool> usable_fixes(const std::vector<LapFix>& fixes) {
     std::optional<std::size_t> last, rejected;
     auto fits = [&](std::size_t a, std::size_t b) {
         const double dt = fixes[b].t - fixes[a].t;
-        const double allowed = std::max(fixes[a].kmh, fixes[b].kmh) / 3.6 * dt;
+        const double allowed = std::max(fixes[a].kmh, fixes[b].kmh) / kmh_per_mps * dt;
         return metres(fixes[a], fixes[b]) <= allowed * (1 + jump_slack_share) + jump_slack_m;
     };
     for (std::size_t k = 0; k < fixes.size(); ++k) {
@@ -175,7 +175,7 @@ std::vector<Crossing> crossings(const std::vector<LapFix>& fixes, const std::vec
                 const double f = -pa / (a - pa);
                 if (std::fabs(pw + f * (w - pw)) <= gate_half_width_m) {
                     Crossing c;
-                    c.t = p.t + time_to_line(f, p.kmh / 3.6, q.kmh / 3.6, dt);
+                    c.t = p.t + time_to_line(f, p.kmh / kmh_per_mps, q.kmh / kmh_per_mps, dt);
                     c.gap_s = dt > gap_step ? dt : 0.0;
                     c.after_fix = k;
                     out.push_back(c);
@@ -190,35 +190,38 @@ std::vector<Crossing> crossings(const std::vector<LapFix>& fixes, const std::vec
     return out;
 }
 
-LapTable time_laps(const std::vector<LapFix>& fixes, const Circuit& circuit) {
-    LapTable table;
-    table.circuit = circuit;
-    if (fixes.empty()) return table;
-    const std::vector<bool> usable = usable_fixes(fixes);
-    const std::vector<Crossing> line = crossings(fixes, usable, circuit.finish);
+namespace {
 
-    // Where a gap too long to bridge falls: laps across it are not timed.
+// Where a gap too long to bridge falls: laps across it are not timed.
+std::vector<double> long_gaps(const std::vector<LapFix>& fixes, const std::vector<bool>& usable) {
     std::vector<double> breaks;
-    {
-        std::optional<std::size_t> prev;
-        for (std::size_t k = 0; k < fixes.size(); ++k) {
-            if (!usable[k]) continue;
-            if (prev && fixes[k].t - fixes[*prev].t > longest_bridged_gap_s) breaks.push_back(fixes[k].t);
-            prev = k;
-        }
+    std::optional<std::size_t> prev;
+    for (std::size_t k = 0; k < fixes.size(); ++k) {
+        if (!usable[k]) continue;
+        if (prev && fixes[k].t - fixes[*prev].t > longest_bridged_gap_s) breaks.push_back(fixes[k].t);
+        prev = k;
     }
+    return breaks;
+}
+
+// The lap's top speed and lean, of its usable fixes.
+void fill_tops(Lap& lap, const std::vector<LapFix>& fixes, const std::vector<bool>& usable) {
+    for (std::size_t k = lap.first_fix; k < lap.end_fix; ++k) {
+        if (!usable[k]) continue;
+        lap.top_kmh = std::max(lap.top_kmh, fixes[k].kmh);
+        lap.top_lean = std::max(lap.top_lean, std::fabs(fixes[k].lean));
+    }
+}
+
+// The laps between the crossings of the start/finish line `line` (none
+// across a gap too long to bridge), after the out-lap and before the in-lap.
+std::vector<Lap> laps_between(const std::vector<LapFix>& fixes, const std::vector<bool>& usable,
+                              const std::vector<Crossing>& line) {
+    const std::vector<double> breaks = long_gaps(fixes, usable);
     auto broken = [&](double from, double to) {
         return std::any_of(breaks.begin(), breaks.end(), [&](double b) { return b > from && b <= to; });
     };
-    auto fill = [&](Lap& lap) {
-        for (std::size_t k = lap.first_fix; k < lap.end_fix; ++k) {
-            if (!usable[k]) continue;
-            lap.top_kmh = std::max(lap.top_kmh, fixes[k].kmh);
-            lap.top_lean = std::max(lap.top_lean, std::fabs(fixes[k].lean));
-        }
-    };
-
-    if (line.empty()) return table;
+    std::vector<Lap> laps;
     if (line.front().after_fix > 0) {
         Lap out;
         out.kind = LapKind::out;
@@ -227,8 +230,8 @@ LapTable time_laps(const std::vector<LapFix>& fixes, const Circuit& circuit) {
         out.first_fix = 0;
         out.end_fix = line.front().after_fix;
         out.gap_s = line.front().gap_s;
-        fill(out);
-        table.laps.push_back(out);
+        fill_tops(out, fixes, usable);
+        laps.push_back(out);
     }
     int number = 0;
     for (std::size_t c = 0; c + 1 < line.size(); ++c) {
@@ -241,8 +244,8 @@ LapTable time_laps(const std::vector<LapFix>& fixes, const Circuit& circuit) {
         lap.gap_s = std::max(line[c].gap_s, line[c + 1].gap_s);
         lap.kind = has_stop(fixes, lap.first_fix, lap.end_fix) ? LapKind::pit : LapKind::lap;
         lap.number = ++number;
-        fill(lap);
-        table.laps.push_back(lap);
+        fill_tops(lap, fixes, usable);
+        laps.push_back(lap);
     }
     if (line.back().after_fix < fixes.size()) {
         Lap in;
@@ -252,24 +255,19 @@ LapTable time_laps(const std::vector<LapFix>& fixes, const Circuit& circuit) {
         in.first_fix = line.back().after_fix;
         in.end_fix = fixes.size();
         in.gap_s = line.back().gap_s;
-        fill(in);
-        table.laps.push_back(in);
+        fill_tops(in, fixes, usable);
+        laps.push_back(in);
     }
+    return laps;
+}
 
-    // Sectors.
-    std::vector<Gate> gates = circuit.sectors;
-    if (gates.empty()) {
-        const auto first = std::find_if(table.laps.begin(), table.laps.end(),
-                                        [](const Lap& l) { return l.kind == LapKind::lap; });
-        if (first != table.laps.end()) {
-            gates = thirds(fixes, usable, *first);
-            table.automatic_sectors = !gates.empty();
-            table.circuit.sectors = gates;
-        }
-    }
+// The sectors of the timed laps through `gates`, in the order they are
+// ridden; a sector whose line was missed is absent.
+void time_sectors(std::vector<Lap>& laps, const std::vector<LapFix>& fixes, const std::vector<bool>& usable,
+                  const std::vector<Gate>& gates) {
     std::vector<std::vector<Crossing>> at;
     for (const Gate& g : gates) at.push_back(crossings(fixes, usable, g));
-    for (Lap& lap : table.laps) {
+    for (Lap& lap : laps) {
         if (lap.kind != LapKind::lap && lap.kind != LapKind::pit) continue;
         const double end = lap.start_t + lap.time_s;
         std::vector<std::optional<double>> bounds{lap.start_t};
@@ -293,9 +291,12 @@ LapTable time_laps(const std::vector<LapFix>& fixes, const Circuit& circuit) {
                 lap.sectors.push_back(std::nullopt);
         }
     }
+}
 
-    // The best lap and the theoretical best, from the laps without a stop.
-    std::vector<std::optional<double>> best_sector(gates.size() + 1);
+// The best lap and the theoretical best of `sectors` sectors, from the laps
+// without a stop.
+void find_best(LapTable& table, std::size_t sectors) {
+    std::vector<std::optional<double>> best_sector(sectors);
     for (std::size_t k = 0; k < table.laps.size(); ++k) {
         const Lap& lap = table.laps[k];
         if (lap.kind != LapKind::lap) continue;
@@ -304,15 +305,39 @@ LapTable time_laps(const std::vector<LapFix>& fixes, const Circuit& circuit) {
             if (lap.sectors[s] && (!best_sector[s] || *lap.sectors[s] < *best_sector[s]))
                 best_sector[s] = lap.sectors[s];
     }
-    if (table.best) {
-        double sum = 0;
-        bool whole = true;
-        for (const auto& b : best_sector) {
-            if (!b) whole = false;
-            else sum += *b;
-        }
-        if (whole) table.theoretical_best = sum;
+    if (!table.best) return;
+    double sum = 0;
+    bool whole = true;
+    for (const auto& b : best_sector) {
+        if (!b) whole = false;
+        else sum += *b;
     }
+    if (whole) table.theoretical_best = sum;
+}
+
+}  // namespace
+
+LapTable time_laps(const std::vector<LapFix>& fixes, const Circuit& circuit) {
+    LapTable table;
+    table.circuit = circuit;
+    if (fixes.empty()) return table;
+    const std::vector<bool> usable = usable_fixes(fixes);
+    const std::vector<Crossing> line = crossings(fixes, usable, circuit.finish);
+    if (line.empty()) return table;
+    table.laps = laps_between(fixes, usable, line);
+
+    std::vector<Gate> gates = circuit.sectors;
+    if (gates.empty()) {
+        const auto first = std::find_if(table.laps.begin(), table.laps.end(),
+                                        [](const Lap& l) { return l.kind == LapKind::lap; });
+        if (first != table.laps.end()) {
+            gates = thirds(fixes, usable, *first);
+            table.automatic_sectors = !gates.empty();
+            table.circuit.sectors = gates;
+        }
+    }
+    time_sectors(table.laps, fixes, usable, gates);
+    find_best(table, gates.size() + 1);
     return table;
 }
 

@@ -10,6 +10,7 @@
 
 #include "laps/lap_fixes.h"
 #include "laps/lap_texts.h"
+#include "nmea/geometry.h"
 #include "text/xml_text.h"
 #include "tracks/marker.h"
 #include "tracks/tuple.h"
@@ -17,8 +18,6 @@
 namespace plenvix {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-constexpr double metres_per_degree = 6371000.0 * pi / 180;
 
 void append_table(std::string& out, const LapTable& table) {
     out += "<![CDATA[<TABLE><TR><TD colspan=2><b>Runden</b></TD></TR>";
@@ -63,8 +62,8 @@ void draw_gate(KML_File& kml, const Gate& g, std::string_view name, std::string_
     kml.line_open(args);
     const double b = g.bearing * pi / 180;
     // Across the direction of travel: to the right is (cos b, -sin b) east and north.
-    const double de = gate_half_width_m * std::cos(b) / (metres_per_degree * std::cos(g.north * pi / 180));
-    const double dn = -gate_half_width_m * std::sin(b) / metres_per_degree;
+    const double de = gate_half_width_m * std::cos(b) / (round_metres_per_degree * std::cos(g.north * pi / 180));
+    const double dn = -gate_half_width_m * std::sin(b) / round_metres_per_degree;
     std::string tuples;
     append_tuple(tuples, g.east - de, g.north - dn, 0);
     append_tuple(tuples, g.east + de, g.north + dn, 0);

@@ -13,8 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "nmea/fields.h"
+#include "common/constants.h"
 #include "lean/circle_fit.h"
+#include "nmea/fields.h"
 
 namespace plenvix {
 
@@ -94,7 +95,7 @@ inline constexpr double min_kmh = 10.0;
 inline constexpr double course_min_kmh = 5.0;
 // No vehicle on tyres turns harder (m/s^2, 1.5 g): such an estimate is a
 // glitch of the receiver, and the fix is given none.
-inline constexpr double max_lateral = 1.5 * 9.81;
+inline constexpr double max_lateral = 1.5 * gravity;
 // The radius shown where there is no lateral acceleration.
 inline constexpr double straight_radius_m = 10000.0;
 }  // namespace course_lean
@@ -171,13 +172,19 @@ private:
         double lightest = 1;
         bool valid = false;
     };
-    const Filter* course_filter(std::pair<std::size_t, std::size_t> window, std::int64_t at_ms, double half_s);
+    // Samples [first, second).
+    using Window = std::pair<std::size_t, std::size_t>;
+    Window window(std::size_t i, std::int64_t half) const;
+    bool covers(Window w, double half_s) const;
     double lateral_at(std::size_t i);
+    // The turn rates, rad/s (+ right), NaN where there is none.
+    double course_turn(std::size_t i, Window in);
+    double turn_without_glitches(const Filter& f, Window in, double from_course, std::array<double, 4> k);
+    double position_turn(std::size_t i);
     double spline_turn(std::size_t i);
-    double hinge_turn(const Filter& f, std::pair<std::size_t, std::size_t> in, double from_course, double cubic_turn,
-                      double cubic_residuals);
+    const Filter* course_filter(Window in, std::int64_t at_ms, double half_s);
+    double hinge_turn(const Filter& f, Window in, double from_course, double cubic_turn, double cubic_residuals);
     bool on_track(std::size_t j);
-    struct Arc;
     double with_arcs(std::size_t i, double rate, double spread, double heading);
     const Arc& arc_at(std::size_t k, double heading, double rate);
     void settle(std::int64_t until_ms);

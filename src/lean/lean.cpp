@@ -3,33 +3,31 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/libm.h"
+#include "common/constants.h"
 #include "lean/course_lean.h"
+#include "platform/libm.h"
 
 namespace plenvix {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-constexpr double g = 9.81;
-
 Lean lean_from(double Kurvenbeschl) {
     if (Kurvenbeschl == 0) return {0.0, 1.0};
-    const double Kraft_gesamt = std::sqrt(g * g + Kurvenbeschl * Kurvenbeschl) / g;
-    const double Schraeglage = 90 - libm::atan(g / Kurvenbeschl) * (180.0 / pi);
+    const double Kraft_gesamt = std::sqrt(gravity * gravity + Kurvenbeschl * Kurvenbeschl) / gravity;
+    const double Schraeglage = 90 - libm::atan(gravity / Kurvenbeschl) * (180.0 / pi);
     return {Schraeglage, Kraft_gesamt};
 }
 
 }  // namespace
 
 Lean lean_for(double KMh, double radius) {
-    const double mps = KMh / 3.6;
+    const double mps = KMh / kmh_per_mps;
     return lean_from(mps * mps / radius);
 }
 
 Lean lean_of_lateral(double lateral) { return lean_from(std::fabs(lateral)); }
 
 double radius_of_lateral(double KMh, double lateral) {
-    const double mps = KMh / 3.6;
+    const double mps = KMh / kmh_per_mps;
     const double a = std::fabs(lateral);
     if (a == 0) return course_lean::straight_radius_m;
     return std::min(mps * mps / a, course_lean::straight_radius_m);

@@ -7,9 +7,6 @@
 namespace plenvix {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-constexpr double earth_radius_km = 6371.0008;
-
 double radians(double degrees) { return degrees / 180 * pi; }
 
 // The law of cosines from the sines and cosines of both latitudes and the
@@ -19,7 +16,7 @@ std::optional<double> central_angle_km(double sin1, double cos1, double e1, doub
     const double c = sin1 * sin2 + cos1 * cos2 * (de == 0 ? 1.0 : libm::cos(de));
     // Also catches a NaN from unusable coordinates.
     if (!(c >= -1.0 && c <= 1.0)) return std::nullopt;
-    return libm::acos(c) * earth_radius_km;
+    return libm::acos(c) * mean_earth_radius_km;
 }
 
 }  // namespace

@@ -9,9 +9,21 @@
 #include <array>
 #include <optional>
 
+#include "common/constants.h"
 #include "nmea/fields.h"
 
 namespace plenvix {
+
+// The mean earth radius that the distance of two fixes takes, in km, and
+// the same radius in metres, for plane offsets around a fix.
+inline constexpr double mean_earth_radius_km = 6371.0008;
+inline constexpr double mean_earth_radius_m = 6371000.8;
+inline constexpr double mean_metres_per_degree = mean_earth_radius_m * pi / 180;
+// The lap gates, the laps' distances and the report's map place positions
+// on a sphere of a round 6371 km: the crossing instants and the map's
+// metres are made with it, and the mean radius would move their last digits.
+inline constexpr double round_earth_radius_m = 6371000.0;
+inline constexpr double round_metres_per_degree = round_earth_radius_m * pi / 180;
 
 // Great-circle distance in km by the spherical law of cosines. Fails when
 // rounding pushes the cosine outside [-1, 1], which happens for a position

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/constants.h"
 #include "report_assets.h"
 #include "text/number_text.h"
 #include "text/xml_text.h"
@@ -35,7 +36,7 @@ LapCurve whole_lap(const Lap& lap, const std::vector<LapFix>& fixes) {
             c.metres.push_back(0);
             c.elapsed.push_back(0);
             c.kmh.push_back(f.kmh);
-            metres = f.kmh / 3.6 * (f.t - lap.start_t);
+            metres = f.kmh / kmh_per_mps * (f.t - lap.start_t);
         } else {
             const auto [east, north] = local_metres(Position{last->north, last->east}, Position{f.north, f.east});
             metres += std::hypot(east, north);
@@ -46,7 +47,7 @@ LapCurve whole_lap(const Lap& lap, const std::vector<LapFix>& fixes) {
         last = &f;
     }
     if (last) {
-        c.metres.push_back(metres + last->kmh / 3.6 * (end_t - last->t));
+        c.metres.push_back(metres + last->kmh / kmh_per_mps * (end_t - last->t));
         c.elapsed.push_back(lap.time_s);
         c.kmh.push_back(last->kmh);
     }

@@ -6,7 +6,7 @@
 #include "report_assets.h"
 #include "text/number_text.h"
 #include "text/xml_text.h"
-#include "tracks/detail_placemarks.h"
+#include "tracks/detail_colours.h"
 #include "summary/trip_summary_texts.h"
 
 namespace plenvix {

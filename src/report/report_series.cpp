@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tracks/detail_placemarks.h"
+#include "nmea/geometry.h"
+#include "tracks/detail_colours.h"
 
 namespace plenvix {
 namespace {
 
-constexpr double earth_radius_m = 6371000.0;
-constexpr double pi = 3.14159265358979323846;
 // Positions closer than this say nothing about the way the path turns.
 constexpr double turn_step_m = 5.0;
 
@@ -26,7 +25,7 @@ std::optional<double> charted(const ReportRow& r, std::size_t k) {
 }  // namespace
 
 std::pair<double, double> local_metres(const Position& origin, const Position& p) {
-    const double k = earth_radius_m * pi / 180;
+    const double k = round_metres_per_degree;
     return {(p.east - origin.east) * std::cos(origin.north * pi / 180) * k, (p.north - origin.north) * k};
 }
 

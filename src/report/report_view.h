@@ -13,7 +13,7 @@
 #include "nmea/reading.h"
 #include "report/report_series.h"
 #include "summary/summary_view.h"
-#include "tracks/detail_pauses.h"
+#include "fixes/pauses.h"
 
 namespace plenvix {
 

@@ -9,11 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "common/constants.h"
 #include "common/host.h"
 #include "nmea/fields.h"
 #include "fixes/fix_stream.h"
+#include "fixes/pauses.h"
 #include "nmea/reading.h"
-#include "tracks/detail_pauses.h"
 
 namespace plenvix {
 
@@ -59,7 +60,7 @@ enum class LeanMethod {
 
 // Above this lean the radius's lateral acceleration is more than the 1.5 g
 // that tyres give: position noise, not a curve.
-inline const double implausible_lean_deg = std::atan(1.5) * 180 / 3.14159265358979323846;
+inline const double implausible_lean_deg = std::atan(1.5) * 180 / pi;
 
 // The time of a fix may run back a little (fixes written out of order) and
 // still belong to the ride; beyond this it is another stretch of time.

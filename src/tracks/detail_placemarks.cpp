@@ -7,17 +7,10 @@
 #include "nmea/numbers.h"
 #include "text/number_text.h"
 #include "text/xml_text.h"
+#include "tracks/detail_colours.h"
 
 namespace plenvix {
 namespace {
-
-constexpr std::string_view colour_table[] = {
-    "FFFFFFFF", "FFFFFFCC", "FFFFFF66", "FFFFCC33", "FFFF9900", "FFFF0000", "FF993300", "FF666600",
-    "FF339933", "FF66CC00", "FF00FF00", "FFAAFFFF", "FF00FFFF", "FF00DDDD", "FF66CCFF", "FF3399FF",
-    "FF0033FF", "FF0000CC", "FF8800CC", "FF800080", "FFAB016E", "FFAC1000", "FF6C0A00",
-};
-constexpr int colours = static_cast<int>(std::size(colour_table));
-static_assert(colours == detail_colour_count);
 
 constexpr std::string_view error_text = "01.01.1900 - Error in NMEA-Log";
 
@@ -29,24 +22,6 @@ bool five_minute_mark(std::string_view time) {
 }
 
 }  // namespace
-
-int detail_colour_slot(double index) {
-    if (!(index >= -colours && index < colours)) return colours;
-    int i = static_cast<int>(index);
-    return i < 0 ? i + colours : i;
-}
-
-std::string_view detail_colour(double index) {
-    const int slot = detail_colour_slot(index);
-    return slot == colours ? "ff010000" : colour_table[slot];
-}
-
-double speed_colour_index(double KMh) {
-    const double s = std::trunc(KMh);
-    return s < 250 ? std::floor(s / 10) : std::floor(s / 50);
-}
-
-double lean_colour_index(double Schraeglage) { return std::floor(std::trunc(Schraeglage) / 2); }
 
 void make_description_pieces(const DetailTexts& texts, DescriptionPieces& out) {
     std::string& a = out.before_height;

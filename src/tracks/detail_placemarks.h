@@ -14,17 +14,6 @@
 
 namespace plenvix {
 
-// The colour of a placemark from its table index: 23 colours, negative
-// indices counting back from the end, anything else "ff010000".
-std::string_view detail_colour(double index);
-// Where an index falls in the table: 0 to detail_colour_count - 1, or
-// detail_colour_count for the colour outside it.
-inline constexpr int detail_colour_count = 23;
-int detail_colour_slot(double index);
-// The table index by speed (km/h) or by lean angle (degrees).
-double speed_colour_index(double KMh);
-double lean_colour_index(double Schraeglage);
-
 // The values of one description table.
 struct DescriptionValues {
     std::string_view date;  // local date, or the error text

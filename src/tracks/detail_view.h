@@ -9,7 +9,8 @@
 #include "fixes/fix_stream.h"
 #include "kml/kml_file.h"
 #include "tracks/detail_line.h"
-#include "tracks/detail_pauses.h"
+#include "fixes/pauses.h"
+#include "tracks/detail_markers.h"
 #include "tracks/detail_placemarks.h"
 
 namespace plenvix {

@@ -8,7 +8,7 @@
 #include "kml/kml_file.h"
 #include "support/test_support.h"
 #include "tracks/builders.h"
-#include "tracks/detail_pauses.h"
+#include "fixes/pauses.h"
 
 using namespace plenvix;
 using plenvix::test::gga;

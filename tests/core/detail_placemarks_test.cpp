@@ -8,6 +8,7 @@
 #include "kml/kml_file.h"
 #include "support/test_support.h"
 #include "tracks/builders.h"
+#include "tracks/detail_colours.h"
 #include "tracks/detail_placemarks.h"
 
 using namespace plenvix;

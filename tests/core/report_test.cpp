@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "summary/summary_view.h"
+#include "common/constants.h"
 #include "app/core/log.h"
 #include "app/core/run.h"
 #include "support/ride_log.h"
@@ -30,8 +31,6 @@ using namespace plenvix;
 using plenvix::test::RideFix;
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
 
 ReportRow row_at(std::uint64_t i) {
     // Values that wander without a pattern a column could lean on.

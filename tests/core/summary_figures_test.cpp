@@ -13,8 +13,9 @@
 
 #include "summary/summary_view.h"
 #include "app/core/log.h"
-#include "app/core/summary_csv.h"
-#include "app/core/summary_log.h"
+#include "common/constants.h"
+#include "summary/summary_csv.h"
+#include "summary/summary_log.h"
 #include "support/ride_log.h"
 #include "support/test_support.h"
 #include "fixes/fix_stream.h"
@@ -26,8 +27,6 @@ using namespace plenvix;
 using plenvix::test::RideFix;
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
 
 // Rows by label; the notes ("Hinweis") joined by line feeds.
 using Rows = std::map<std::string, std::string>;
@@ -337,10 +336,8 @@ TEST_F(SummaryFigures, CorpusLogsAgree) {
         const TripSummary s = summarize(log, host).summary;
         const std::string name = log.parent_path().filename().string() + "/" + log.filename().string();
         if (s.fixes == 0) {
-            test::RecordingHost logged;
-            Log l(logged);
-            log_summary(l, s);
-            named[name]["(none)"] = logged.text;
+            std::string& logged = named[name]["(none)"];
+            for (const std::string& line : summary_log_lines(s)) logged += line + "\n";
             continue;
         }
         const Rows r = rows_of(s);

@@ -8,11 +8,13 @@
 
 #include "summary/summary_view.h"
 #include "app/core/run.h"
-#include "app/core/summary_csv.h"
-#include "app/core/summary_log.h"
+#include "kml/kml_file.h"
 #include "support/ride_log.h"
 #include "support/test_support.h"
+#include "text/csv_record.h"
 #include "text/number_text.h"
+#include "summary/summary_csv.h"
+#include "summary/summary_log.h"
 #include "summary/trip_summary.h"
 #include "summary/trip_summary_texts.h"
 
@@ -188,10 +190,7 @@ TEST_F(TripSummaryTest, LogWithoutFixesSaysSo) {
         for (size_t k = 2; k + 1 < row.size(); ++k) EXPECT_EQ(row[k], "") << summary_csv_header()[k];
         EXPECT_EQ(row.back(), c.note);
 
-        test::RecordingHost host;
-        Log l(host);
-        log_summary(l, s);
-        EXPECT_EQ(host.text, std::string("   Statistik: ") + c.note + "\n");
+        EXPECT_EQ(summary_log_lines(s), std::vector<std::string>{std::string("   Statistik: ") + c.note});
     }
 }
 
@@ -308,7 +307,7 @@ TEST_F(TripSummaryTest, SampleRideByteForByte) {
     std::vector<std::string> seen;
     ASSERT_TRUE(KML_Erstellen("Statistik", files, log, Reading{}, [&](const std::string& base, const TripSummary& s) {
         seen.push_back(base);
-        append_summary_csv(path("season.csv"), base, s);
+        summary_table(path("season.csv")).append({summary_csv_values(base, s)});
     }));
     EXPECT_EQ(seen, std::vector<std::string>{"ride.nmea"});
 

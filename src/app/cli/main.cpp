@@ -15,20 +15,20 @@
 #include "app/core/choice.h"
 #include "app/core/compress.h"
 #include "app/core/files.h"
-#include "app/core/lap_gates.h"
-#include "app/core/laps_csv.h"
 #include "app/core/open_outputs.h"
 #include "app/core/output_name.h"
 #include "app/core/run.h"
-#include "app/core/summary_csv.h"
 #include "build_settings.h"
 #include "common/calculation.h"
 #include "common/failure.h"
 #include "common/interrupted.h"
+#include "laps/lap_gates.h"
+#include "laps/laps_csv.h"
 #include "platform/arguments.h"
 #include "platform/console.h"
 #include "platform/interrupt.h"
 #include "platform/local_time.h"
+#include "summary/summary_csv.h"
 
 namespace fs = std::filesystem;
 using namespace plenvix;
@@ -298,12 +298,14 @@ int main(int argc, char** argv) try {
                     outputs.push_back((in.parent_path() / report_name(in.filename().u8string())).u8string());
                 }
             }
-            check_summary_csv(csv, paths, outputs);
+            summary_table(csv).check(paths, outputs);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "Error: --summary-csv: %s\n", e.what());
             return 2;
         }
-        to_csv = [csv](const std::string& base, const TripSummary& s) { append_summary_csv(csv, base, s); };
+        to_csv = [csv](const std::string& base, const TripSummary& s) {
+            summary_table(csv).append({summary_csv_values(base, s)});
+        };
     }
 
     LapSink laps_to_csv;
@@ -313,13 +315,13 @@ int main(int argc, char** argv) try {
         try {
             FileList outputs = run_outputs(paths, calcs);
             if (csv_opt->count()) outputs.push_back(fs::absolute(fs::u8path(summary_csv), ec).u8string());
-            check_laps_csv(csv, sectors, paths, outputs);
+            laps_table(csv, sectors).check(paths, outputs);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "Error: --laps-csv: %s\n", e.what());
             return 2;
         }
         laps_to_csv = [csv, sectors](const std::string& base, const LapTable& t) {
-            append_laps_csv(csv, base, t, sectors);
+            laps_table(csv, sectors).append(laps_csv_rows(base, t, sectors));
         };
     }
 

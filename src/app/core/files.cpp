@@ -70,18 +70,10 @@ void delete_file(const fs::path& file, const std::function<void()>& pump) {
 
 namespace {
 
-// The full path with its links followed as far as it exists.
-fs::path resolved(const fs::path& p) {
-    std::error_code ec;
-    const fs::path full = fs::absolute(p, ec);
-    fs::path r = fs::weakly_canonical(full, ec);
-    return ec ? full.lexically_normal() : r;
-}
-
 // Files that may be one: their resolved base names, case aside (case-blind
 // file systems). Only files of one key are compared as files.
 std::string alike_key(const std::string& path) {
-    std::string key = resolved(fs::u8path(path)).filename().u8string();
+    std::string key = resolved_path(fs::u8path(path)).filename().u8string();
     for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return key;
 }
@@ -94,8 +86,6 @@ std::string last_parts(const std::vector<fs::path>& parts, size_t depth) {
 }
 
 }  // namespace
-
-bool names_same_file(const fs::path& a, const fs::path& b) { return same_file(a, b) || resolved(a) == resolved(b); }
 
 std::vector<std::string> listed_names(const FileList& files) {
     std::vector<std::string> names;

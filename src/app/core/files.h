@@ -31,12 +31,6 @@ void delete_file(const std::filesystem::path& file);
 // thread of its own while `pump` goes on being called.
 void delete_file(const std::filesystem::path& file, const std::function<void()>& pump);
 
-// `a` and `b` name one file: both exist and are one (a link, another
-// spelling), or neither needs to exist and their full paths, links followed
-// as far as they exist, are the same. For checks before a run, where a file
-// named now may be made later.
-bool names_same_file(const std::filesystem::path& a, const std::filesystem::path& b);
-
 // The names by which the log shows `files` (full paths), in their order: the
 // base name, or for a file whose base name another one has too, as few of
 // its last folders before it as tell it from each of those ("day1/ride.nmea").

@@ -1,6 +1,5 @@
 #include "app/core/log.h"
 
-#include <algorithm>
 #include <string>
 
 namespace plenvix {
@@ -34,12 +33,6 @@ void Log::apart(std::string_view text) {
     pending_blank_ = false;
     line.append(text).append("\n");
     host_.write(line);
-}
-
-std::size_t log_width(std::string_view utf8) {
-    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
 }
 
 }  // namespace plenvix

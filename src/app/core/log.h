@@ -2,7 +2,6 @@
 // The log's spacing rule: items of a statement are separated by one blank,
 // and a statement after an open line begins with one, unless the text
 // before ended in a line feed or a tab.
-#include <cstddef>
 #include <initializer_list>
 #include <string_view>
 
@@ -31,9 +30,5 @@ private:
     Host& host_;
     bool pending_blank_ = false;
 };
-
-// The characters, not bytes, of a UTF-8 text: for columns in the log, which
-// is shown in a fixed-width font and whose labels hold umlauts.
-std::size_t log_width(std::string_view utf8);
 
 }  // namespace plenvix

@@ -10,22 +10,22 @@
 #include "app/archive/deflate_alongside.h"
 #include "app/core/fix_test.h"
 #include "app/core/interrupted_line.h"
-#include "app/core/laps_log.h"
 #include "app/core/output_name.h"
 #include "app/core/reading_report.h"
 #include "app/core/run_progress.h"
 #include "app/core/size_rule.h"
-#include "app/core/summary_log.h"
 #include "common/calculation.h"
 #include "common/interrupted.h"
 #include "kml/kml_file.h"
+#include "laps/laps_log.h"
 #include "nmea/line_reader.h"
 #include "nmea/sentence_reader.h"
-#include "tracks/builders.h"
 #include "gpx/nmea_to_gpx.h"
-#include "views/stream_views.h"
 #include "platform/text_file.h"
 #include "profile/profile_view.h"
+#include "summary/summary_log.h"
+#include "tracks/builders.h"
+#include "views/stream_views.h"
 
 namespace fs = std::filesystem;
 
@@ -213,11 +213,11 @@ void report(const fs::path& input, const std::string& base, bool any_calculation
     log.line({"   Output:", any_calculation ? trimmed(done.output) : "(no calculation chosen)"});
     if (!done.report_page.empty()) log.line({"   Report:", done.report_page});
     if (done.summary) {
-        log_summary(log, *done.summary);
+        for (const std::string& line : summary_log_lines(*done.summary)) log.line({line});
         if (summaries) summaries(base, *done.summary);
     }
     if (done.laps) {
-        log_laps(log, *done.laps, settings.laps.track_file);
+        for (const std::string& line : laps_log_lines(*done.laps, settings.laps.track_file)) log.line({line});
         if (lap_rows) lap_rows(base, *done.laps);
     }
 }

@@ -2,7 +2,7 @@
 #include <wx/app.h>
 
 #include "app/core/compress.h"
-#include "app/core/lap_gates.h"
+#include "laps/lap_gates.h"
 #include "app/core/open_outputs.h"
 #include "app/core/readable_files.h"
 #include "app/core/run.h"

@@ -1,20 +1,14 @@
-#include "app/core/laps_csv.h"
+#include "laps/laps_csv.h"
 
 #include <cmath>
 #include <ctime>
-#include <system_error>
 
-#include "app/core/appended_table.h"
-#include "app/core/summary_csv.h"
-#include "platform/local_time.h"
-#include "platform/text_file.h"
-#include "text/number_text.h"
 #include "laps/lap_texts.h"
+#include "platform/local_time.h"
+#include "text/number_text.h"
 
 namespace plenvix {
 namespace {
-
-const std::string byte_order_mark = "\xEF\xBB\xBF";
 
 // "14.06.2026 12:02:13.859" in local time; empty when it doesn't convert.
 std::string local_moment(double t) {
@@ -74,22 +68,8 @@ std::vector<std::vector<std::string>> laps_csv_rows(std::string_view log_name, c
     return rows;
 }
 
-void check_laps_csv(const std::filesystem::path& csv, std::size_t sectors, const FileList& inputs,
-                    const FileList& outputs) {
-    std::string first_line = byte_order_mark + csv_record(laps_csv_header(sectors));
-    first_line.pop_back();  // its line end
-    check_appended_table(csv, first_line, inputs, outputs);
-    TextFile(csv, TextFile::Mode::append).close();
-}
-
-void append_laps_csv(const std::filesystem::path& csv, std::string_view log_name, const LapTable& laps,
-                     std::size_t sectors) {
-    std::error_code ec;
-    const bool fresh = !std::filesystem::exists(csv, ec) || std::filesystem::file_size(csv, ec) == 0;
-    TextFile file(csv, TextFile::Mode::append);
-    if (fresh) file.write(byte_order_mark + csv_record(laps_csv_header(sectors)));
-    for (const auto& row : laps_csv_rows(log_name, laps, sectors)) file.write(csv_record(row));
-    file.close();
+CsvTable laps_table(const std::filesystem::path& csv, std::size_t sectors) {
+    return CsvTable(csv, laps_csv_header(sectors));
 }
 
 }  // namespace plenvix

@@ -1,4 +1,4 @@
-#include "app/core/lap_gates.h"
+#include "laps/lap_gates.h"
 
 #include <cstdio>
 #include <memory>

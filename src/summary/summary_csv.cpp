@@ -1,17 +1,12 @@
-#include "app/core/summary_csv.h"
+#include "summary/summary_csv.h"
 
 #include <optional>
-#include <system_error>
 
-#include "app/core/appended_table.h"
-#include "platform/text_file.h"
-#include "text/number_text.h"
 #include "summary/trip_summary_texts.h"
+#include "text/number_text.h"
 
 namespace plenvix {
 namespace {
-
-const std::string byte_order_mark = "\xEF\xBB\xBF";
 
 // What a column's value is made from.
 struct CsvRow {
@@ -82,42 +77,6 @@ std::vector<std::string> summary_csv_values(std::string_view log_name, const Tri
     return out;
 }
 
-std::string csv_record(const std::vector<std::string>& fields) {
-    std::string out;
-    for (size_t k = 0; k < fields.size(); ++k) {
-        if (k > 0) out += ',';
-        const std::string& f = fields[k];
-        const bool quote = f.find_first_of(",\"\r\n") != std::string::npos ||
-                           (!f.empty() && (f.front() == ' ' || f.back() == ' '));
-        if (!quote) {
-            out += f;
-            continue;
-        }
-        out += '"';
-        for (char c : f) {
-            if (c == '"') out += '"';
-            out += c;
-        }
-        out += '"';
-    }
-    out += '\n';
-    return out;
-}
-
-void check_summary_csv(const std::filesystem::path& csv, const FileList& inputs, const FileList& outputs) {
-    std::string first_line = byte_order_mark + csv_record(summary_csv_header());
-    first_line.pop_back();  // its line end
-    check_appended_table(csv, first_line, inputs, outputs);
-    TextFile(csv, TextFile::Mode::append).close();
-}
-
-void append_summary_csv(const std::filesystem::path& csv, std::string_view log_name, const TripSummary& summary) {
-    std::error_code ec;
-    const bool fresh = !std::filesystem::exists(csv, ec) || std::filesystem::file_size(csv, ec) == 0;
-    TextFile file(csv, TextFile::Mode::append);
-    if (fresh) file.write(byte_order_mark + csv_record(summary_csv_header()));
-    file.write(csv_record(summary_csv_values(log_name, summary)));
-    file.close();
-}
+CsvTable summary_table(const std::filesystem::path& csv) { return CsvTable(csv, summary_csv_header()); }
 
 }  // namespace plenvix

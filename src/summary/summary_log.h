@@ -1,10 +1,13 @@
 #pragma once
 // The trip summary in the log: a short block after a file's Output line.
-#include "app/core/log.h"
+#include <string>
+#include <vector>
+
 #include "summary/trip_summary.h"
 
 namespace plenvix {
 
-void log_summary(Log& log, const TripSummary& summary);
+// The block's lines, each without its line end.
+std::vector<std::string> summary_log_lines(const TripSummary& summary);
 
 }  // namespace plenvix

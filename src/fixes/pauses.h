@@ -1,19 +1,13 @@
 #pragma once
-// Pauses of the detail track: stretches of slow movement that stay within a
-// small box, measured from the fix instant at which they began; and the
-// markers that end the detail track (pauses over a minute, the extremes).
+// Pauses of a ride: stretches of slow movement that stay within a small
+// box, measured from the fix instant at which they began. The detail track
+// marks them, the trip summary counts them, the report shows them.
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "common/calculation.h"
-#include "common/host.h"
-#include "kml/kml_file.h"
 #include "nmea/fields.h"
-#include "fixes/detail_records.h"
-#include "fixes/detail_scan.h"
 
 namespace plenvix {
 
@@ -58,12 +52,5 @@ private:
 
 // "%02.f Min %02.f Sek" of minutes and seconds; hours are not split off.
 std::string Sek_nach_HMS(std::int64_t seconds);
-
-// The shown pauses, into the open "Details" folder.
-void write_pause_markers(const PauseTracker& pauses, std::string_view description, KML_File& kml, Host& host);
-
-// The highest speed, the lowest and the highest altitude.
-void write_maxima_markers(const Maxima& Max, const DetailStyles& styles, std::string_view description,
-                          KML_File& kml, Host& host);
 
 }  // namespace plenvix
