@@ -18,12 +18,16 @@ std::string ride_log(const std::vector<RideFix>& fixes, double north0, double ea
     for (const RideFix& f : fixes) {
         const double lat = north0 + f.y / metres_per_degree;
         const double lon = east0 + f.x / (metres_per_degree * std::cos(north0 * pi / 180));
-        const long long ms = std::llround(f.t * 1000) + 10LL * 3600 * 1000;
-        const long long day_ms = 24LL * 3600 * 1000;
+        // The time in units of its last printed digit, rounded once so that
+        // a carry reaches the seconds.
+        long long unit = 1;
+        for (int k = 0; k < format.time_decimals; ++k) unit *= 10;
+        const long long n = std::llround(f.t * static_cast<double>(unit)) + 10LL * 3600 * unit;
+        const long long second = n / unit, day_s = 24LL * 3600;
         char time[32], date[32], body[256];
-        std::snprintf(time, sizeof time, "%02lld%02lld%02lld.%03lld", ms % day_ms / 3600000, ms / 60000 % 60,
-                      ms / 1000 % 60, ms % 1000);
-        std::snprintf(date, sizeof date, "%02lld0626", 14 + ms / day_ms);
+        std::snprintf(time, sizeof time, "%02lld%02lld%02lld.%0*lld", second % day_s / 3600, second / 60 % 60,
+                      second % 60, format.time_decimals, n % unit);
+        std::snprintf(date, sizeof date, "%02lld0626", 14 + second / day_s);
         const std::string la = ddmm(lat, 2, format.minute_decimals), lo = ddmm(lon, 3, format.minute_decimals);
         char course[32] = "";
         if (!format.course_empty) std::snprintf(course, sizeof course, "%.*f", format.course_decimals, f.course);

@@ -17,12 +17,14 @@ struct RideFix {
 };
 
 // How a receiver prints its numbers: decimals of the minutes, of the speed
-// in knots and of the course; a receiver may leave the course empty.
+// in knots, of the course and of the seconds of its times (1 to 3, rounded);
+// a receiver may leave the course empty.
 struct LogFormat {
     int minute_decimals = 6;
     int speed_decimals = 3;
     int course_decimals = 1;
     bool course_empty = false;
+    int time_decimals = 3;
 };
 
 // The log, between a first and a last line that no builder reads.

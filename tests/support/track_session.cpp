@@ -269,12 +269,14 @@ TrackSession simulate_session(const SessionOptions& o) {
     const double dropout_at = o.dropout_lap > 0 ? crossing_starting(o.dropout_lap) : -1;
     const double jump_at = o.jump_lap > 0 ? crossing_starting(o.jump_lap) : -1;
     const double sd = 0.6 / std::sqrt(2.0), tau = 30.0, sw = 0.15, sv = 0.04;
-    const double phi = std::exp(-1.0 / o.hz / tau);
+    const int compute_hz = o.compute_hz > 0 ? o.compute_hz : o.hz;
+    if (compute_hz % o.hz != 0) throw std::logic_error("compute_hz is no multiple of hz");
+    const double phi = std::exp(-1.0 / compute_hz / tau);
     double dx = o.noise ? sd * normal(rng) : 0, dy = o.noise ? sd * normal(rng) : 0;
     const double last_t = static_cast<double>(out.x.size() - 2) / 1000;
     bool jumped = false;
     for (long k = 0;; ++k) {
-        const double t = static_cast<double>(k) / o.hz;
+        const double t = static_cast<double>(k) / compute_hz;
         if (t > last_t) break;
         const std::size_t i = static_cast<std::size_t>(std::lround(t * 1000));
         double vx = (out.x[i + 1] - out.x[i > 0 ? i - 1 : i]) / (i > 0 ? 0.002 : 0.001);
@@ -292,6 +294,7 @@ TrackSession simulate_session(const SessionOptions& o) {
             vx += sv * normal(rng);
             vy += sv * normal(rng);
         }
+        if (k % (compute_hz / o.hz) != 0) continue;
         // Standing 1 m short of the line at the end, the receiver's position
         // wanders back and forth across it; its Doppler speed stays near 0.
         if (out.final_stop_t > 0 && t >= out.final_stop_t) {

@@ -17,6 +17,11 @@ namespace plenvix::test {
 
 struct SessionOptions {
     int hz = 10;
+    // The rate at which the receiver works out its fixes, a multiple of hz
+    // (0: hz); the log holds every (compute_hz / hz)-th of them. Two logs of
+    // one seed at different rates then share their noise: the slower one's
+    // fixes are among the faster one's.
+    int compute_hz = 0;
     bool noise = true;         // without: the printing's resolution alone
     std::uint64_t seed = 7;
     int timed_laps = 8;        // laps between the out-lap and the in-lap, the pit lap among them

@@ -1,5 +1,6 @@
 // track-session [HZ] OUT: writes the simulated track day session of the lap
-// tests as a log (with receiver noise), for pictures and trying by hand.
+// tests as a log (with receiver noise, times to the millisecond), for
+// pictures and trying by hand.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,8 +15,8 @@ int main(int argc, char** argv) {
     }
     plenvix::test::SessionOptions options;
     if (argc == 3) options.hz = std::atoi(argv[1]);
-    if (options.hz != 1 && options.hz != 10 && options.hz != 25) {
-        std::fprintf(stderr, "track-session: HZ is 1, 10 or 25\n");
+    if (options.hz != 1 && options.hz != 8 && options.hz != 10 && options.hz != 20 && options.hz != 25) {
+        std::fprintf(stderr, "track-session: HZ is 1, 8, 10, 20 or 25\n");
         return 2;
     }
     const plenvix::test::TrackSession session = plenvix::test::simulate_session(options);
