@@ -31,18 +31,30 @@ TEST_F(Options, GpxClearsTheKmlBoxesAndAnyKmlClickClearsGpx) {
     }
 }
 
-TEST_F(Options, SummaryAndProfileBoxesAreKmlBoxes) {
+// Each opt-in view of the views table has its box in "More options", named
+// and labelled as the table says. GPX clears the boxes of calculations, and a
+// click on one clears GPX; the report's box goes with GPX.
+TEST_F(Options, EveryOptInViewHasItsBoxAndTheCalculationsAreKmlBoxes) {
     start();
-    for (wxCheckBox* box : {panel->Statistik, panel->Profil, panel->Runden}) {
-        SCOPED_TRACE(box->GetName().utf8_string());
+    for (const View& view : views) {
+        if (!view.opt_in()) continue;
+        const std::string name(view.name);
+        SCOPED_TRACE(name);
+        auto* box = dynamic_cast<wxCheckBox*>(panel->FindWindow(wxString::FromUTF8(name)));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetLabel().utf8_string(), view.box_label);
         box->SetValue(true);
         click(panel->GPX);
-        EXPECT_FALSE(box->GetValue());
+        EXPECT_EQ(box->GetValue(), !view.calculation);
         EXPECT_TRUE(panel->GPX->GetValue());
+        box->SetValue(false);
         click(box);
         EXPECT_TRUE(box->GetValue());
-        EXPECT_FALSE(panel->GPX->GetValue());
+        EXPECT_TRUE(panel->view_choice().chosen(view.builder));
+        EXPECT_EQ(panel->GPX->GetValue(), !view.calculation);
+        EXPECT_EQ(choice_string(panel->view_choice()), view.calculation ? ":" + name : "GPX");
         for (wxCheckBox* other : kml_boxes()) EXPECT_FALSE(other->GetValue()) << other->GetName();
+        box->SetValue(false);
     }
 }
 
@@ -85,7 +97,7 @@ TEST_F(Options, StartHandsTheTickedCalculationsToTheRunInOrder) {
     panel->Besch->SetValue(false);
     panel->Details->SetValue(false);
     panel->Gesch->SetValue(true);
-    EXPECT_EQ(choice_string(panel->options()), ":Speed_relativ");
+    EXPECT_EQ(choice_string(panel->view_choice()), ":Speed_relativ");
     press(panel->Berechnen_Button);
     EXPECT_EQ(folders(path("track_Speed.kml")), (std::vector<std::string>{"Speed_relativ"}));
     EXPECT_NE(log_text().find("   Output: track_Speed.kml\n\n\n  ---  All Files are processed ---\n"),
@@ -190,7 +202,7 @@ TEST_F(Options, TheLeanFromTheCourseGoesWithTheRun) {
     start({"/opt/plenvix-converter", "t.log"});
 
     click(panel->Schraeglage_Kurs);
-    EXPECT_EQ(choice_string(panel->options()), ":Details_Speed_Speed");
+    EXPECT_EQ(choice_string(panel->view_choice()), ":Details_Speed_Speed");
     press(panel->Berechnen_Button);
     EXPECT_NE(log_text().find(" - beendet\n   Lean: from speed and course at 25 fixes\n   Output: t_Details_Sp_Sp.kml"),
               std::string::npos)

@@ -22,6 +22,7 @@
 #include "nmea/line_reader.h"
 #include "nmea/sentence_reader.h"
 #include "views/builders.h"
+#include "views/registry.h"
 
 namespace fs = std::filesystem;
 
@@ -91,21 +92,6 @@ ReadingReport read_all_talkers(const fs::path& file, Host& host) {
         // Nothing is wanted: the reading goes to the end for its report.
     }
     return sentences.report();
-}
-
-// The builders that fill a folder of the KML document, by their kind.
-using KmlBuilder = Built (*)(const fs::path&, const Calculation&, KML_File&, Host&, const Reading&);
-constexpr std::pair<Builder, KmlBuilder> kml_builders[] = {
-    {Builder::line, NMEA_to_Line},        {Builder::acceleration, NMEA_to_Beschleunigungen},
-    {Builder::detail, NMEA_to_Detail},    {Builder::summary, NMEA_to_Statistik},
-    {Builder::profile, NMEA_to_Profil},   {Builder::laps, NMEA_to_Runden},
-};
-
-KmlBuilder kml_builder(Builder kind) {
-    for (const auto& [k, build] : kml_builders) {
-        if (k == kind) return build;
-    }
-    return NMEA_to_Line;  // every name no other builder takes
 }
 
 // What a builder handed back goes into what the log is told.
