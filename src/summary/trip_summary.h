@@ -96,8 +96,6 @@ struct TripSummary {
     // the highest lean to the left and to the right.
     std::optional<Peak> lean_left, lean_right;
     LeanMethod lean_method = LeanMethod::radius;
-    // How the user turns the lean from the course on, in the host's words.
-    std::string course_lean_setting;
     // Absent when no fix has a known altitude.
     std::optional<double> lowest, highest;
     double climb = 0.0, descent = 0.0;
@@ -146,8 +144,7 @@ struct Summarized {
     ReadingReport reading;
     std::optional<LeanCount> lean;
 };
-// `reading` also says how the lean is found; the host names the setting
-// for the lean from the course.
+// `reading` also says how the lean is found.
 Summarized summarize(const std::filesystem::path& log, Host& host, const Reading& reading = {});
 // The summary of a reading of the fixes that fed `b`, for a view that reads
 // the fixes for more than the summary (`log` may be read again to learn

@@ -61,7 +61,7 @@ Built NMEA_to_Bericht(const std::filesystem::path& log, const std::filesystem::p
 
     ReportPage page;
     page.log_name = log.filename().u8string();
-    page.lean_method = lean_method_text(reading.precise_lean, host.setting_name(Setting::precise_lean));
+    page.setting_names = reading.setting_names;
     page.summary = summary ? *summary : finish_summary(summing, read, log, host, reading);
     page.rows = series.rows();
     if (origin && !page.rows.empty()) {

@@ -157,7 +157,7 @@ Built NMEA_to_Profil(const std::filesystem::path& log, const Calculation&, KML_F
     std::string whens, when;
     // Which lean the arrays hold: the two methods differ much at 10 Hz.
     const std::string description =
-        "Schräglage aus " + lean_method_text(reading.precise_lean, host.setting_name(Setting::precise_lean));
+        "Schräglage aus " + lean_method_text(reading.precise_lean, reading.setting_names.precise_lean);
     ProfileFixes fixes;
     Built built;
     FixesRead read = for_each_fix(log, host, [&](const Detail& d, const DerivedFix& f) {

@@ -12,9 +12,9 @@ namespace plenvix {
 namespace {
 
 // The rows as a CDATA section holding an HTML table.
-void append_summary_table(std::string& out, const TripSummary& s) {
+void append_summary_table(std::string& out, const TripSummary& s, const SettingNames& names) {
     out += "<![CDATA[<TABLE><TR><TD colspan=2><b>Statistik</b></TD></TR>";
-    const std::vector<SummaryRow> rows = summary_rows(s);
+    const std::vector<SummaryRow> rows = summary_rows(s, names);
     if (rows.empty()) {
         out.append("<TR><TD colspan=2>").append(no_fixes_note(s)).append("</TD></TR>");
     }
@@ -38,7 +38,7 @@ Built NMEA_to_Statistik(const std::filesystem::path& log, const Calculation&, KM
     // say that the log holds none.
     if (s.start_position) {
         std::string description;
-        append_summary_table(description, s);
+        append_summary_table(description, s, reading.setting_names);
         const MarkerStyle style{"ffffff00", "1.0", "", {"clampToGround", "0"}};
         add_marker(kml, s.start_position, "0.0", "Statistik", description, style);
         host.pump();

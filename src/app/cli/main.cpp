@@ -313,7 +313,7 @@ ViewChoice flags_choice(const CommandLine& cl) {
 // The row of each log's trip summary for --summary-csv, once the file is
 // known to take them.
 SummarySink summary_sink(const CommandLine& cl, const FileList& paths, const std::vector<Calculation>& calcs,
-                         bool report) {
+                         bool report, const SettingNames& names) {
     if (!cl.given(cl.csv_opt)) return {};
     std::error_code ec;
     // Made full now: the run works in each log's folder.
@@ -330,7 +330,7 @@ SummarySink summary_sink(const CommandLine& cl, const FileList& paths, const std
     } catch (const std::exception& e) {
         throw BadUsage{std::string("Error: --summary-csv: ") + e.what()};
     }
-    return [csv](const std::string& base, const TripSummary& s) { append_summary_csv(csv, base, s); };
+    return [csv, names](const std::string& base, const TripSummary& s) { append_summary_csv(csv, base, s, names); };
 }
 
 // The rows of each log's laps for --laps-csv, once the file is known to take them.
@@ -370,7 +370,7 @@ int convert(const CommandLine& cl, const FileList& paths, CliHost& host, Log& lo
     if (!why.empty()) throw BadUsage{why};
     std::fputs(unknown_names_warning(calcs).c_str(), stderr);
     const bool report = chosen.chosen(Builder::report);
-    const SummarySink to_csv = summary_sink(cl, paths, calcs, report);
+    const SummarySink to_csv = summary_sink(cl, paths, calcs, report, host.setting_names());
     const LapSink laps_to_csv = laps_sink(cl, paths, calcs, reading);
 
     FileList files;

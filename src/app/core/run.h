@@ -14,12 +14,6 @@
 
 namespace plenvix {
 
-// The window's check box for the reading of every talker, which the run's
-// messages name too.
-inline constexpr const char* all_talkers_label = "Alle Empf\xC3\xA4nger (GN, GL, GA, BD)";
-// The window's check box for the lean from speed and course.
-inline constexpr const char* precise_lean_label = "Schr\xC3\xA4glage aus Kurs";
-
 // Receives the trip summary of each log that the calculation "Statistik"
 // summed up, with the log's base name, after its lines in the log.
 using SummarySink = std::function<void(const std::string& base, const TripSummary& summary)>;

@@ -17,6 +17,7 @@ const std::string byte_order_mark = "\xEF\xBB\xBF";
 struct CsvRow {
     std::string_view log_name;
     const TripSummary& s;
+    const SettingNames& names;
 };
 
 // One column: its header and its value. For a log without fixes only the
@@ -35,10 +36,10 @@ std::string duration(const std::optional<double>& seconds) { return seconds ? du
 std::string with_altitudes(const TripSummary& s, double metres) { return s.lowest ? fixed(metres, 0) : ""; }
 
 // The log's notes in one field.
-std::string note(const TripSummary& s) {
+std::string note(const TripSummary& s, const SettingNames& names) {
     if (s.fixes == 0) return std::string(no_fixes_note(s));
     std::string out;
-    for (const std::string& n : summary_notes(s)) out.append(out.empty() ? "" : "; ").append(n);
+    for (const std::string& n : summary_notes(s, names)) out.append(out.empty() ? "" : "; ").append(n);
     return out;
 }
 
@@ -64,7 +65,7 @@ const Column columns[] = {
     {"Zeit Max. G", [](const CsvRow& r) { return moment_text(peak_moment(*r.s.g, g_form)); }},
     {"Pausen", [](const CsvRow& r) { return count_text(r.s.pauses); }},
     {"Pausen zusammen", [](const CsvRow& r) { return duration_text(static_cast<double>(r.s.pause_s)); }},
-    {"Hinweis", [](const CsvRow& r) { return note(r.s); }, true},
+    {"Hinweis", [](const CsvRow& r) { return note(r.s, r.names); }, true},
 };
 
 }  // namespace
@@ -75,8 +76,9 @@ std::vector<std::string> summary_csv_header() {
     return out;
 }
 
-std::vector<std::string> summary_csv_values(std::string_view log_name, const TripSummary& s) {
-    const CsvRow row{log_name, s};
+std::vector<std::string> summary_csv_values(std::string_view log_name, const TripSummary& s,
+                                            const SettingNames& names) {
+    const CsvRow row{log_name, s, names};
     std::vector<std::string> out;
     for (const Column& c : columns) out.push_back(s.fixes > 0 || c.in_any_case ? c.value(row) : std::string());
     return out;
@@ -111,12 +113,13 @@ void check_summary_csv(const std::filesystem::path& csv, const FileList& inputs,
     TextFile(csv, TextFile::Mode::append).close();
 }
 
-void append_summary_csv(const std::filesystem::path& csv, std::string_view log_name, const TripSummary& summary) {
+void append_summary_csv(const std::filesystem::path& csv, std::string_view log_name, const TripSummary& summary,
+                        const SettingNames& names) {
     std::error_code ec;
     const bool fresh = !std::filesystem::exists(csv, ec) || std::filesystem::file_size(csv, ec) == 0;
     TextFile file(csv, TextFile::Mode::append);
     if (fresh) file.write(byte_order_mark + csv_record(summary_csv_header()));
-    file.write(csv_record(summary_csv_values(log_name, summary)));
+    file.write(csv_record(summary_csv_values(log_name, summary, names)));
     file.close();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/core/files.h"
+#include "common/setting_names.h"
 #include "summary/trip_summary.h"
 
 namespace plenvix {
@@ -14,7 +15,9 @@ namespace plenvix {
 // The columns of a row per log: the headers, and the values of one log
 // (empty where the log gives none). Neither is quoted yet.
 std::vector<std::string> summary_csv_header();
-std::vector<std::string> summary_csv_values(std::string_view log_name, const TripSummary& s);
+// `names`: the run's host's words for the settings, which a note may name.
+std::vector<std::string> summary_csv_values(std::string_view log_name, const TripSummary& s,
+                                            const SettingNames& names);
 
 // One record of RFC 4180: fields joined by commas, quoted when they hold a
 // comma, a quote, a line break or blanks at an end (quotes doubled), and a
@@ -31,6 +34,7 @@ void check_summary_csv(const std::filesystem::path& csv, const FileList& inputs,
 // Appends the row of one log to `csv`; a file that is new or empty gets the
 // header first (after a UTF-8 byte order mark, by which spreadsheets know
 // the encoding). Throws Failure when the file can't be written.
-void append_summary_csv(const std::filesystem::path& csv, std::string_view log_name, const TripSummary& summary);
+void append_summary_csv(const std::filesystem::path& csv, std::string_view log_name, const TripSummary& summary,
+                        const SettingNames& names);
 
 }  // namespace plenvix

@@ -7,8 +7,8 @@
 #include "summary/trip_summary_texts.h"
 
 namespace plenvix {
-void log_summary(Log& log, const TripSummary& summary) {
-    const std::vector<SummaryRow> rows = summary_rows(summary);
+void log_summary(Log& log, const TripSummary& summary, const SettingNames& names) {
+    const std::vector<SummaryRow> rows = summary_rows(summary, names);
     if (rows.empty()) {
         log.line({"   Statistik:", no_fixes_note(summary)});
         return;
