@@ -107,8 +107,8 @@ TEST_F(Options, StartHandsTheTickedCalculationsToTheRunInOrder) {
 TEST_F(Options, StartWithSummaryAndProfile) {
     write_file(path("track.log"), nmea_log());
     start({"/opt/plenvix-converter", "track.log"});
-    panel->Statistik->SetValue(true);
-    panel->Profil->SetValue(true);
+    panel->summary_box->SetValue(true);
+    panel->profile_box->SetValue(true);
     press(panel->Berechnen_Button);
     EXPECT_EQ(folders(path("track_Details_Sp_Sp.kml")),
               (std::vector<std::string>{"Details_Speed_Speed", "Statistik", "Profil"}));
@@ -127,11 +127,11 @@ TEST_F(Options, TheBoxForEveryTalkerGoesWithTheChoiceAndLeavesTheOtherBoxesAlone
     write_file(path("gn.log"), log + "$GPTXT,end\n");
     start({"/opt/plenvix-converter", "gn.log"});
 
-    click(panel->Alle_Empfaenger);
+    click(panel->all_talkers_box);
     click(panel->GPX);
-    EXPECT_TRUE(panel->Alle_Empfaenger->GetValue());
-    click(panel->Alle_Empfaenger);
-    click(panel->Alle_Empfaenger);
+    EXPECT_TRUE(panel->all_talkers_box->GetValue());
+    click(panel->all_talkers_box);
+    click(panel->all_talkers_box);
     EXPECT_TRUE(panel->GPX->GetValue());
 
     press(panel->Berechnen_Button);
@@ -139,7 +139,7 @@ TEST_F(Options, TheBoxForEveryTalkerGoesWithTheChoiceAndLeavesTheOtherBoxesAlone
     EXPECT_NE(log_text().find(" - beendet\n   Read: 50 lines, GGA 25 GN, RMC 25 GN,"), std::string::npos) << log_text();
     EXPECT_NE(read_file(path("gn.gpx")).find("<trkpt "), std::string::npos);
 
-    click(panel->Alle_Empfaenger);  // off again: the run is told of the fixes it leaves
+    click(panel->all_talkers_box);  // off again: the run is told of the fixes it leaves
     press(panel->Berechnen_Button);
     // In the window's words alone: its box, no command-line option.
     ASSERT_EQ(dialogs.questions.size(), 1u);
@@ -171,14 +171,14 @@ TEST_F(Options, TheTrackFileGivesTheLapsTheirLines) {
     start({"/opt/plenvix-converter", "day.nmea"});
 
     dialogs.choices.push_back(std::vector<std::string>{path("bad.txt").string()});
-    press(panel->Strecke_Button);
+    press(panel->track_button);
     EXPECT_NE(log_text().find("bad.txt line 1: \"Ziel: 47, 15\""), std::string::npos) << log_text();
-    EXPECT_FALSE(panel->Runden->GetValue());
+    EXPECT_FALSE(panel->laps_box->GetValue());
 
     dialogs.choices.push_back(std::vector<std::string>{path("circuit.txt").string()});
     panel->GPX->SetValue(true);
-    press(panel->Strecke_Button);
-    EXPECT_TRUE(panel->Runden->GetValue());
+    press(panel->track_button);
+    EXPECT_TRUE(panel->laps_box->GetValue());
     EXPECT_FALSE(panel->GPX->GetValue());
     panel->Details->SetValue(false);
     press(panel->Berechnen_Button);
@@ -201,14 +201,14 @@ TEST_F(Options, TheLeanFromTheCourseGoesWithTheRun) {
     write_file(path("t.log"), log + "$GPTXT,end\n");
     start({"/opt/plenvix-converter", "t.log"});
 
-    click(panel->Schraeglage_Kurs);
+    click(panel->precise_lean_box);
     EXPECT_EQ(choice_string(panel->view_choice()), ":Details_Speed_Speed");
     press(panel->Berechnen_Button);
     EXPECT_NE(log_text().find(" - beendet\n   Lean: from speed and course at 25 fixes\n   Output: t_Details_Sp_Sp.kml"),
               std::string::npos)
         << log_text();
 
-    click(panel->Schraeglage_Kurs);  // off again: the next run is the default's
+    click(panel->precise_lean_box);  // off again: the next run is the default's
     const size_t before = log_text().size();
     press(panel->Berechnen_Button);
     EXPECT_EQ(log_text().find("   Lean:", before), std::string::npos) << log_text();

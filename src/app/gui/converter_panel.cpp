@@ -49,10 +49,10 @@ struct OptInPlace {
     int x, y;
 };
 const OptInPlace opt_in_places[] = {
-    {Builder::summary, &Converter_GUI::Statistik, 370, 70},
-    {Builder::profile, &Converter_GUI::Profil, 370, 95},
-    {Builder::laps, &Converter_GUI::Runden, 470, 70},
-    {Builder::report, &Converter_GUI::Bericht, 470, 95},
+    {Builder::summary, &Converter_GUI::summary_box, 370, 70},
+    {Builder::profile, &Converter_GUI::profile_box, 370, 95},
+    {Builder::laps, &Converter_GUI::laps_box, 470, 70},
+    {Builder::report, &Converter_GUI::report_box, 470, 95},
 };
 
 }  // namespace
@@ -89,15 +89,15 @@ Converter_GUI::Converter_GUI(wxWindow* parent, const std::string& Banner, const 
 Converter_GUI::~Converter_GUI() { output_timer_.Stop(); }
 
 void Converter_GUI::log_follows_frame(wxSize published) {
-    const wxRect log = logger->GetRect();
-    log_margin_ = ToDIP(published) - ToDIP(wxSize(log.GetRight() + 1, log.GetBottom() + 1));
+    const wxRect log_rect = logger->GetRect();
+    log_margin_ = ToDIP(published) - ToDIP(wxSize(log_rect.GetRight() + 1, log_rect.GetBottom() + 1));
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         const wxSize panel = ToDIP(GetClientSize());
         const wxPoint at = ToDIP(logger->GetPosition());
         // Never narrower than at the published size, never below a few lines.
-        const wxSize log(std::max(panel.x - log_margin_.x - at.x, 780),
-                         std::max(panel.y - log_margin_.y - at.y, least_log_height));
-        logger->SetSize(FromDIP(log));
+        const wxSize log_size(std::max(panel.x - log_margin_.x - at.x, 780),
+                              std::max(panel.y - log_margin_.y - at.y, least_log_height));
+        logger->SetSize(FromDIP(log_size));
         e.Skip();
     });
 }
@@ -185,16 +185,16 @@ void Converter_GUI::create_more_options() {
         this->*place.box = box;
         opt_in_boxes_.push_back({place.view, box});
         if (place.view == Builder::laps) {
-            Strecke_Button = new wxButton(this, wxID_ANY, "Strec&ke ...", at(550, 67), dip(100, 20), 0,
-                                          wxDefaultValidator, "Strecke_Button");
+            track_button = new wxButton(this, wxID_ANY, "Strec&ke ...", at(550, 67), dip(100, 20), 0,
+                                        wxDefaultValidator, "track_button");
         }
     }
-    Schraeglage_Kurs = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8(precise_lean_mnemonic), at(370, 125),
-                                      default_size, 0, wxDefaultValidator, "Schraeglage_Kurs");
-    Alle_Empfaenger = new wxCheckBox(this, wxID_ANY, "&" + wxString::FromUTF8(all_talkers_label), at(370, 150),
-                                     default_size, 0, wxDefaultValidator, "Alle_Empfaenger");
-    Ergebnis_oeffnen = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("&Ergebnis \xC3\xB6" "ffnen"),
-                                      at(370, 180), default_size, 0, wxDefaultValidator, "Ergebnis_oeffnen");
+    precise_lean_box = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8(precise_lean_mnemonic), at(370, 125),
+                                      default_size, 0, wxDefaultValidator, "precise_lean_box");
+    all_talkers_box = new wxCheckBox(this, wxID_ANY, "&" + wxString::FromUTF8(all_talkers_label), at(370, 150),
+                                     default_size, 0, wxDefaultValidator, "all_talkers_box");
+    open_outputs_box = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("&Ergebnis \xC3\xB6" "ffnen"),
+                                      at(370, 180), default_size, 0, wxDefaultValidator, "open_outputs_box");
 }
 
 void Converter_GUI::settle_labels_and_focus() {
@@ -211,11 +211,11 @@ void Converter_GUI::settle_labels_and_focus() {
 
     // Tab follows the screen, not the order above: each box top to bottom
     // and the boxes left to right, then the row of Start and Exit, then the log.
-    wxWindow* const tab_order[] = {link,   Choose_Button, Hoehe,          Hoehe_Option,     Gesch,
-                                   Besch,  Details,       KML_Variant,    GPX,              Zip_Button,
-                                   Statistik, Profil,     Runden,         Strecke_Button,   Bericht,
-                                   Schraeglage_Kurs, Alle_Empfaenger, Ergebnis_oeffnen, Berechnen_Button,
-                                   Exit_Button, logger};
+    wxWindow* const tab_order[] = {link,         Choose_Button,    Hoehe,           Hoehe_Option,     Gesch,
+                                   Besch,        Details,          KML_Variant,     GPX,              Zip_Button,
+                                   summary_box,  profile_box,      laps_box,        track_button,     report_box,
+                                   precise_lean_box, all_talkers_box, open_outputs_box, Berechnen_Button,
+                                   Exit_Button,  logger};
     for (std::size_t k = 1; k < std::size(tab_order); ++k) tab_order[k]->MoveAfterInTabOrder(tab_order[k - 1]);
     // Not the link, where Space opens a browser. Again once the frame is
     // shown: a toolkit that can't focus a hidden window gives the focus to

@@ -76,21 +76,21 @@ public:
     // The frame "More options" right of "Additional features": the trip
     // summary and the profile track, KML calculations like the boxes on the
     // left;
-    wxCheckBox* Statistik;
-    wxCheckBox* Profil;
+    wxCheckBox* summary_box;
+    wxCheckBox* profile_box;
     // The laps, through the line found on a circuit or those of a track
     // file the button beside it chooses.
-    wxCheckBox* Runden;
-    wxButton* Strecke_Button;
+    wxCheckBox* laps_box;
+    wxButton* track_button;
     // The reading of every talker (GN, GL, ...) for the next run; off at start.
-    wxCheckBox* Alle_Empfaenger;
+    wxCheckBox* all_talkers_box;
     // Lean angle and G from speed and course for the next run; off at start.
-    wxCheckBox* Schraeglage_Kurs;
+    wxCheckBox* precise_lean_box;
     // The ride report of each log for the next run; off at start.
-    wxCheckBox* Bericht;
+    wxCheckBox* report_box;
     // Opens what the next Start or Zip writes with the desktop's program
     // for its type; off at start.
-    wxCheckBox* Ergebnis_oeffnen;
+    wxCheckBox* open_outputs_box;
 
 private:
     void create_controls(const std::string& Banner);
@@ -109,7 +109,7 @@ private:
     void Choose_Files_click(wxCommandEvent&);
     void Run_Script_Click(wxCommandEvent&);
     void KML_2_KMZ(wxCommandEvent&);
-    void Strecke_click(wxCommandEvent&);
+    void choose_track(wxCommandEvent&);
     void Exit(wxCommandEvent&);
 
     void choose_files();

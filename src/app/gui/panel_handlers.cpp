@@ -33,7 +33,7 @@ void Converter_GUI::bind_handlers() {
     Choose_Button->Bind(wxEVT_BUTTON, &Converter_GUI::Choose_Files_click, this);
     Berechnen_Button->Bind(wxEVT_BUTTON, &Converter_GUI::Run_Script_Click, this);
     Zip_Button->Bind(wxEVT_BUTTON, &Converter_GUI::KML_2_KMZ, this);
-    Strecke_Button->Bind(wxEVT_BUTTON, &Converter_GUI::Strecke_click, this);
+    track_button->Bind(wxEVT_BUTTON, &Converter_GUI::choose_track, this);
     Exit_Button->Bind(wxEVT_BUTTON, &Converter_GUI::Exit, this);
     // Handled here, so the toolkit doesn't open the browser a second time.
     link->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent& e) { browser_.open(e.GetURL().utf8_string()); });
@@ -104,12 +104,12 @@ void Converter_GUI::command(const std::function<void()>& body, wxWindow* starter
 
 bool Converter_GUI::adopt_files(const std::vector<std::string>& paths) {
     if (busy_) return false;
-    Lesbare_Files_uebernehmen(Files, paths, *log_);
+    adopt_readable_files(Files, paths, *log_);
     return true;
 }
 
 void Converter_GUI::choose_files() {
-    if (auto paths = dialogs_.open_files(nmea_title, nmea_filters)) Lesbare_Files_uebernehmen(Files, *paths, *log_);
+    if (auto paths = dialogs_.open_files(nmea_title, nmea_filters)) adopt_readable_files(Files, *paths, *log_);
 }
 
 void Converter_GUI::Choose_Files_click(wxCommandEvent&) {
@@ -121,13 +121,13 @@ void Converter_GUI::Run_Script_Click(wxCommandEvent&) {
         const ViewChoice chosen = view_choice();
         const std::string choice = choice_string(chosen);
         Reading reading;
-        reading.all_talkers = Alle_Empfaenger->GetValue();
-        reading.precise_lean = Schraeglage_Kurs->GetValue();
+        reading.all_talkers = all_talkers_box->GetValue();
+        reading.precise_lean = precise_lean_box->GetValue();
         reading.laps = track_;
         if (Files.empty()) choose_files();
         Outputs written;
         KML_Erstellen(choice, Files, *log_, reading, {}, nullptr, &written, {}, chosen.chosen(Builder::report));
-        if (Ergebnis_oeffnen->GetValue()) open_outputs(written, *log_);
+        if (open_outputs_box->GetValue()) open_outputs(written, *log_);
     }, Berechnen_Button, stop_run);
 }
 
@@ -137,13 +137,13 @@ void Converter_GUI::KML_2_KMZ(wxCommandEvent&) {
         if (!paths) return;
         Outputs written;
         Files_for_kml2kmz(*paths, *log_, &written);
-        if (Ergebnis_oeffnen->GetValue()) open_outputs(written, *log_);
+        if (open_outputs_box->GetValue()) open_outputs(written, *log_);
     }, Zip_Button, stop_compression);
 }
 
 // A track file for the laps: its lines serve every later run, and the box
 // "Runden" is ticked; one that can't be read leaves the lines as they were.
-void Converter_GUI::Strecke_click(wxCommandEvent&) {
+void Converter_GUI::choose_track(wxCommandEvent&) {
     command([this] {
         auto paths = dialogs_.open_files(track_title, track_filters);
         if (!paths || paths->empty()) return;
@@ -155,9 +155,9 @@ void Converter_GUI::Strecke_click(wxCommandEvent&) {
             return;
         }
         log_->apart("Strecke: " + track_.track_file);
-        Runden->SetValue(true);
+        laps_box->SetValue(true);
         GPX->SetValue(false);
-    }, Strecke_Button);
+    }, track_button);
 }
 
 void Converter_GUI::Exit(wxCommandEvent&) { end_when_stopped(); }
