@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -126,7 +127,7 @@ struct BadUsage {
 // its text (a line too long for the column goes on below), the ones that go
 // alone last.
 std::string calculations_list() {
-    constexpr std::size_t column = 44;  // where the texts begin, after the indent
+    constexpr std::size_t names_width = 44;  // the indent and the names; then two blanks at least
     std::string out = "\nCalculations (joined by ':' in CHOICE; empty pieces are ignored):\n";
     for (const bool alone : {false, true}) {
         for (std::size_t k = 0; k < std::size(views);) {
@@ -135,7 +136,7 @@ std::string calculations_list() {
             for (; k < std::size(views) && views[k].draws == first.draws; ++k) {
                 if (!views[k].calculation || views[k].alone != alone) continue;
                 const bool starts = line.size() == 2;
-                if (!starts && line.size() + 2 + views[k].name.size() > column) {
+                if (!starts && line.size() + 2 + views[k].name.size() > names_width) {
                     out += line + ",\n";
                     line = "  ";
                 } else if (!starts) {
@@ -144,7 +145,7 @@ std::string calculations_list() {
                 line += views[k].name;
             }
             if (line.size() == 2) continue;  // none of this kind here
-            line.resize(column + 2, ' ');
+            line.resize(names_width + 2, ' ');
             out.append(line).append(first.draws).append("\n");
         }
     }
