@@ -39,7 +39,8 @@ struct KeepGoing {
 // document being written is removed (a complete one, and the KML that the
 // size rule is packing, stay), the log's last line says so, and Interrupted
 // goes on to the host. With `report` each log also gets its ride report
-// (report_name), after the calculations' output.
+// (report_name), after the calculations' output. The texts that name a
+// setting take the host's words for it, whatever `reading` holds.
 bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Reading& reading = {},
                    const SummarySink& summaries = {}, KeepGoing* keep_going = nullptr,
                    Outputs* written = nullptr, const LapSink& laps = {}, bool report = false);
