@@ -7,13 +7,8 @@ bool contains(std::string_view s, std::string_view what) { return s.find(what) !
 bool starts_with(std::string_view s, std::string_view what) { return s.substr(0, what.size()) == what; }
 
 Builder builder_of(std::string_view name) {
-    if (starts_with(name, "Details")) return Builder::detail;
-    if (name == "Beschleunigung") return Builder::acceleration;
-    if (name == "GPX") return Builder::gpx;
-    if (name == "Statistik") return Builder::summary;
-    if (name == "Profil") return Builder::profile;
-    if (name == "Runden") return Builder::laps;
-    return Builder::line;
+    if (const View* v = calculation_view(name)) return v->builder;
+    return starts_with(name, "Details") ? Builder::detail : Builder::line;
 }
 
 LineContent line_content_of(std::string_view name) {
@@ -53,14 +48,18 @@ DetailStyles styles_of(std::string_view name) {
     return s;
 }
 
+// A name that no view holds (a typed combo text) by its start: the suffix of
+// the line or the curtains whose word it begins with.
+struct TypedSuffix {
+    std::string_view start, suffix;
+};
+constexpr TypedSuffix typed_suffixes[] = {{"Hoehe", "_Hoehe"}, {"Beschleunigung", "_Beschl"}, {"Speed", "_Speed"}};
+
 std::string_view first_suffix_of(std::string_view name) {
-    if (name == "Hoehe_Boden") return "_2D";
-    if (starts_with(name, "Hoehe")) return "_Hoehe";
-    if (starts_with(name, "Beschleunigung")) return "_Beschl";
-    if (starts_with(name, "Speed")) return "_Speed";
-    if (name == "Statistik") return "_Statistik";
-    if (name == "Profil") return "_Profil";
-    if (name == "Runden") return "_Runden";
+    if (const View* v = calculation_view(name)) return v->suffix;
+    for (const TypedSuffix& t : typed_suffixes) {
+        if (starts_with(name, t.start)) return t.suffix;
+    }
     return "";
 }
 
@@ -82,12 +81,7 @@ Calculation parse_calculation(std::string_view name) {
     return c;
 }
 
-bool known_calculation(std::string_view name) {
-    for (std::string_view known : known_calculations) {
-        if (name == known) return true;
-    }
-    return false;
-}
+bool known_calculation(std::string_view name) { return calculation_view(name) != nullptr; }
 
 std::vector<Calculation> parse_choice(std::string_view choice) {
     std::vector<Calculation> out;

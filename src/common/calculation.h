@@ -9,10 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace plenvix {
+#include "common/views.h"
 
-// Which builder the run calls: by the name's start or the whole name.
-enum class Builder : std::uint8_t { line, acceleration, detail, gpx, summary, profile, laps };
+namespace plenvix {
 
 // A line track, by the words its name contains.
 enum class LineContent : std::uint8_t { altitude, speed, nothing };  // "Hoehe", else "Speed"
@@ -33,6 +32,8 @@ struct DetailStyles {
 
 struct Calculation {
     std::string name;
+    // The views table's, for a name it holds; a name it doesn't hold is a
+    // detail track when it begins with "Details", else a line.
     Builder builder = Builder::line;
     LineContent line_content = LineContent::nothing;
     LineColour line_colour = LineColour::plain;
@@ -56,16 +57,10 @@ inline constexpr DetailCode detail_codes[] = {
 
 Calculation parse_calculation(std::string_view name);
 
-// The names that the window's boxes build, each drawn by its builder as
-// meant. Any other name is built all the same, by the rules above (a typed
-// combo text gives such names): known_calculation tells the two apart, so
-// that a caller can warn.
-inline constexpr std::string_view known_calculations[] = {
-    "Hoehe_Boden",           "Hoehe_relativ",       "Hoehe_absolut",         "Speed_relativ",
-    "Beschleunigung",        "Details_Speed_Speed", "Details_Speed_G-Force", "Details_Hoehe_Speed",
-    "Details_Hoehe_G-Force", "Statistik",           "Profil",                "GPX",
-    "Runden",
-};
+// The names that the window's boxes build (the views table's
+// calculations), each drawn by its builder as meant. Any other name is
+// built all the same, by the rules above (a typed combo text gives such
+// names): known_calculation tells the two apart, so that a caller can warn.
 bool known_calculation(std::string_view name);
 
 // The calculations of a choice string: its non-empty pieces split at ":".

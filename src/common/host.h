@@ -7,10 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace plenvix {
+#include "common/setting_names.h"
 
-// Settings that a message may point the user to.
-enum class Setting { all_talkers, precise_lean };
+namespace plenvix {
 
 // An answer to a Yes/No question; as a question's preset, the button that
 // Return presses.
@@ -29,11 +28,9 @@ struct Host {
     // How far the reading of a log has got: `read` of its `size` bytes, told
     // once a block. The run turns it into progress within its step.
     virtual void reading(std::uintmax_t /*read*/, std::uintmax_t /*size*/) {}
-    // How the user turns a setting on, in this host's words: the window
-    // names its check box; headless hosts name the command-line option.
-    virtual std::string setting_name(Setting s) const {
-        return s == Setting::all_talkers ? "--all-talkers" : "--precise-lean";
-    }
+    // How the user turns the settings on, in this host's words: the window
+    // names its check boxes; headless hosts name the command-line options.
+    virtual SettingNames setting_names() const { return {}; }
     // Moves a file that the user chose to delete to where it can be got
     // back from (the desktop's trash). False where there is none: the file
     // is then untouched. Throws Failure when the move fails otherwise.

@@ -2,6 +2,7 @@
 // How the run has the log read and its fixes worked out: the same settings
 // go to the fix test and to every builder.
 #include "common/lap_lines.h"
+#include "common/setting_names.h"
 
 namespace plenvix {
 
@@ -14,6 +15,8 @@ struct Reading {
     bool precise_lean = false;
     // Where the laps of the calculation "Runden" are timed.
     LapLines laps;
+    // How the texts that point to a setting name it: the run's host's words.
+    SettingNames setting_names;
 };
 
 }  // namespace plenvix

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "lean/lean.h"
 #include "report_assets.h"
 #include "text/number_text.h"
 #include "text/xml_text.h"
@@ -87,9 +88,9 @@ void append_data(std::string& out, const ReportPage& page) {
     out += '}';
 }
 
-void append_summary(std::string& out, const TripSummary& s) {
+void append_summary(std::string& out, const TripSummary& s, const SettingNames& names) {
     out += "<section id=\"summary\">\n<h2>Statistik</h2>\n";
-    const std::vector<SummaryRow> rows = summary_rows(s);
+    const std::vector<SummaryRow> rows = summary_rows(s, names);
     if (rows.empty()) {
         out += "<p class=\"note\">";
         escaped(out, no_fixes_note(s));
@@ -130,7 +131,7 @@ void append_header(std::string& out, const ReportPage& page) {
         out += "</span>";
     }
     out += "</p>\n<p class=\"method\">Schräglage aus ";
-    escaped(out, page.lean_method);
+    escaped(out, lean_method_text(s.lean_method == LeanMethod::course, page.setting_names.precise_lean));
     out += "</p>\n</header>\n";
 }
 
@@ -224,7 +225,7 @@ std::string report_html(const ReportPage& page) {
     for (const ReportSection& section : page.sections) out += section.css;
     out += "</style>\n</head>\n<body>\n";
     append_header(out, page);
-    append_summary(out, page.summary);
+    append_summary(out, page.summary, page.setting_names);
     if (!page.rows.empty()) {
         append_map(out, page);
         append_charts(out);

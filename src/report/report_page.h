@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/setting_names.h"
 #include "report/report_series.h"
 #include "summary/trip_summary.h"
 
@@ -32,7 +33,7 @@ struct ReportSection {
 
 struct ReportPage {
     std::string log_name;
-    std::string lean_method;  // how the lean was found, in the views' words
+    SettingNames setting_names;  // the run's host's words, for the texts that name a setting
     TripSummary summary;
     std::vector<ReportRow> rows;
     std::vector<ReportMark> marks;

@@ -37,9 +37,9 @@ void mark_extremes(const std::optional<Maxima>& max, const Position& origin, std
 
 }  // namespace
 
-ReportView::ReportView(std::string log_name, std::string lean_method, const SummaryView* summary,
-                       const LapsView* laps, Host& host, std::filesystem::path input, Reading reading)
-    : log_name_(std::move(log_name)), lean_method_(std::move(lean_method)), summary_view_(summary), laps_(laps),
+ReportView::ReportView(std::string log_name, const SummaryView* summary, const LapsView* laps, Host& host,
+                       std::filesystem::path input, Reading reading)
+    : log_name_(std::move(log_name)), setting_names_(reading.setting_names), summary_view_(summary), laps_(laps),
       rows_(reading.precise_lean) {
     if (!summary) own_summary_.emplace(nullptr, host, std::move(input), std::move(reading));
 }
@@ -56,7 +56,7 @@ void ReportView::finish(const FixesRead& read) {
     if (own_summary_) own_summary_->finish(read);
     ReportPage page;
     page.log_name = log_name_;
-    page.lean_method = lean_method_;
+    page.setting_names = setting_names_;
     page.summary = (own_summary_ ? *own_summary_ : *summary_view_).summary();
     page.rows = series_.rows();
     if (origin_ && !page.rows.empty()) {

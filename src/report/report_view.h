@@ -20,17 +20,17 @@ namespace plenvix {
 class ReportView final : public FixView {
 public:
     // `summary` and `laps`: the run's views of the same reading, finished
-    // before this one, or none. `lean_method`: how the lean was found, in
-    // the views' words.
-    ReportView(std::string log_name, std::string lean_method, const SummaryView* summary, const LapsView* laps,
-               Host& host, std::filesystem::path input, Reading reading);
+    // before this one, or none.
+    ReportView(std::string log_name, const SummaryView* summary, const LapsView* laps, Host& host,
+               std::filesystem::path input, Reading reading);
     void fix(const Detail& d, const DerivedFix& f) override;
     void finish(const FixesRead& read) override;
     // The page, once finished.
     const std::string& html() const { return html_; }
 
 private:
-    std::string log_name_, lean_method_;
+    std::string log_name_;
+    SettingNames setting_names_;
     const SummaryView* summary_view_;
     const LapsView* laps_;
     std::optional<SummaryView> own_summary_;

@@ -7,8 +7,8 @@
 
 namespace plenvix {
 
-std::vector<std::string> summary_log_lines(const TripSummary& summary) {
-    const std::vector<SummaryRow> rows = summary_rows(summary);
+std::vector<std::string> summary_log_lines(const TripSummary& summary, const SettingNames& names) {
+    const std::vector<SummaryRow> rows = summary_rows(summary, names);
     if (rows.empty()) return {"   Statistik: " + std::string(no_fixes_note(summary))};
     std::vector<std::string> lines{"   Statistik:"};
     size_t column = 0;

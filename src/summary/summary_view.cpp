@@ -11,9 +11,9 @@ namespace plenvix {
 namespace {
 
 // The rows as a CDATA section holding an HTML table.
-void append_summary_table(std::string& out, const TripSummary& s) {
+void append_summary_table(std::string& out, const TripSummary& s, const SettingNames& names) {
     out += "<![CDATA[<TABLE><TR><TD colspan=2><b>Statistik</b></TD></TR>";
-    const std::vector<SummaryRow> rows = summary_rows(s);
+    const std::vector<SummaryRow> rows = summary_rows(s, names);
     if (rows.empty()) {
         out.append("<TR><TD colspan=2>").append(no_fixes_note(s)).append("</TD></TR>");
     }
@@ -39,7 +39,7 @@ void SummaryView::finish(const FixesRead& read) {
     // say that the log holds none.
     if (!kml_ || !s.start_position) return;
     std::string description;
-    append_summary_table(description, s);
+    append_summary_table(description, s, reading_.setting_names);
     const MarkerStyle style{"ffffff00", "1.0", "", {"clampToGround", "0"}};
     add_marker(*kml_, s.start_position, "0.0", "Statistik", description, style);
     host_.pump();

@@ -204,7 +204,6 @@ TripSummary finish_summary(SummaryBuilder& b, const FixesRead& read, const std::
         summary.rmc_seen = for_each_fix(log, host, [](const Detail&, const DerivedFix&) {}, every).rmc_seen;
     }
     summary.lean_method = reading.precise_lean ? LeanMethod::course : LeanMethod::radius;
-    summary.course_lean_setting = host.setting_name(Setting::precise_lean);
     return summary;
 }
 

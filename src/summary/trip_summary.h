@@ -98,8 +98,6 @@ struct TripSummary {
     // the highest lean to the left and to the right.
     std::optional<Peak> lean_left, lean_right;
     LeanMethod lean_method = LeanMethod::radius;
-    // How the user turns the lean from the course on, in the host's words.
-    std::string course_lean_setting;
     // Absent when no fix has a known altitude.
     std::optional<double> lowest, highest;
     double climb = 0.0, descent = 0.0;

@@ -40,7 +40,7 @@ std::optional<LocalMoment> peak_moment(const Peak& p, const PeakForm& form) {
     return p.at;
 }
 
-std::vector<std::string> summary_notes(const TripSummary& s) {
+std::vector<std::string> summary_notes(const TripSummary& s, const SettingNames& names) {
     std::vector<std::string> notes;
     if (s.fixes == 0) return notes;
     if (s.time_breaks > 0) {
@@ -56,7 +56,7 @@ std::vector<std::string> summary_notes(const TripSummary& s) {
     if (lean_implausible(s)) {
         notes.push_back("Schräglage über " + fixed(implausible_lean_deg, 1) +
                         " Grad (mehr als 1.5 g quer) schafft kein Reifen: der Kurvenradius folgt dem "
-                        "Rauschen der Positionen; genauer mit " + s.course_lean_setting);
+                        "Rauschen der Positionen; genauer mit " + names.precise_lean);
     }
     return notes;
 }
@@ -82,7 +82,7 @@ std::string count_text(std::uint64_t n) {
     return out;
 }
 
-std::vector<SummaryRow> summary_rows(const TripSummary& s) {
+std::vector<SummaryRow> summary_rows(const TripSummary& s, const SettingNames& names) {
     std::vector<SummaryRow> rows;
     if (s.fixes == 0) return rows;
     auto row = [&rows](std::string label, std::string value) { rows.push_back({std::move(label), std::move(value)}); };
@@ -110,11 +110,11 @@ std::vector<SummaryRow> summary_rows(const TripSummary& s) {
     if (s.lean_left) row("Max. Schräglage links", peak_text(*s.lean_left, lean_form, s.start));
     if (s.lean_right) row("Max. Schräglage rechts", peak_text(*s.lean_right, lean_form, s.start));
     row("Max. G", peak_text(*s.g, g_form, s.start) + implausible);
-    row("Schräglage aus", lean_method_text(s.lean_method == LeanMethod::course, s.course_lean_setting));
+    row("Schräglage aus", lean_method_text(s.lean_method == LeanMethod::course, names.precise_lean));
     row("Pausen", s.pauses == 0 ? std::string("keine")
                                 : count_text(s.pauses) + ", zusammen " +
                                       duration_text(static_cast<double>(s.pause_s)));
-    for (std::string& note : summary_notes(s)) row("Hinweis", std::move(note));
+    for (std::string& note : summary_notes(s, names)) row("Hinweis", std::move(note));
     return rows;
 }
 

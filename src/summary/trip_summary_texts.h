@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/setting_names.h"
 #include "summary/trip_summary.h"
 
 namespace plenvix {
@@ -19,7 +20,8 @@ std::string_view no_fixes_note(const TripSummary& s);
 
 // What the figures can't say by themselves: time that runs back or jumps,
 // a lean beyond what tyres give. One text each.
-std::vector<std::string> summary_notes(const TripSummary& s);
+// `names`: how the texts name the setting that would do better.
+std::vector<std::string> summary_notes(const TripSummary& s, const SettingNames& names);
 
 // How a peak is shown: its decimals, its unit, and the value of a fix at
 // rest (no speed, no lean, 1 G), for which no time is named.
@@ -44,6 +46,6 @@ struct SummaryRow {
     std::string label;
     std::string value;
 };
-std::vector<SummaryRow> summary_rows(const TripSummary& s);
+std::vector<SummaryRow> summary_rows(const TripSummary& s, const SettingNames& names);
 
 }  // namespace plenvix

@@ -1,13 +1,12 @@
 #include "views/stream_views.h"
 
+#include "views/registry.h"
+
 #include "common/failure.h"
 #include "laps/laps_view.h"
-#include "lean/lean.h"
 #include "platform/spool_copy.h"
-#include "profile/profile_view.h"
 #include "report/report_view.h"
 #include "summary/summary_view.h"
-#include "tracks/detail_view.h"
 
 namespace plenvix {
 namespace {
@@ -16,16 +15,6 @@ namespace {
 // spool's memory (huge pages) would count.
 constexpr std::size_t aside_memory = 0;
 }  // namespace
-
-bool is_fix_view(const Calculation& calc) {
-    switch (calc.builder) {
-        case Builder::detail:
-        case Builder::summary:
-        case Builder::profile:
-        case Builder::laps: return true;
-        default: return false;
-    }
-}
 
 // A view of a calculation, and where it writes: the document, or a
 // fragment put aside.
@@ -64,8 +53,6 @@ void StreamViews::read_remaining() {
 }
 
 void StreamViews::read_all(const Slot* direct, KML_File* kml, const std::filesystem::path& scratch_folder) {
-    // How the lean was found, in the host's words, for the views that say it.
-    const std::string lean_method = lean_method_text(reading_.precise_lean, host_.setting_name(Setting::precise_lean));
     std::vector<FixView*> views;
     const SummaryView* summary = nullptr;
     const LapsView* laps = nullptr;
@@ -81,34 +68,14 @@ void StreamViews::read_all(const Slot* direct, KML_File* kml, const std::filesys
             });
             target = s.fragment.get();
         }
-        switch (s.calculation.builder) {
-            case Builder::detail:
-                s.view = std::make_unique<DetailView>(s.calculation.styles, *target, host_);
-                break;
-            case Builder::summary: {
-                auto v = std::make_unique<SummaryView>(target, host_, input_, reading_);
-                summary = v.get();
-                s.view = std::move(v);
-                break;
-            }
-            case Builder::profile:
-                s.view = std::make_unique<ProfileView>(*target, scratch_folder, "Schräglage aus " + lean_method,
-                                                       host_, input_, reading_);
-                break;
-            default: {
-                std::error_code ec;
-                const std::uintmax_t bytes = std::filesystem::file_size(input_, ec);
-                auto v = std::make_unique<LapsView>(*target, host_, reading_.laps, ec ? 0 : bytes);
-                laps = v.get();
-                s.view = std::move(v);
-                break;
-            }
-        }
+        s.view = make_fix_view(s.calculation, FixViewPlace{*target, host_, input_, reading_, scratch_folder});
+        if (s.calculation.builder == Builder::summary) summary = static_cast<const SummaryView*>(s.view.get());
+        if (s.calculation.builder == Builder::laps) laps = static_cast<const LapsView*>(s.view.get());
         views.push_back(s.view.get());
     }
     if (report_) {
-        report_view_ = std::make_unique<ReportView>(input_.filename().u8string(), lean_method, summary, laps, host_,
-                                                    input_, reading_);
+        report_view_ = std::make_unique<ReportView>(input_.filename().u8string(), summary, laps, host_, input_,
+                                                    reading_);
         views.push_back(report_view_.get());
     }
     read_ = read_fixes(input_, host_, reading_, views);

@@ -25,9 +25,6 @@ class LapsView;
 class ReportView;
 class SummaryView;
 
-// Whether a calculation is a view of the settled fixes.
-bool is_fix_view(const Calculation& calc);
-
 class StreamViews {
 public:
     // `report`: the page is made from the same reading too.

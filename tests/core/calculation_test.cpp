@@ -71,6 +71,46 @@ TEST(Calculation, DetailStylesFromTheName) {
     }
 }
 
+// The words of the window's combo boxes make the views table's names, each
+// drawn by the builder its box means.
+TEST(Calculation, TheComboBoxesWordsMakeKnownCalculations) {
+    for (std::string_view option : altitude_options) {
+        const Calculation c = parse_calculation("Hoehe_" + std::string(option));
+        EXPECT_TRUE(known_calculation(c.name)) << c.name;
+        EXPECT_EQ(c.builder, Builder::line) << c.name;
+        EXPECT_EQ(c.line_content, LineContent::altitude) << c.name;
+    }
+    for (std::string_view variant : KML_Variant_List) {
+        const Calculation c = parse_calculation("Details_" + std::string(variant));
+        EXPECT_TRUE(known_calculation(c.name)) << c.name;
+        EXPECT_EQ(c.builder, Builder::detail) << c.name;
+        EXPECT_NE(c.detail_code_bits, 0) << c.name;  // a code of its own in the output's name
+    }
+}
+
+// Every kind of builder draws a view of the table, and the flags and boxes of
+// the opt-in views are whole: a name once, a flag with its help and a box.
+TEST(Calculation, TheViewsTableIsWhole) {
+    for (std::size_t k = 0; k < builder_kinds; ++k) {
+        const Builder kind = static_cast<Builder>(k);
+        EXPECT_EQ(view_of(kind).builder, kind) << k;
+    }
+    for (const View& v : views) {
+        SCOPED_TRACE(std::string(v.name));
+        EXPECT_EQ(calculation_view(v.name), v.calculation ? &v : nullptr);
+        EXPECT_EQ(v.opt_in(), !v.box_label.empty());
+        EXPECT_EQ(v.opt_in(), !v.flag_help.empty());
+        if (v.opt_in()) {
+            EXPECT_EQ(v.flag.substr(0, 2), "--");
+        }
+        if (v.calculation) {
+            EXPECT_EQ(parse_calculation(v.name).builder, v.builder);
+        } else {
+            EXPECT_TRUE(v.opt_in());  // chosen only beside the calculations
+        }
+    }
+}
+
 TEST(Calculation, ChoiceIgnoresEmptyPiecesAndKeepsTheOrder) {
     auto names = [](std::string_view choice) {
         std::vector<std::string> out;

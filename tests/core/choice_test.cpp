@@ -1,4 +1,4 @@
-// The options that the window's boxes and plenvix-cli's flags set make the
+// The views that the window's boxes and plenvix-cli's flags choose make the
 // choice string in a fixed order; GPX replaces every other calculation.
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@ namespace {
 
 TEST(ChoiceString, FollowsTheOptionsInTheirFixedOrder) {
     struct Case {
-        void (*set)(KmlOptions&);
+        void (*set)(ViewChoice&);
         const char* choice;
     } cases[] = {
-        {[](KmlOptions&) {}, ""},
-        {[](KmlOptions& o) { o.Gesch = true; }, ":Speed_relativ"},
-        {[](KmlOptions& o) {
+        {[](ViewChoice&) {}, ""},
+        {[](ViewChoice& o) { o.Gesch = true; }, ":Speed_relativ"},
+        {[](ViewChoice& o) {
              o.Hoehe = true;
              o.Hoehe_Option = "absolut";
              o.Besch = true;
@@ -22,39 +22,56 @@ TEST(ChoiceString, FollowsTheOptionsInTheirFixedOrder) {
              o.KML_Variant = "Hoehe_G-Force";
          },
          "Hoehe_absolut:Beschleunigung:Details_Hoehe_G-Force"},
-        {[](KmlOptions& o) {
+        {[](ViewChoice& o) {
              o.Hoehe = true;
              o.Hoehe_Option = "frei getippt";  // typed text unchanged
          },
          "Hoehe_frei getippt"},
-        {[](KmlOptions& o) {
+        {[](ViewChoice& o) {
              o.Hoehe_Option = "Boden";  // a combo's text counts only with its box
              o.KML_Variant = "Speed_Speed";
          },
          ""},
-        {[](KmlOptions& o) {
+        {[](ViewChoice& o) {
              o.Details = true;
              o.KML_Variant = "Speed_Speed";
-             o.Statistik = true;
+             o.choose(Builder::summary);
          },
          ":Details_Speed_Speed:Statistik"},
-        {[](KmlOptions& o) {
+        {[](ViewChoice& o) {
              o.Hoehe = true;
              o.Hoehe_Option = "Boden";
              o.Details = true;
              o.KML_Variant = "Hoehe_Speed";
-             o.Statistik = true;
-             o.Profil = true;
+             o.choose(Builder::summary);
+             o.choose(Builder::profile);
          },
          "Hoehe_Boden:Details_Hoehe_Speed:Statistik:Profil"},
-        {[](KmlOptions& o) { o.Profil = true; }, ":Profil"},
-        {[](KmlOptions& o) {
-             o.Details = o.Statistik = o.Runden = true;
+        {[](ViewChoice& o) { o.choose(Builder::profile); }, ":Profil"},
+        // The views table's order, whatever the order of choosing; the
+        // report is no calculation.
+        {[](ViewChoice& o) {
+             o.choose(Builder::laps);
+             o.choose(Builder::report);
+             o.choose(Builder::summary);
+         },
+         ":Statistik:Runden"},
+        {[](ViewChoice& o) {
+             o.choose(Builder::profile);
+             o.choose(Builder::profile, false);
+         },
+         ""},
+        {[](ViewChoice& o) {
+             o.Details = true;
+             o.choose(Builder::summary);
+             o.choose(Builder::laps);
              o.KML_Variant = "Hoehe_G-Force";
          },
          ":Details_Hoehe_G-Force:Statistik:Runden"},
-        {[](KmlOptions& o) {
-             o.Hoehe = o.Gesch = o.Besch = o.Details = o.Statistik = o.Profil = true;
+        {[](ViewChoice& o) {
+             o.Hoehe = o.Gesch = o.Besch = o.Details = true;
+             o.choose(Builder::summary);
+             o.choose(Builder::profile);
              o.Hoehe_Option = "Boden";
              o.KML_Variant = "Speed_Speed";
              o.GPX = true;
@@ -62,7 +79,7 @@ TEST(ChoiceString, FollowsTheOptionsInTheirFixedOrder) {
          "GPX"},
     };
     for (const auto& c : cases) {
-        KmlOptions o;
+        ViewChoice o;
         c.set(o);
         EXPECT_EQ(choice_string(o), c.choice);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -268,7 +269,9 @@ TEST_F(CliTest, UnknownCalculationsAreWarnedAboutAndConverted) {
         EXPECT_EQ(r.err.rfind(std::string("Warning: no builder knows the calculation \"") + c.unknown + "\"", 0), 0u)
             << r.err;
         const std::string listed = r.err.substr(r.err.find("Known calculations: "));
-        for (std::string_view known : known_calculations) EXPECT_NE(listed.find(known), std::string::npos) << known;
+        for (const View& v : views) {
+            EXPECT_EQ(listed.find(v.name) != std::string::npos, v.calculation) << v.name;
+        }
     }
 }
 
@@ -292,6 +295,50 @@ TEST_F(CliTest, HelpStatesWhatZipDeletesAndTheSizeRule) {
     EXPECT_EQ(help.status, 0);
     for (const char* said : {"501 KiB", "deleted once the archive is complete", "--keep-going"}) {
         EXPECT_NE(help.out.find(said), std::string::npos) << said;
+    }
+}
+
+// The help lists the views table's calculations, each once, in the table's
+// order with those that go alone last, each on a line with what it draws or
+// above one; and it gives each opt-in view's flag with its help.
+TEST_F(CliTest, HelpListsTheViewsOfTheTable) {
+    const auto help = run_cli({"--help"}, dir_);
+    ASSERT_EQ(help.status, 0);
+    std::vector<std::string> expected, listed;
+    for (const bool alone : {false, true}) {
+        for (const View& v : views) {
+            if (v.calculation && v.alone == alone) expected.emplace_back(v.name);
+        }
+    }
+    std::vector<std::string> pending;  // the names above their text
+    std::size_t at = help.out.find("\nCalculations (");
+    ASSERT_NE(at, std::string::npos);
+    at = help.out.find('\n', at + 1) + 1;
+    for (std::size_t end; (end = help.out.find('\n', at)) != std::string::npos && help.out.compare(at, 2, "  ") == 0;
+         at = end + 1) {
+        const std::string line = help.out.substr(at, end - at);
+        std::string names = line.substr(2, 44);
+        names.erase(names.find_last_not_of(" ,") + 1);
+        for (std::size_t p = 0; p <= names.size();) {
+            const std::size_t comma = std::min(names.find(", ", p), names.size());
+            pending.push_back(names.substr(p, comma - p));
+            p = comma + 2;
+        }
+        if (line.size() <= 46) continue;  // the text comes on a later line
+        for (const std::string& name : pending) {
+            const View* v = calculation_view(name);
+            ASSERT_NE(v, nullptr) << name;
+            EXPECT_EQ(line.substr(46), v->draws) << name;
+            listed.push_back(name);
+        }
+        pending.clear();
+    }
+    EXPECT_TRUE(pending.empty());
+    EXPECT_EQ(listed, expected);
+    for (const View& v : views) {
+        if (!v.opt_in()) continue;
+        EXPECT_NE(help.out.find("  " + std::string(v.flag) + " "), std::string::npos) << v.flag;
+        EXPECT_NE(help.out.find(v.flag_help), std::string::npos) << v.flag;
     }
 }
 

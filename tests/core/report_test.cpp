@@ -258,7 +258,7 @@ TEST_F(ReportRunTest, PageHoldsStatistiksFiguresAndItsChartsReachThePeaks) {
         ASSERT_TRUE(run("long.log", "Statistik", true, reading).ok);
         const std::string page = test::read_document(path("long_Bericht.html"));
         std::string label;
-        for (const SummaryRow& r : summary_rows(summary)) {
+        for (const SummaryRow& r : summary_rows(summary, {})) {
             std::string cell = "<tr><th scope=\"row\">";
             append_html_escaped(cell, r.label);
             cell += "</th><td>";

@@ -65,8 +65,15 @@ TEST(OutputName, FollowsTheCalculations) {
         {"t.log", "Details_Speed_G-Force:Details_Speed_Speed", "t_Details_Sp_Sp.kml"},
         {"t.log", "Details_Hoehe_Speed", "t_Details_H_Sp.kml"},
         {"t.log", "Details_Foo", "t_Details_.kml"},
+        // Typed names that no view holds, by their start.
+        {"t.log", "Hoehe_Bodenlos", "t_Hoehe.kml"},
+        {"t.log", "Beschleunigung2", "t_Beschl.kml"},  // drawn as a line all the same
+        {"t.log", "SpeedX:Hoehe_Boden", "t_Speed.kml"},
+        {"t.log", "Statistik2:Speed_relativ", "t.kml"},
+        {"t.log", "gpx", "t.kml"},
     };
     for (const auto& c : cases) EXPECT_EQ(output_name(c.base, parse_choice(c.choice)), c.name) << c.choice;
+    EXPECT_EQ(report_name("a.b.log"), "a.b_Bericht.html");
 }
 
 TEST_F(RunTest, FixTestNeedsTwentyOneGoodGgaSentences) {

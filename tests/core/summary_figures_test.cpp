@@ -13,6 +13,7 @@
 
 #include "summary/summary_view.h"
 #include "app/core/log.h"
+#include "app/core/run.h"
 #include "common/constants.h"
 #include "summary/summary_csv.h"
 #include "summary/summary_log.h"
@@ -21,6 +22,7 @@
 #include "fixes/fix_stream.h"
 #include "summary/trip_summary.h"
 #include "summary/trip_summary_texts.h"
+#include "text/xml_text.h"
 
 namespace fs = std::filesystem;
 using namespace plenvix;
@@ -31,9 +33,9 @@ namespace {
 // Rows by label; the notes ("Hinweis") joined by line feeds.
 using Rows = std::map<std::string, std::string>;
 
-Rows rows_of(const TripSummary& s) {
+Rows rows_of(const TripSummary& s, const SettingNames& names = {}) {
     Rows out;
-    for (const SummaryRow& r : summary_rows(s)) {
+    for (const SummaryRow& r : summary_rows(s, names)) {
         std::string& v = out[r.label];
         v += (v.empty() ? "" : "\n") + r.value;
     }
@@ -49,12 +51,24 @@ double number_of(const std::string& text) {
     }
 }
 
-// A window names its check box where a command line names its option.
+// A window names its check boxes where a command line names its options.
+SettingNames window_words() {
+    SettingNames names;
+    names.all_talkers = "\"Alle Empf\xC3\xA4nger\"";
+    names.precise_lean = "\"Schr\xC3\xA4glage aus Kurs\"";
+    return names;
+}
 struct WindowWords : test::RecordingHost {
-    std::string setting_name(Setting s) const override {
-        return s == Setting::precise_lean ? "\"Schr\xC3\xA4glage aus Kurs\"" : "\"Alle Empf\xC3\xA4nger\"";
-    }
+    SettingNames setting_names() const override { return window_words(); }
 };
+
+// A ride around a circle of `R` metres at `kmh`, a fix a second.
+std::string circle(double R, double kmh) {
+    return test::ride_log(test::sampled(20, 1, [=](double t) {
+        const double v = kmh / 3.6, a = v * t / R;
+        return RideFix{0, R * std::sin(a), R - R * std::cos(a), kmh, 200.0, std::fmod(90 - a * 180 / pi + 720, 360)};
+    }));
+}
 
 class SummaryFigures : public test::ScratchDir {
 protected:
@@ -250,7 +264,7 @@ TEST_F(SummaryFigures, PeaksAtRestNameNoTime) {
         for (const char* peak : {"H\xC3\xB6" "chstgeschwindigkeit", "Max. Schr\xC3\xA4glage", "Max. G"}) {
             EXPECT_EQ(r.at(peak).find(" um ") != std::string::npos, c.times) << peak << ": " << r.at(peak);
         }
-        const std::vector<std::string> row = summary_csv_values("t.log", s);
+        const std::vector<std::string> row = summary_csv_values("t.log", s, {});
         for (size_t k = 0; k < header.size(); ++k) {
             if (header[k].rfind("Zeit ", 0) == 0) {
                 EXPECT_EQ(row[k].empty(), !c.times) << header[k];
@@ -263,12 +277,6 @@ TEST_F(SummaryFigures, PeaksAtRestNameNoTime) {
 // give (1.5 g across) from the three-fix radius is marked, naming the
 // setting that finds it from speed and course, in the host's words.
 TEST_F(SummaryFigures, LeanSaysItsMethodAndAnImplausibleOne) {
-    auto circle = [](double R, double kmh) {
-        return test::ride_log(test::sampled(20, 1, [=](double t) {
-            const double v = kmh / 3.6, a = v * t / R;
-            return RideFix{0, R * std::sin(a), R - R * std::cos(a), kmh, 200.0, std::fmod(90 - a * 180 / pi + 720, 360)};
-        }));
-    };
     Reading course;
     course.precise_lean = true;
     const std::string marked = "Schr\xC3\xA4glage \xC3\xBC" "ber 56.3 Grad (mehr als 1.5 g quer) schafft kein Reifen";
@@ -291,11 +299,10 @@ TEST_F(SummaryFigures, LeanSaysItsMethodAndAnImplausibleOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::write_file(path("t.log"), c.log);
-        WindowWords window;
-        test::RecordingHost cli;
-        Host& host = c.window ? static_cast<Host&>(window) : cli;
+        test::RecordingHost host;
         const TripSummary s = summarize(path("t.log"), host, c.reading).summary;
-        const Rows r = rows_of(s);
+        const SettingNames names = c.window ? window_words() : SettingNames{};
+        const Rows r = rows_of(s, names);
         EXPECT_EQ(r.count("Schr\xC3\xA4glage aus") ? r.at("Schr\xC3\xA4glage aus") : "(none)", c.method);
         const bool implausible = *c.note != '\0';
         for (const char* peak : {"Max. Schr\xC3\xA4glage", "Max. G"}) {
@@ -308,7 +315,46 @@ TEST_F(SummaryFigures, LeanSaysItsMethodAndAnImplausibleOne) {
             EXPECT_GT(number_of(r.at("Max. Schr\xC3\xA4glage")), 56.3);
             EXPECT_NE(note.find(c.note), std::string::npos) << note;
             // The CSV keeps its columns: its note column holds the note.
-            EXPECT_NE(summary_csv_values("t.log", s).back().find(c.note), std::string::npos);
+            EXPECT_NE(summary_csv_values("t.log", s, names).back().find(c.note), std::string::npos);
+        }
+    }
+}
+
+// The run takes the words for the setting from its host and hands them to
+// every text that names it: the log's summary, the document's Statistik
+// and Profil, the ride report. The window's words, or the command line's.
+TEST_F(SummaryFigures, TheRunsHostNamesTheSettingInEveryText) {
+    test::write_file(path("t.log"), circle(12, 54));
+    for (const bool window : {false, true}) {
+        for (const bool precise : {false, true}) {
+            SCOPED_TRACE(std::string(window ? "window" : "command line") + (precise ? ", from the course" : ""));
+            const std::string words = window ? "\"Schr\xC3\xA4glage aus Kurs\"" : "--precise-lean";
+            // The lean from the course names its setting; the radius's, too
+            // tight to be true, names it in its note.
+            const std::string said = precise ? "Geschwindigkeit und Kurs (" + words + ")" : "genauer mit " + words;
+            std::string escaped;
+            append_html_escaped(escaped, said);
+            WindowWords window_host;
+            test::RecordingHost cli_host;
+            test::RecordingHost& host = window ? window_host : cli_host;
+            Log log(host);
+            FileList files{path("t.log").u8string()};
+            Reading reading;
+            reading.precise_lean = precise;
+            ASSERT_TRUE(KML_Erstellen("Statistik:Profil", files, log, reading, {}, nullptr, nullptr, {}, true));
+            EXPECT_NE(host.text.find(said), std::string::npos) << host.text;
+            const std::string kml = test::read_document(path("t_Statistik.kml"));
+            EXPECT_NE(kml.find(escaped), std::string::npos);  // in the placemark's table
+            if (precise) {
+                std::string description = "<description>";
+                append_xml_escaped(description, "Schr\xC3\xA4glage aus " + said);
+                EXPECT_NE(kml.find(description + "</description>"), std::string::npos);  // the profile's
+            }
+            const std::string page = test::read_document(path("t_Bericht.html"));
+            EXPECT_NE(page.find(escaped), std::string::npos);
+            EXPECT_EQ(page.find(window ? "--precise-lean" : "aus Kurs&quot;"), std::string::npos);
+            fs::remove(path("t_Statistik.kml"));
+            fs::remove(path("t_Bericht.html"));
         }
     }
 }
@@ -337,7 +383,7 @@ TEST_F(SummaryFigures, CorpusLogsAgree) {
         const std::string name = log.parent_path().filename().string() + "/" + log.filename().string();
         if (s.fixes == 0) {
             std::string& logged = named[name]["(none)"];
-            for (const std::string& line : summary_log_lines(s)) logged += line + "\n";
+            for (const std::string& line : summary_log_lines(s, {})) logged += line + "\n";
             continue;
         }
         const Rows r = rows_of(s);

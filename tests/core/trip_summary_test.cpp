@@ -122,7 +122,7 @@ TEST_F(TripSummaryTest, SmallRidesWithKnownAnswers) {
         EXPECT_DOUBLE_EQ(s.climb, c.climb);
         EXPECT_DOUBLE_EQ(s.descent, c.descent);
         // Averages over the moving and the elapsed time.
-        std::vector<SummaryRow> rows = summary_rows(s);
+        std::vector<SummaryRow> rows = summary_rows(s, {});
         ASSERT_EQ(rows.size(), 17u);
         EXPECT_EQ(rows[6].value, fixed(s.distance_km / (c.moving / 3600), 2) + " km/h");
         EXPECT_EQ(rows[7].value, fixed(s.distance_km / (c.elapsed / 3600), 2) + " km/h");
@@ -181,16 +181,16 @@ TEST_F(TripSummaryTest, LogWithoutFixesSaysSo) {
         SCOPED_TRACE(c.name);
         TripSummary s = summary_of(c.log);
         EXPECT_EQ(s.fixes, 0u);
-        EXPECT_TRUE(summary_rows(s).empty());
+        EXPECT_TRUE(summary_rows(s, {}).empty());
         EXPECT_FALSE(s.start_position);
-        std::vector<std::string> row = summary_csv_values("t.log", s);
+        std::vector<std::string> row = summary_csv_values("t.log", s, {});
         ASSERT_EQ(row.size(), summary_csv_header().size());
         EXPECT_EQ(row[0], "t.log");
         EXPECT_EQ(row[1], "0");
         for (size_t k = 2; k + 1 < row.size(); ++k) EXPECT_EQ(row[k], "") << summary_csv_header()[k];
         EXPECT_EQ(row.back(), c.note);
 
-        EXPECT_EQ(summary_log_lines(s), std::vector<std::string>{std::string("   Statistik: ") + c.note});
+        EXPECT_EQ(summary_log_lines(s, {}), std::vector<std::string>{std::string("   Statistik: ") + c.note});
     }
 }
 
@@ -200,7 +200,7 @@ TEST_F(TripSummaryTest, TimesThatDontConvertAreUnknownNotMadeUp) {
     TripSummary s = summary_of(log);
     EXPECT_EQ(s.fixes, 11u);
     EXPECT_FALSE(s.start || s.end || s.elapsed_s || s.moving_s);
-    std::vector<SummaryRow> rows = summary_rows(s);
+    std::vector<SummaryRow> rows = summary_rows(s, {});
     ASSERT_EQ(rows.size(), 17u);
     EXPECT_EQ(rows[2].value, "unbekannt");
     EXPECT_EQ(rows[4].value, "unbekannt");
@@ -307,7 +307,7 @@ TEST_F(TripSummaryTest, SampleRideByteForByte) {
     std::vector<std::string> seen;
     ASSERT_TRUE(KML_Erstellen("Statistik", files, log, Reading{}, [&](const std::string& base, const TripSummary& s) {
         seen.push_back(base);
-        summary_table(path("season.csv")).append({summary_csv_values(base, s)});
+        summary_table(path("season.csv")).append({summary_csv_values(base, s, {})});
     }));
     EXPECT_EQ(seen, std::vector<std::string>{"ride.nmea"});
 

@@ -30,11 +30,11 @@ protected:
                             static_cast<wxWindow*>(panel->Gesch), static_cast<wxWindow*>(panel->Besch),
                             static_cast<wxWindow*>(panel->Details), static_cast<wxWindow*>(panel->KML_Variant),
                             static_cast<wxWindow*>(panel->GPX), static_cast<wxWindow*>(panel->Zip_Button),
-                            static_cast<wxWindow*>(panel->Statistik), static_cast<wxWindow*>(panel->Profil),
-                            static_cast<wxWindow*>(panel->Runden), static_cast<wxWindow*>(panel->Strecke_Button),
-                            static_cast<wxWindow*>(panel->Bericht), static_cast<wxWindow*>(panel->Schraeglage_Kurs),
-                            static_cast<wxWindow*>(panel->Alle_Empfaenger),
-                            static_cast<wxWindow*>(panel->Ergebnis_oeffnen),
+                            static_cast<wxWindow*>(panel->summary_box), static_cast<wxWindow*>(panel->profile_box),
+                            static_cast<wxWindow*>(panel->laps_box), static_cast<wxWindow*>(panel->track_button),
+                            static_cast<wxWindow*>(panel->report_box), static_cast<wxWindow*>(panel->precise_lean_box),
+                            static_cast<wxWindow*>(panel->all_talkers_box),
+                            static_cast<wxWindow*>(panel->open_outputs_box),
                             static_cast<wxWindow*>(panel->Berechnen_Button),
                             static_cast<wxWindow*>(panel->Exit_Button), static_cast<wxWindow*>(panel->logger)}) {
             out.push_back(w);

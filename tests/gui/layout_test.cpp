@@ -131,14 +131,14 @@ TEST_F(Layout, FurtherOptionsStandInAFrameOfTheirOwn) {
         int x, y;
     };
     const Place places[] = {
-        {panel->Statistik, "Statistik", 370, 70},
-        {panel->Profil, "Profil", 370, 95},
-        {panel->Runden, "Runden", 470, 70},
-        {panel->Strecke_Button, "Strecke ...", 550, 67},
-        {panel->Bericht, "Bericht", 470, 95},
-        {panel->Schraeglage_Kurs, "Schr\xC3\xA4glage aus Kurs", 370, 125},
-        {panel->Alle_Empfaenger, "Alle Empf\xC3\xA4nger (GN, GL, GA, BD)", 370, 150},
-        {panel->Ergebnis_oeffnen, "Ergebnis \xC3\xB6" "ffnen", 370, 180},
+        {panel->summary_box, "Statistik", 370, 70},
+        {panel->profile_box, "Profil", 370, 95},
+        {panel->laps_box, "Runden", 470, 70},
+        {panel->track_button, "Strecke ...", 550, 67},
+        {panel->report_box, "Bericht", 470, 95},
+        {panel->precise_lean_box, "Schr\xC3\xA4glage aus Kurs", 370, 125},
+        {panel->all_talkers_box, "Alle Empf\xC3\xA4nger (GN, GL, GA, BD)", 370, 150},
+        {panel->open_outputs_box, "Ergebnis \xC3\xB6" "ffnen", 370, 180},
     };
     std::size_t k = std::size(table) + 1;
     for (const Place& p : places) {
@@ -151,8 +151,8 @@ TEST_F(Layout, FurtherOptionsStandInAFrameOfTheirOwn) {
         }
         EXPECT_TRUE(frame_box->GetRect().Contains(p.w->GetRect()));
     }
-    EXPECT_EQ(panel->Strecke_Button->GetSize(), wxSize(100, 20));
-    EXPECT_GT(panel->Strecke_Button->GetPosition().x, panel->Runden->GetRect().GetRight());
+    EXPECT_EQ(panel->track_button->GetSize(), wxSize(100, 20));
+    EXPECT_GT(panel->track_button->GetPosition().x, panel->laps_box->GetRect().GetRight());
 
     // The gauge in the row of Start and Exit, as wide as the frame above it.
     EXPECT_EQ(children.back(), panel->gauge);

@@ -26,13 +26,13 @@ protected:
 TEST_F(OpenResult, StartAndZipOpenWhatTheyWroteOnlyWithTheBoxTicked) {
     write_file(path("a.log"), nmea_log());
     start({"/opt/plenvix-converter", "a.log"});
-    EXPECT_FALSE(panel->Ergebnis_oeffnen->GetValue());
+    EXPECT_FALSE(panel->open_outputs_box->GetValue());
     StandInOpener opener(path("opener"), output_mime_types);
 
     press(panel->Berechnen_Button);
     EXPECT_EQ(opener.opened(), std::vector<std::string>{});
 
-    click(panel->Ergebnis_oeffnen);
+    click(panel->open_outputs_box);
     std::string before = log_text();
     press(panel->Berechnen_Button);
     EXPECT_EQ(spelled(opener.opened()), std::vector<std::string>{full("a_Details_Sp_Sp.kml")});
@@ -42,7 +42,7 @@ TEST_F(OpenResult, StartAndZipOpenWhatTheyWroteOnlyWithTheBoxTicked) {
     dialogs.choices.push_back(std::vector<std::string>{path("a_Details_Sp_Sp.kml").string()});
     press(panel->Zip_Button);
     EXPECT_EQ(spelled(opener.opened()), std::vector<std::string>{full("a_Details_Sp_Sp.kmz")});
-    EXPECT_TRUE(panel->Ergebnis_oeffnen->GetValue());  // the box keeps its state between commands
+    EXPECT_TRUE(panel->open_outputs_box->GetValue());  // the box keeps its state between commands
 }
 
 TEST_F(OpenResult, ATypeWithoutProgramGetsALineInTheLog) {
@@ -50,7 +50,7 @@ TEST_F(OpenResult, ATypeWithoutProgramGetsALineInTheLog) {
     start({"/opt/plenvix-converter", "a.log"});
     StandInOpener opener(path("opener"), {});
     click(panel->GPX);
-    click(panel->Ergebnis_oeffnen);
+    click(panel->open_outputs_box);
     press(panel->Berechnen_Button);
     const std::string tail = "\n\n  ---  All Files are processed ---\n\nKein Programm zum \xC3\x96" "ffnen von a.gpx\n";
     const std::string text = log_text();

@@ -31,18 +31,30 @@ TEST_F(Options, GpxClearsTheKmlBoxesAndAnyKmlClickClearsGpx) {
     }
 }
 
-TEST_F(Options, SummaryAndProfileBoxesAreKmlBoxes) {
+// Each opt-in view of the views table has its box in "More options", named
+// and labelled as the table says. GPX clears the boxes of calculations, and a
+// click on one clears GPX; the report's box goes with GPX.
+TEST_F(Options, EveryOptInViewHasItsBoxAndTheCalculationsAreKmlBoxes) {
     start();
-    for (wxCheckBox* box : {panel->Statistik, panel->Profil, panel->Runden}) {
-        SCOPED_TRACE(box->GetName().utf8_string());
+    for (const View& view : views) {
+        if (!view.opt_in()) continue;
+        const std::string name(view.name);
+        SCOPED_TRACE(name);
+        auto* box = dynamic_cast<wxCheckBox*>(panel->FindWindow(wxString::FromUTF8(name)));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetLabel().utf8_string(), view.box_label);
         box->SetValue(true);
         click(panel->GPX);
-        EXPECT_FALSE(box->GetValue());
+        EXPECT_EQ(box->GetValue(), !view.calculation);
         EXPECT_TRUE(panel->GPX->GetValue());
+        box->SetValue(false);
         click(box);
         EXPECT_TRUE(box->GetValue());
-        EXPECT_FALSE(panel->GPX->GetValue());
+        EXPECT_TRUE(panel->view_choice().chosen(view.builder));
+        EXPECT_EQ(panel->GPX->GetValue(), !view.calculation);
+        EXPECT_EQ(choice_string(panel->view_choice()), view.calculation ? ":" + name : "GPX");
         for (wxCheckBox* other : kml_boxes()) EXPECT_FALSE(other->GetValue()) << other->GetName();
+        box->SetValue(false);
     }
 }
 
@@ -85,7 +97,7 @@ TEST_F(Options, StartHandsTheTickedCalculationsToTheRunInOrder) {
     panel->Besch->SetValue(false);
     panel->Details->SetValue(false);
     panel->Gesch->SetValue(true);
-    EXPECT_EQ(choice_string(panel->options()), ":Speed_relativ");
+    EXPECT_EQ(choice_string(panel->view_choice()), ":Speed_relativ");
     press(panel->Berechnen_Button);
     EXPECT_EQ(folders(path("track_Speed.kml")), (std::vector<std::string>{"Speed_relativ"}));
     EXPECT_NE(log_text().find("   Output: track_Speed.kml\n\n\n  ---  All Files are processed ---\n"),
@@ -95,8 +107,8 @@ TEST_F(Options, StartHandsTheTickedCalculationsToTheRunInOrder) {
 TEST_F(Options, StartWithSummaryAndProfile) {
     write_file(path("track.log"), nmea_log());
     start({"/opt/plenvix-converter", "track.log"});
-    panel->Statistik->SetValue(true);
-    panel->Profil->SetValue(true);
+    panel->summary_box->SetValue(true);
+    panel->profile_box->SetValue(true);
     press(panel->Berechnen_Button);
     EXPECT_EQ(folders(path("track_Details_Sp_Sp.kml")),
               (std::vector<std::string>{"Details_Speed_Speed", "Statistik", "Profil"}));
@@ -115,11 +127,11 @@ TEST_F(Options, TheBoxForEveryTalkerGoesWithTheChoiceAndLeavesTheOtherBoxesAlone
     write_file(path("gn.log"), log + "$GPTXT,end\n");
     start({"/opt/plenvix-converter", "gn.log"});
 
-    click(panel->Alle_Empfaenger);
+    click(panel->all_talkers_box);
     click(panel->GPX);
-    EXPECT_TRUE(panel->Alle_Empfaenger->GetValue());
-    click(panel->Alle_Empfaenger);
-    click(panel->Alle_Empfaenger);
+    EXPECT_TRUE(panel->all_talkers_box->GetValue());
+    click(panel->all_talkers_box);
+    click(panel->all_talkers_box);
     EXPECT_TRUE(panel->GPX->GetValue());
 
     press(panel->Berechnen_Button);
@@ -127,7 +139,7 @@ TEST_F(Options, TheBoxForEveryTalkerGoesWithTheChoiceAndLeavesTheOtherBoxesAlone
     EXPECT_NE(log_text().find(" - beendet\n   Read: 50 lines, GGA 25 GN, RMC 25 GN,"), std::string::npos) << log_text();
     EXPECT_NE(read_file(path("gn.gpx")).find("<trkpt "), std::string::npos);
 
-    click(panel->Alle_Empfaenger);  // off again: the run is told of the fixes it leaves
+    click(panel->all_talkers_box);  // off again: the run is told of the fixes it leaves
     press(panel->Berechnen_Button);
     // In the window's words alone: its box, no command-line option.
     ASSERT_EQ(dialogs.questions.size(), 1u);
@@ -159,14 +171,14 @@ TEST_F(Options, TheTrackFileGivesTheLapsTheirLines) {
     start({"/opt/plenvix-converter", "day.nmea"});
 
     dialogs.choices.push_back(std::vector<std::string>{path("bad.txt").string()});
-    press(panel->Strecke_Button);
+    press(panel->track_button);
     EXPECT_NE(log_text().find("bad.txt line 1: \"Ziel: 47, 15\""), std::string::npos) << log_text();
-    EXPECT_FALSE(panel->Runden->GetValue());
+    EXPECT_FALSE(panel->laps_box->GetValue());
 
     dialogs.choices.push_back(std::vector<std::string>{path("circuit.txt").string()});
     panel->GPX->SetValue(true);
-    press(panel->Strecke_Button);
-    EXPECT_TRUE(panel->Runden->GetValue());
+    press(panel->track_button);
+    EXPECT_TRUE(panel->laps_box->GetValue());
     EXPECT_FALSE(panel->GPX->GetValue());
     panel->Details->SetValue(false);
     press(panel->Berechnen_Button);
@@ -189,14 +201,14 @@ TEST_F(Options, TheLeanFromTheCourseGoesWithTheRun) {
     write_file(path("t.log"), log + "$GPTXT,end\n");
     start({"/opt/plenvix-converter", "t.log"});
 
-    click(panel->Schraeglage_Kurs);
-    EXPECT_EQ(choice_string(panel->options()), ":Details_Speed_Speed");
+    click(panel->precise_lean_box);
+    EXPECT_EQ(choice_string(panel->view_choice()), ":Details_Speed_Speed");
     press(panel->Berechnen_Button);
     EXPECT_NE(log_text().find(" - beendet\n   Lean: from speed and course at 25 fixes\n   Output: t_Details_Sp_Sp.kml"),
               std::string::npos)
         << log_text();
 
-    click(panel->Schraeglage_Kurs);  // off again: the next run is the default's
+    click(panel->precise_lean_box);  // off again: the next run is the default's
     const size_t before = log_text().size();
     press(panel->Berechnen_Button);
     EXPECT_EQ(log_text().find("   Lean:", before), std::string::npos) << log_text();

@@ -13,15 +13,15 @@ class ReportBox : public WindowTest {};
 TEST_F(ReportBox, StartWritesThePageOnlyWithTheBoxTicked) {
     write_file(path("a.log"), nmea_log());
     start({"/opt/plenvix-converter", "a.log"});
-    EXPECT_FALSE(panel->Bericht->GetValue());
+    EXPECT_FALSE(panel->report_box->GetValue());
     press(panel->Berechnen_Button);
     EXPECT_TRUE(fs::exists(path("a_Details_Sp_Sp.kml")));
     EXPECT_FALSE(fs::exists(path("a_Bericht.html")));
     EXPECT_EQ(log_text().find("Report:"), std::string::npos);
 
-    click(panel->Bericht);
+    click(panel->report_box);
     click(panel->GPX);
-    EXPECT_TRUE(panel->Bericht->GetValue());  // GPX leaves the report chosen
+    EXPECT_TRUE(panel->report_box->GetValue());  // GPX leaves the report chosen
     const std::string before = log_text();
     press(panel->Berechnen_Button);
     EXPECT_TRUE(fs::exists(path("a.gpx")));

@@ -51,7 +51,7 @@ TEST_F(RealClicks, BoxesAndButtonsAnswerTheMouse) {
 TEST_F(RealClicks, AfterACommandTheFocusIsBackOnItsButton) {
     write_file(path("track.log"), nmea_log());
     start({"/opt/plenvix/plenvix-converter", "track.log"});
-    for (wxButton* button : {panel->Berechnen_Button, panel->Choose_Button, panel->Zip_Button, panel->Strecke_Button}) {
+    for (wxButton* button : {panel->Berechnen_Button, panel->Choose_Button, panel->Zip_Button, panel->track_button}) {
         SCOPED_TRACE(button->GetLabel().utf8_string());
         const std::size_t opened = dialogs.opened.size();
         click_on(button);

@@ -13,15 +13,20 @@ bool any_built_by(const std::vector<Calculation>& calcs, Builder builder) {
 
 std::string refusal(const std::vector<Calculation>& calcs, bool summary_csv, bool laps_given) {
     if (summary_csv && !any_built_by(calcs, Builder::summary)) {
-        return "--summary-csv needs the calculation Statistik in the choice";
+        return "--summary-csv needs the calculation " + std::string(view_of(Builder::summary).name) + " in the choice";
     }
     if (laps_given && !any_built_by(calcs, Builder::laps)) {
-        return "--laps-csv, --lap-gate, --sector-gate and --track need the calculation Runden in the choice";
+        return "--laps-csv, --lap-gate, --sector-gate and --track need the calculation " +
+               std::string(view_of(Builder::laps).name) + " in the choice";
     }
-    const bool gpx = any_built_by(calcs, Builder::gpx);
-    if (gpx && std::any_of(calcs.begin(), calcs.end(), [](const Calculation& c) { return c.builder != Builder::gpx; })) {
-        return "GPX goes alone in a choice: with other calculations the run would write a GPX and a KML "
-               "document and report one";
+    const auto alone =
+        std::find_if(calcs.begin(), calcs.end(), [](const Calculation& c) { return view_of(c.builder).alone; });
+    if (alone != calcs.end() && !std::all_of(calcs.begin(), calcs.end(), [&](const Calculation& c) {
+            return c.builder == alone->builder;
+        })) {
+        const std::string name(view_of(alone->builder).name);
+        return name + " goes alone in a choice: with other calculations the run would write a " + name +
+               " and a KML document and report one";
     }
     return "";
 }
@@ -35,9 +40,11 @@ std::string unknown_names_warning(const std::vector<Calculation>& calcs) {
     }
     if (warning.empty()) return warning;
     warning += "Known calculations: ";
-    for (std::string_view known : known_calculations) {
-        if (known != known_calculations[0]) warning += ", ";
-        warning += known;
+    const char* comma = "";
+    for (const View& v : views) {
+        if (!v.calculation) continue;
+        warning.append(comma).append(v.name);
+        comma = ", ";
     }
     return warning + "\n";
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,17 +43,8 @@ const char* const kDescription =
     "The log text goes to standard output, error reports and warnings to standard error. Local\n"
     "times follow ";
 
+// The help's footer after its list of calculations.
 const char* const kFooter =
-    "\nCalculations (joined by ':' in CHOICE; empty pieces are ignored):\n"
-    "  Hoehe_Boden, Hoehe_relativ, Hoehe_absolut   altitude track\n"
-    "  Speed_relativ                               speed curtain\n"
-    "  Beschleunigung                              acceleration curtains\n"
-    "  Details_Speed_Speed, Details_Speed_G-Force,\n"
-    "  Details_Hoehe_Speed, Details_Hoehe_G-Force  detail track\n"
-    "  Statistik                                   trip summary: in the log, as a placemark, in a CSV\n"
-    "  Profil                                      profile track (gx:Track) with speed, lean, G, HDOP\n"
-    "  Runden                                      laps and sectors: in the log, as tracks, in a CSV\n"
-    "  GPX                                         GPX 1.1 track (alone)\n"
     "Without --choice and without the flags below, the choice is \":Details_Speed_Speed\".\n"
     "Any other name is converted as the window converts a typed one, with a warning; GPX with\n"
     "other calculations in one choice is refused.\n"
@@ -124,6 +116,245 @@ const char* const kUsage =
 // The shell's status for a command ended by Ctrl-C (128 + SIGINT).
 constexpr int interrupted_status = 130;
 
+
+// A command line that is bad usage: its message goes to standard error, the
+// status is 2 and nothing is converted.
+struct BadUsage {
+    std::string message;
+};
+
+// The views table's calculations, those that draw one thing on a line with
+// its text (a line too long for the column goes on below), the ones that go
+// alone last.
+std::string calculations_list() {
+    constexpr std::size_t names_width = 44;  // the indent and the names; then two blanks at least
+    std::string out = "\nCalculations (joined by ':' in CHOICE; empty pieces are ignored):\n";
+    for (const bool alone : {false, true}) {
+        for (std::size_t k = 0; k < std::size(views);) {
+            const View& first = views[k];
+            std::string line = "  ";
+            for (; k < std::size(views) && views[k].draws == first.draws; ++k) {
+                if (!views[k].calculation || views[k].alone != alone) continue;
+                const bool starts = line.size() == 2;
+                if (!starts && line.size() + 2 + views[k].name.size() > names_width) {
+                    out += line + ",\n";
+                    line = "  ";
+                } else if (!starts) {
+                    line += ", ";
+                }
+                line += views[k].name;
+            }
+            if (line.size() == 2) continue;  // none of this kind here
+            line.resize(names_width + 2, ' ');
+            out.append(line).append(first.draws).append("\n");
+        }
+    }
+    return out;
+}
+
+// "a, b or c".
+std::string one_of(const std::string_view* words, std::size_t count, const char* last_joint) {
+    std::string out;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0) out += k + 1 == count ? last_joint : ", ";
+        out += words[k];
+    }
+    return out;
+}
+
+// What the command line gives, and the options whose presence counts.
+struct CommandLine {
+    std::string choice, altitude, details, summary_csv, lap_gate, track_file, laps_csv;
+    bool speed = false, accel = false, gpx = false, zip = false, delete_without_fix = false, all_talkers = false,
+         precise_lean = false, keep_going = false, open = false;
+    bool view_flags[std::size(views)] = {};  // the opt-in views' flags, by their place in the table
+    std::vector<std::string> sector_gates;
+    std::vector<std::string> inputs;
+
+    CLI::Option *choice_opt = nullptr, *alt_opt = nullptr, *speed_opt = nullptr, *accel_opt = nullptr,
+                *details_opt = nullptr, *csv_opt = nullptr, *lap_gate_opt = nullptr, *sector_gate_opt = nullptr,
+                *track_opt = nullptr, *laps_csv_opt = nullptr, *gpx_opt = nullptr, *zip_opt = nullptr,
+                *keep_going_opt = nullptr, *talkers_opt = nullptr, *lean_opt = nullptr;
+    CLI::Option* view_opts[std::size(views)] = {};
+
+    bool given(const CLI::Option* o) const { return o->count() > 0; }
+    bool lap_lines_given() const { return given(lap_gate_opt) || given(sector_gate_opt) || given(track_opt); }
+    bool view_flag(Builder kind) const { return view_flags[&view_of(kind) - views]; }
+};
+
+// The flag of an opt-in view, in the views table's words.
+CLI::Option* add_view_flag(CLI::App& app, CommandLine& cl, Builder kind) {
+    const std::size_t k = &view_of(kind) - views;
+    cl.view_opts[k] = app.add_flag(std::string(views[k].flag), cl.view_flags[k], std::string(views[k].flag_help));
+    return cl.view_opts[k];
+}
+
+// The KML calculations by the window's boxes, or by name.
+void add_kml_options(CLI::App& app, CommandLine& cl) {
+    cl.choice_opt = app.add_option("--choice", cl.choice, "The choice string, as the window builds it")
+                        ->type_name("CHOICE");
+    const std::vector<std::string> modes(std::begin(altitude_options), std::end(altitude_options));
+    cl.alt_opt = app.add_option("--altitude", cl.altitude,
+                                "Altitude track: " + one_of(altitude_options, std::size(altitude_options), " or "))
+                     ->check(CLI::IsMember(modes));
+    cl.speed_opt = app.add_flag("--speed", cl.speed, "Speed curtain (Speed_relativ)");
+    cl.accel_opt = app.add_flag("--accel", cl.accel, "Acceleration curtains (Beschleunigung)");
+    cl.details_opt = app.add_option("--details", cl.details,
+                                    "Detail track variant: " +
+                                        one_of(KML_Variant_List, std::size(KML_Variant_List), ", "))
+                         ->type_name("VARIANT");
+}
+
+// The opt-in calculations, what goes with them, and GPX.
+void add_view_options(CLI::App& app, CommandLine& cl) {
+    add_view_flag(app, cl, Builder::summary);
+    cl.csv_opt = app.add_option("--summary-csv", cl.summary_csv,
+                                "Append each log's trip summary as a row to this CSV file (implies --summary);"
+                                " it must be writable")
+                     ->type_name("FILE");
+    add_view_flag(app, cl, Builder::profile);
+    add_view_flag(app, cl, Builder::laps);
+    cl.lap_gate_opt = app.add_option("--lap-gate", cl.lap_gate,
+                                     "The start/finish line: its point and the direction of travel across it")
+                          ->type_name("LAT,LON,BEARING");
+    cl.sector_gate_opt = app.add_option("--sector-gate", cl.sector_gates,
+                                        "A sector line (repeatable, in the order they are ridden)")
+                             ->type_name("LAT,LON,BEARING")
+                             ->allow_extra_args(false);
+    cl.track_opt = app.add_option("--track", cl.track_file, "A track file of start/finish and sector lines")
+                       ->type_name("FILE");
+    cl.laps_csv_opt = app.add_option("--laps-csv", cl.laps_csv,
+                                     "Append each lap as a row to this CSV file (implies --laps); it must be writable")
+                          ->type_name("FILE");
+    cl.gpx_opt = app.add_flag("--gpx", cl.gpx, "GPX 1.1 track instead of KML");
+}
+
+// How the run goes, the compression tool, and the files.
+void add_run_options(CLI::App& app, CommandLine& cl) {
+    cl.zip_opt = app.add_flag("--zip", cl.zip,
+                              "Pack the files instead: .kml into .kmz (the .kml is deleted once the .kmz is "
+                              "complete), anything else into .zip");
+    cl.keep_going_opt = app.add_flag("--keep-going", cl.keep_going,
+                                     "Report a file that fails and go on with the next; exit status 1 then");
+    app.add_flag("--delete-without-fix", cl.delete_without_fix,
+                 "Answer Yes when asked whether to delete a log without GPS fix");
+    cl.talkers_opt = app.add_flag("--all-talkers", cl.all_talkers,
+                                  "Read GGA and RMC sentences of every talker (GN, GL, GA, BD, ...), not only GP");
+    app.add_flag("--open", cl.open, "Open each output with the system's default program for its type afterwards");
+    cl.lean_opt = app.add_flag("--precise-lean", cl.precise_lean,
+                               "Lean angle and G at every fix from speed and course, at any logging rate");
+    add_view_flag(app, cl, Builder::report);
+    app.add_option("FILE", cl.inputs, "Input files");
+    app.set_version_flag("--version", std::string("plenvix-cli ") + settings::version, "Print the version and exit");
+}
+
+void add_exclusions(CommandLine& cl) {
+    for (auto* o : {cl.alt_opt, cl.speed_opt, cl.accel_opt, cl.details_opt, cl.gpx_opt}) o->excludes(cl.choice_opt);
+    // The compression tool ends at its first failure, as the Zip button's does.
+    for (auto* o : {cl.choice_opt, cl.alt_opt, cl.speed_opt, cl.accel_opt, cl.details_opt, cl.gpx_opt,
+                    cl.talkers_opt, cl.keep_going_opt, cl.lean_opt}) {
+        cl.zip_opt->excludes(o);
+    }
+    for (std::size_t k = 0; k < std::size(views); ++k) {
+        if (!cl.view_opts[k]) continue;
+        if (views[k].calculation) cl.view_opts[k]->excludes(cl.choice_opt);
+        cl.zip_opt->excludes(cl.view_opts[k]);
+    }
+    cl.track_opt->excludes(cl.lap_gate_opt);
+    cl.track_opt->excludes(cl.sector_gate_opt);
+    // GPX replaces every KML calculation: these would be lost without a word.
+    std::vector<CLI::Option*> lost = {cl.csv_opt, cl.lap_gate_opt, cl.sector_gate_opt, cl.track_opt, cl.laps_csv_opt};
+    for (std::size_t k = 0; k < std::size(views); ++k) {
+        if (cl.view_opts[k] && views[k].calculation) lost.push_back(cl.view_opts[k]);
+    }
+    for (auto* o : lost) {
+        o->excludes(cl.gpx_opt);
+        cl.zip_opt->excludes(o);
+    }
+}
+
+// The settings of the reading, with the lines of the laps.
+Reading reading_of(const CommandLine& cl) {
+    Reading reading;
+    reading.all_talkers = cl.all_talkers;
+    reading.precise_lean = cl.precise_lean;
+    try {
+        if (cl.given(cl.track_opt)) {
+            reading.laps = read_track_file(fs::u8path(cl.track_file));
+            reading.laps.track_file = cl.track_file;
+        }
+        if (cl.given(cl.lap_gate_opt)) reading.laps.finish = parse_gate(cl.lap_gate);
+        for (const std::string& g : cl.sector_gates) reading.laps.sectors.push_back(parse_gate(g));
+    } catch (const Failure& e) {
+        throw BadUsage{std::string("Error: ") + (cl.given(cl.track_opt) ? "--track" : "--lap-gate/--sector-gate") +
+                       ": " + e.what()};
+    }
+    return reading;
+}
+
+// The flags tick what the window's boxes do; without any calculation, the
+// window's initial choice. A CSV file implies its view.
+ViewChoice flags_choice(const CommandLine& cl) {
+    ViewChoice c;
+    for (const View& v : views) {
+        if (v.opt_in()) c.choose(v.builder, cl.view_flag(v.builder));
+    }
+    if (cl.given(cl.csv_opt)) c.choose(Builder::summary);
+    if (cl.given(cl.laps_csv_opt) || (cl.lap_lines_given() && !cl.given(cl.choice_opt))) c.choose(Builder::laps);
+    c.Hoehe = !cl.altitude.empty();
+    c.Hoehe_Option = cl.altitude;
+    c.Gesch = cl.speed;
+    c.Besch = cl.accel;
+    c.GPX = cl.gpx;
+    c.Details = cl.given(cl.details_opt) || !c.any_calculation();
+    c.KML_Variant = cl.given(cl.details_opt) ? cl.details : "Speed_Speed";
+    return c;
+}
+
+// The row of each log's trip summary for --summary-csv, once the file is
+// known to take them.
+SummarySink summary_sink(const CommandLine& cl, const FileList& paths, const std::vector<Calculation>& calcs,
+                         bool report, const SettingNames& names) {
+    if (!cl.given(cl.csv_opt)) return {};
+    std::error_code ec;
+    // Made full now: the run works in each log's folder.
+    const fs::path csv = fs::absolute(fs::u8path(cl.summary_csv), ec);
+    try {
+        std::vector<std::string> outputs = run_outputs(paths, calcs);
+        if (report) {
+            for (const std::string& p : paths) {
+                const fs::path in = fs::u8path(p);
+                outputs.push_back((in.parent_path() / report_name(in.filename().u8string())).u8string());
+            }
+        }
+        summary_table(csv).check(paths, outputs);
+    } catch (const std::exception& e) {
+        throw BadUsage{std::string("Error: --summary-csv: ") + e.what()};
+    }
+    return [csv, names](const std::string& base, const TripSummary& s) {
+        summary_table(csv).append({summary_csv_values(base, s, names)});
+    };
+}
+
+// The rows of each log's laps for --laps-csv, once the file is known to take them.
+LapSink laps_sink(const CommandLine& cl, const FileList& paths, const std::vector<Calculation>& calcs,
+                  const Reading& reading) {
+    if (!cl.given(cl.laps_csv_opt)) return {};
+    std::error_code ec;
+    const fs::path csv = fs::absolute(fs::u8path(cl.laps_csv), ec);
+    const std::size_t sectors = reading.laps.sectors.empty() ? 3 : reading.laps.sectors.size() + 1;
+    try {
+        FileList outputs = run_outputs(paths, calcs);
+        if (cl.given(cl.csv_opt)) outputs.push_back(fs::absolute(fs::u8path(cl.summary_csv), ec).u8string());
+        laps_table(csv, sectors).check(paths, outputs);
+    } catch (const std::exception& e) {
+        throw BadUsage{std::string("Error: --laps-csv: ") + e.what()};
+    }
+    return [csv, sectors](const std::string& base, const LapTable& t) {
+        laps_table(csv, sectors).append(laps_csv_rows(base, t, sectors));
+    };
+}
+
 // A run whose log was lost did not end as reported: that is a failure too.
 int exit_status(bool ok, CliHost& host) {
     if (!host.log_written()) {
@@ -131,6 +362,38 @@ int exit_status(bool ok, CliHost& host) {
         return 1;
     }
     return ok ? 0 : 1;
+}
+
+// The conversion run over `paths` (full paths); throws BadUsage before
+// anything is converted.
+int convert(const CommandLine& cl, const FileList& paths, CliHost& host, Log& log) {
+    const Reading reading = reading_of(cl);
+    const ViewChoice chosen = flags_choice(cl);
+    const std::string choice = cl.given(cl.choice_opt) ? cl.choice : choice_string(chosen);
+    const std::vector<Calculation> calcs = parse_choice(choice);
+    const std::string why = refusal(calcs, cl.given(cl.csv_opt), cl.given(cl.laps_csv_opt) || cl.lap_lines_given());
+    if (!why.empty()) throw BadUsage{why};
+    std::fputs(unknown_names_warning(calcs).c_str(), stderr);
+    const bool report = chosen.chosen(Builder::report);
+    const SummarySink to_csv = summary_sink(cl, paths, calcs, report, host.setting_names());
+    const LapSink laps_to_csv = laps_sink(cl, paths, calcs, reading);
+
+    FileList files;
+    Files_uebernehmen(files, paths, log);
+    KeepGoing failed;
+    Outputs written;
+    const bool ok = KML_Erstellen(choice, files, log, reading, to_csv, cl.keep_going ? &failed : nullptr, &written,
+                                  laps_to_csv, report);
+    if (cl.open) open_outputs(written, log);
+    return exit_status(ok, host);
+}
+
+// The compression tool over `paths`.
+int compress(const CommandLine& cl, const FileList& paths, CliHost& host, Log& log) {
+    Outputs written;
+    const bool ok = Files_for_kml2kmz(paths, log, &written);
+    if (cl.open) open_outputs(written, log);
+    return exit_status(ok, host);
 }
 
 }  // namespace
@@ -142,87 +405,18 @@ int main(int argc, char** argv) try {
     std::vector<char*> arg_pointers;
     for (std::string& a : args) arg_pointers.push_back(a.data());
     CLI::App app(std::string(kDescription) + local_zone_source + ".\n", "plenvix-cli");
-    app.footer(kFooter);
-
-    std::string choice;
-    std::string altitude;
-    bool speed = false, accel = false, gpx = false, zip = false, delete_without_fix = false, all_talkers = false,
-         precise_lean = false;
-    bool summary = false, profile = false, keep_going = false, open = false, report = false;
-    bool laps = false;
-    std::string details, summary_csv, lap_gate, track_file, laps_csv;
-    std::vector<std::string> sector_gates;
-    std::vector<std::string> inputs;
-
-    auto* choice_opt = app.add_option("--choice", choice, "The choice string, as the window builds it")
-                           ->type_name("CHOICE");
-    auto* alt_opt = app.add_option("--altitude", altitude, "Altitude track: Boden, relativ or absolut")
-                        ->check(CLI::IsMember({"Boden", "relativ", "absolut"}));
-    auto* speed_opt = app.add_flag("--speed", speed, "Speed curtain (Speed_relativ)");
-    auto* accel_opt = app.add_flag("--accel", accel, "Acceleration curtains (Beschleunigung)");
-    auto* details_opt = app.add_option("--details", details,
-                                       "Detail track variant: Speed_Speed, Speed_G-Force, Hoehe_Speed, Hoehe_G-Force")
-                            ->type_name("VARIANT");
-    auto* summary_opt = app.add_flag("--summary", summary, "Trip summary (Statistik): log block and placemark");
-    auto* csv_opt = app.add_option("--summary-csv", summary_csv,
-                                   "Append each log's trip summary as a row to this CSV file (implies --summary);"
-                                   " it must be writable")
-                        ->type_name("FILE");
-    auto* profile_opt = app.add_flag("--profile", profile, "Profile track (Profil) for Google Earth");
-    auto* laps_opt = app.add_flag("--laps", laps, "Laps and sectors (Runden): log block, tracks, lap table");
-    auto* lap_gate_opt = app.add_option("--lap-gate", lap_gate,
-                                        "The start/finish line: its point and the direction of travel across it")
-                             ->type_name("LAT,LON,BEARING");
-    auto* sector_gate_opt = app.add_option("--sector-gate", sector_gates,
-                                           "A sector line (repeatable, in the order they are ridden)")
-                                ->type_name("LAT,LON,BEARING")
-                                ->allow_extra_args(false);
-    auto* track_opt = app.add_option("--track", track_file, "A track file of start/finish and sector lines")
-                          ->type_name("FILE");
-    auto* laps_csv_opt = app.add_option("--laps-csv", laps_csv,
-                                        "Append each lap as a row to this CSV file (implies --laps); it must be writable")
-                             ->type_name("FILE");
-    auto* gpx_opt = app.add_flag("--gpx", gpx, "GPX 1.1 track instead of KML");
-    auto* zip_opt = app.add_flag("--zip", zip,
-                                 "Pack the files instead: .kml into .kmz (the .kml is deleted once the .kmz is "
-                                 "complete), anything else into .zip");
-    auto* keep_going_opt = app.add_flag("--keep-going", keep_going,
-                                        "Report a file that fails and go on with the next; exit status 1 then");
-    app.add_flag("--delete-without-fix", delete_without_fix,
-                 "Answer Yes when asked whether to delete a log without GPS fix");
-    auto* talkers_opt = app.add_flag("--all-talkers", all_talkers,
-                                     "Read GGA and RMC sentences of every talker (GN, GL, GA, BD, ...), not only GP");
-    app.add_flag("--open", open, "Open each output with the system's default program for its type afterwards");
-    auto* lean_opt = app.add_flag("--precise-lean", precise_lean,
-                                  "Lean angle and G at every fix from speed and course, at any logging rate");
-    auto* report_opt = app.add_flag("--report", report,
-                                    "Also write the ride report LOG_Bericht.html beside each log (a page for a browser)");
-    app.add_option("FILE", inputs, "Input files");
-    app.set_version_flag("--version", std::string("plenvix-cli ") + settings::version, "Print the version and exit");
-
-    for (auto* o : {alt_opt, speed_opt, accel_opt, details_opt, gpx_opt}) o->excludes(choice_opt);
-    // The compression tool ends at its first failure, as the Zip button's does.
-    for (auto* o : {choice_opt, alt_opt, speed_opt, accel_opt, details_opt, gpx_opt, talkers_opt, keep_going_opt,
-                    lean_opt, report_opt}) {
-        zip_opt->excludes(o);
-    }
-    for (auto* o : {summary_opt, profile_opt, laps_opt}) o->excludes(choice_opt);
-    track_opt->excludes(lap_gate_opt);
-    track_opt->excludes(sector_gate_opt);
-    // GPX replaces every KML calculation: these would be lost without a word.
-    for (auto* o : {summary_opt, profile_opt, csv_opt, laps_opt, lap_gate_opt, sector_gate_opt, track_opt, laps_csv_opt}) {
-        o->excludes(gpx_opt);
-        zip_opt->excludes(o);
-    }
-
+    app.footer(calculations_list() + kFooter);
+    CommandLine cl;
+    add_kml_options(app, cl);
+    add_view_options(app, cl);
+    add_run_options(app, cl);
+    add_exclusions(cl);
     try {
         app.parse(static_cast<int>(arg_pointers.size()), arg_pointers.data());
     } catch (const CLI::ParseError& e) {
-        int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        return app.exit(e) == 0 ? 0 : 2;
     }
-
-    if (inputs.empty()) {
+    if (cl.inputs.empty()) {
         std::fprintf(stderr, "Error: no file given\n%s", kUsage);
         return 2;
     }
@@ -230,108 +424,18 @@ int main(int argc, char** argv) try {
     // From here on Ctrl-C stops the command at its next safe point, which
     // removes what it left unfinished and says so in the log.
     catch_interrupts();
-    CliHost host(delete_without_fix);
+    CliHost host(cl.delete_without_fix);
     Log log(host);
-    std::vector<std::string> paths;
+    FileList paths;
     std::error_code ec;
-    for (const std::string& in : inputs) paths.push_back(fs::absolute(fs::u8path(in), ec).u8string());
-
-    Outputs written;
-    if (zip) {
-        const bool ok = Files_for_kml2kmz(paths, log, &written);
-        if (open) open_outputs(written, log);
-        return exit_status(ok, host);
-    }
-
-    if (csv_opt->count()) summary = true;
-    const bool lap_lines_given = lap_gate_opt->count() || sector_gate_opt->count() || track_opt->count();
-    if (laps_csv_opt->count() || (lap_lines_given && !choice_opt->count())) laps = true;
-    Reading reading;
-    reading.all_talkers = all_talkers;
-    reading.precise_lean = precise_lean;
+    for (const std::string& in : cl.inputs) paths.push_back(fs::absolute(fs::u8path(in), ec).u8string());
+    if (cl.zip) return compress(cl, paths, host, log);
     try {
-        if (track_opt->count()) {
-            reading.laps = read_track_file(fs::u8path(track_file));
-            reading.laps.track_file = track_file;
-        }
-        if (lap_gate_opt->count()) reading.laps.finish = parse_gate(lap_gate);
-        for (const std::string& g : sector_gates) reading.laps.sectors.push_back(parse_gate(g));
-    } catch (const Failure& e) {
-        std::fprintf(stderr, "Error: %s: %s\n", track_opt->count() ? "--track" : "--lap-gate/--sector-gate",
-                     e.what());
+        return convert(cl, paths, host, log);
+    } catch (const BadUsage& e) {
+        std::fprintf(stderr, "%s\n", e.message.c_str());
         return 2;
     }
-    if (!choice_opt->count()) {
-        // The flags tick what the window's boxes do; without any, the
-        // window's initial choice.
-        KmlOptions o;
-        o.Hoehe = !altitude.empty();
-        o.Hoehe_Option = altitude;
-        o.Gesch = speed;
-        o.Besch = accel;
-        const bool any = o.Hoehe || speed || accel || details_opt->count() || gpx || summary || profile || laps;
-        o.Details = details_opt->count() || !any;
-        o.KML_Variant = details_opt->count() ? details : "Speed_Speed";
-        o.GPX = gpx;
-        o.Statistik = summary;
-        o.Profil = profile;
-        o.Runden = laps;
-        choice = choice_string(o);
-    }
-    const std::vector<Calculation> calcs = parse_choice(choice);
-    if (const std::string why = refusal(calcs, csv_opt->count() > 0, laps_csv_opt->count() > 0 || lap_lines_given);
-        !why.empty()) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 2;
-    }
-    std::fputs(unknown_names_warning(calcs).c_str(), stderr);
-
-    SummarySink to_csv;
-    if (csv_opt->count()) {
-        // Made full now: the run works in each log's folder.
-        const fs::path csv = fs::absolute(fs::u8path(summary_csv), ec);
-        try {
-            std::vector<std::string> outputs = run_outputs(paths, calcs);
-            if (report) {
-                for (const std::string& p : paths) {
-                    const fs::path in = fs::u8path(p);
-                    outputs.push_back((in.parent_path() / report_name(in.filename().u8string())).u8string());
-                }
-            }
-            summary_table(csv).check(paths, outputs);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "Error: --summary-csv: %s\n", e.what());
-            return 2;
-        }
-        to_csv = [csv](const std::string& base, const TripSummary& s) {
-            summary_table(csv).append({summary_csv_values(base, s)});
-        };
-    }
-
-    LapSink laps_to_csv;
-    if (laps_csv_opt->count()) {
-        const fs::path csv = fs::absolute(fs::u8path(laps_csv), ec);
-        const std::size_t sectors = reading.laps.sectors.empty() ? 3 : reading.laps.sectors.size() + 1;
-        try {
-            FileList outputs = run_outputs(paths, calcs);
-            if (csv_opt->count()) outputs.push_back(fs::absolute(fs::u8path(summary_csv), ec).u8string());
-            laps_table(csv, sectors).check(paths, outputs);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "Error: --laps-csv: %s\n", e.what());
-            return 2;
-        }
-        laps_to_csv = [csv, sectors](const std::string& base, const LapTable& t) {
-            laps_table(csv, sectors).append(laps_csv_rows(base, t, sectors));
-        };
-    }
-
-    FileList files;
-    Files_uebernehmen(files, paths, log);
-    KeepGoing failed;
-    const bool ok = KML_Erstellen(choice, files, log, reading, to_csv, keep_going ? &failed : nullptr, &written,
-                                  laps_to_csv, report);
-    if (open) open_outputs(written, log);
-    return exit_status(ok, host);
 } catch (const Interrupted&) {
     // The log's last line is written (each line goes out at once).
     interrupt_handled();

@@ -2,16 +2,24 @@
 
 namespace plenvix {
 
-std::string choice_string(const KmlOptions& o) {
-    if (o.GPX) return "GPX";
+bool ViewChoice::any_calculation() const {
+    if (Hoehe || Gesch || Besch || Details || GPX) return true;
+    for (const View& v : views) {
+        if (v.opt_in() && v.calculation && chosen(v.builder)) return true;
+    }
+    return false;
+}
+
+std::string choice_string(const ViewChoice& c) {
+    if (c.GPX) return std::string(view_of(Builder::gpx).name);
     std::string choice;
-    if (o.Hoehe) choice += "Hoehe_" + o.Hoehe_Option;
-    if (o.Gesch) choice += ":Speed_relativ";
-    if (o.Besch) choice += ":Beschleunigung";
-    if (o.Details) choice += ":Details_" + o.KML_Variant;
-    if (o.Statistik) choice += ":Statistik";
-    if (o.Profil) choice += ":Profil";
-    if (o.Runden) choice += ":Runden";
+    if (c.Hoehe) choice += "Hoehe_" + c.Hoehe_Option;
+    if (c.Gesch) choice += ":Speed_relativ";
+    if (c.Besch) choice += ":Beschleunigung";
+    if (c.Details) choice += ":Details_" + c.KML_Variant;
+    for (const View& v : views) {
+        if (v.opt_in() && v.calculation && c.chosen(v.builder)) choice.append(":").append(v.name);
+    }
     return choice;
 }
 

@@ -26,7 +26,9 @@ std::string output_name(const std::string& base, const std::vector<Calculation>&
     return without_extension(base) + suffix_for(Berechnungen) + ".kml";
 }
 
-std::string report_name(const std::string& base) { return without_extension(base) + "_Bericht.html"; }
+std::string report_name(const std::string& base) {
+    return without_extension(base) + std::string(view_of(Builder::report).suffix) + ".html";
+}
 
 std::vector<std::string> run_outputs(const std::vector<std::string>& inputs,
                                      const std::vector<Calculation>& Berechnungen) {

@@ -31,7 +31,7 @@ std::string shown_name(const std::string& path) {
 
 }  // namespace
 
-void Lesbare_Files_uebernehmen(FileList& files, const std::vector<std::string>& paths, Log& log) {
+void adopt_readable_files(FileList& files, const std::vector<std::string>& paths, Log& log) {
     std::vector<std::string> readable;
     std::vector<std::pair<std::string, std::string>> left_out;  // path, note
     for (const std::string& path : paths) {

@@ -11,6 +11,6 @@ namespace plenvix {
 
 // Files_uebernehmen with the regular files (after links) of `paths` alone;
 // the listing ends with a line per name left out, saying why.
-void Lesbare_Files_uebernehmen(FileList& files, const std::vector<std::string>& paths, Log& log);
+void adopt_readable_files(FileList& files, const std::vector<std::string>& paths, Log& log);
 
 }  // namespace plenvix

@@ -25,6 +25,7 @@
 #include "profile/profile_view.h"
 #include "summary/summary_log.h"
 #include "tracks/builders.h"
+#include "views/registry.h"
 #include "views/stream_views.h"
 
 namespace fs = std::filesystem;
@@ -47,7 +48,7 @@ std::string question_about(const std::string& base, const FixTestResult& test, c
     if (test.other_talkers > 0) {
         const std::string n = std::to_string(test.other_talkers);
         message += "The log holds " + n + " GGA sentences with a fix of other talkers (GN, GL, GA, BD, ...).\n" +
-                   host.setting_name(Setting::all_talkers) + " reads them.\n";
+                   host.setting_names().all_talkers + " reads them.\n";
     }
     message += "Should the file be deleted?\n" + base;
     if (test.uncounted > 0 && test.other_talkers == 0) {
@@ -66,7 +67,7 @@ bool deleted_without_fix(const std::string& path, const std::string& base, const
     if (test.other_talkers > 0) {
         // Said before the question: the log may well be worth keeping.
         log.open({"(" + std::to_string(test.other_talkers) + " GGA fixes of other talkers: use " +
-                  log.host().setting_name(Setting::all_talkers) + ")"});
+                  log.host().setting_names().all_talkers + ")"});
     }
     // Where the question tells of fixes in the log (other talkers', or those
     // its note names), Return keeps the log.
@@ -95,21 +96,6 @@ ReadingReport read_all_talkers(const fs::path& file, Host& host) {
         // Nothing is wanted: the reading goes to the end for its report.
     }
     return sentences.report();
-}
-
-// The builders that fill a folder of the KML document, by their kind.
-using KmlBuilder = Built (*)(const fs::path&, const Calculation&, KML_File&, Host&, const Reading&);
-// (The views of the settled fixes share one reading: views/stream_views.h.)
-constexpr std::pair<Builder, KmlBuilder> kml_builders[] = {
-    {Builder::line, NMEA_to_Line},
-    {Builder::acceleration, NMEA_to_Beschleunigungen},
-};
-
-KmlBuilder kml_builder(Builder kind) {
-    for (const auto& [k, build] : kml_builders) {
-        if (k == kind) return build;
-    }
-    return NMEA_to_Line;  // every name no other builder takes
 }
 
 // What a builder handed back goes into what the log is told.
@@ -213,7 +199,7 @@ void report(const fs::path& input, const std::string& base, bool any_calculation
     log.line({"   Output:", any_calculation ? trimmed(done.output) : "(no calculation chosen)"});
     if (!done.report_page.empty()) log.line({"   Report:", done.report_page});
     if (done.summary) {
-        for (const std::string& line : summary_log_lines(*done.summary)) log.line({line});
+        for (const std::string& line : summary_log_lines(*done.summary, settings.setting_names)) log.line({line});
         if (summaries) summaries(base, *done.summary);
     }
     if (done.laps) {
@@ -272,9 +258,11 @@ void convert_file(const std::string& path, const std::string& listed, const std:
 
 }  // namespace
 
-bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Reading& reading,
+bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Reading& given,
                    const SummarySink& summaries, KeepGoing* keep_going, Outputs* written, const LapSink& laps,
                    bool report) {
+    Reading reading = given;
+    reading.setting_names = log.host().setting_names();  // the texts speak the host's words
     const FileList copy = files;
     const std::vector<std::string> listed = listed_names(copy);
     const std::vector<Calculation> calcs = parse_choice(choice);

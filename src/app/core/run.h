@@ -14,12 +14,6 @@
 
 namespace plenvix {
 
-// The window's check box for the reading of every talker, which the run's
-// messages name too.
-inline constexpr const char* all_talkers_label = "Alle Empf\xC3\xA4nger (GN, GL, GA, BD)";
-// The window's check box for the lean from speed and course.
-inline constexpr const char* precise_lean_label = "Schr\xC3\xA4glage aus Kurs";
-
 // Receives the trip summary of each log that the calculation "Statistik"
 // summed up, with the log's base name, after its lines in the log.
 using SummarySink = std::function<void(const std::string& base, const TripSummary& summary)>;
@@ -45,7 +39,8 @@ struct KeepGoing {
 // document being written is removed (a complete one, and the KML that the
 // size rule is packing, stay), the log's last line says so, and Interrupted
 // goes on to the host. With `report` each log also gets its ride report
-// (report_name), after the calculations' output.
+// (report_name), after the calculations' output. The texts that name a
+// setting take the host's words for it, whatever `reading` holds.
 bool KML_Erstellen(std::string_view choice, FileList& files, Log& log, const Reading& reading = {},
                    const SummarySink& summaries = {}, KeepGoing* keep_going = nullptr,
                    Outputs* written = nullptr, const LapSink& laps = {}, bool report = false);

@@ -35,7 +35,7 @@ public:
     void sleep_ms(int ms) override { host_.sleep_ms(ms); }
     void progress(std::size_t done, std::size_t total) override { host_.progress(done, total); }
     void reading(std::uintmax_t read, std::uintmax_t size) override;
-    std::string setting_name(Setting s) const override { return host_.setting_name(s); }
+    SettingNames setting_names() const override { return host_.setting_names(); }
     bool move_to_trash(const std::filesystem::path& file) override { return host_.move_to_trash(file); }
 
 private:

@@ -34,11 +34,26 @@ int rescaled(int v, int from_dpi, int to_dpi) {
     return static_cast<int>(std::lround(dip * to_dpi / 96.0));
 }
 
-wxArrayString items(std::initializer_list<const char*> texts) {
+template <std::size_t N>
+wxArrayString items(const std::string_view (&texts)[N]) {
     wxArrayString out;
-    for (const char* t : texts) out.Add(t);
+    for (std::string_view t : texts) out.Add(to_wx(std::string(t)));
     return out;
 }
+
+// The places of the opt-in views' boxes, in the order they are made, and
+// the members that hold them.
+struct OptInPlace {
+    Builder view;
+    wxCheckBox* Converter_GUI::*box;
+    int x, y;
+};
+const OptInPlace opt_in_places[] = {
+    {Builder::summary, &Converter_GUI::summary_box, 370, 70},
+    {Builder::profile, &Converter_GUI::profile_box, 370, 95},
+    {Builder::laps, &Converter_GUI::laps_box, 470, 70},
+    {Builder::report, &Converter_GUI::report_box, 470, 95},
+};
 
 }  // namespace
 
@@ -74,26 +89,40 @@ Converter_GUI::Converter_GUI(wxWindow* parent, const std::string& Banner, const 
 Converter_GUI::~Converter_GUI() { output_timer_.Stop(); }
 
 void Converter_GUI::log_follows_frame(wxSize published) {
-    const wxRect log = logger->GetRect();
-    log_margin_ = ToDIP(published) - ToDIP(wxSize(log.GetRight() + 1, log.GetBottom() + 1));
+    const wxRect log_rect = logger->GetRect();
+    log_margin_ = ToDIP(published) - ToDIP(wxSize(log_rect.GetRight() + 1, log_rect.GetBottom() + 1));
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         const wxSize panel = ToDIP(GetClientSize());
         const wxPoint at = ToDIP(logger->GetPosition());
         // Never narrower than at the published size, never below a few lines.
-        const wxSize log(std::max(panel.x - log_margin_.x - at.x, 780),
-                         std::max(panel.y - log_margin_.y - at.y, least_log_height));
-        logger->SetSize(FromDIP(log));
+        const wxSize log_size(std::max(panel.x - log_margin_.x - at.x, 780),
+                              std::max(panel.y - log_margin_.y - at.y, least_log_height));
+        logger->SetSize(FromDIP(log_size));
         e.Skip();
     });
 }
 
 void Converter_GUI::create_controls(const std::string& Banner) {
-    // Places and sizes in 96-DPI units, scaled to the display's: at 150 %
-    // the window keeps its shape (where the toolkit scales by itself, as
-    // GTK does, these change nothing).
-    auto at = [this](int x, int y) { return FromDIP(wxPoint(x, y)); };
-    auto dip = [this](int w, int h) { return FromDIP(wxSize(w, h)); };
     style_panel(*this);
+    create_log(Banner);
+    create_kml_converter();
+    create_additional_features();
+    create_more_options();
+    // In the row of Start and Exit: how far a command is.
+    gauge = new wxGauge(this, wxID_ANY, 1, at(360, 245), dip(420, 20), wxGA_HORIZONTAL | wxGA_SMOOTH,
+                        wxDefaultValidator, "gauge");
+    host_->set_gauge(gauge);
+    settle_labels_and_focus();
+}
+
+// Places and sizes in 96-DPI units, scaled to the display's: at 150 % the
+// window keeps its shape (where the toolkit scales by itself, as GTK does,
+// these change nothing).
+wxPoint Converter_GUI::at(int x, int y) const { return FromDIP(wxPoint(x, y)); }
+wxSize Converter_GUI::dip(int w, int h) const { return FromDIP(wxSize(w, h)); }
+
+// The link, then the log with the banner, and the host that writes to it.
+void Converter_GUI::create_log(const std::string& Banner) {
     link = new wxGenericHyperlinkCtrl(this, wxID_ANY, "Quorz's Plenvix Converter",
                                to_wx(std::string(settings::maker_url) + "/Tools/"), at(20, 15), dip(400, 30));
     link->SetFont(wxFont(wxFontInfo(20).Family(wxFONTFAMILY_TELETYPE).Bold()));
@@ -106,15 +135,16 @@ void Converter_GUI::create_controls(const std::string& Banner) {
     logger->SetEditable(false);
     host_ = std::make_unique<WindowHost>(*logger, dialogs_);
     log_ = std::make_unique<Log>(*host_);
+}
 
+void Converter_GUI::create_kml_converter() {
     new wxStaticBox(this, wxID_ANY, "KML Converter", at(10, 50), dip(180, 225));
     Choose_Button = new wxButton(this, wxID_ANY, "&Choose files", at(20, 70), dip(160, 20));
     new wxStaticText(this, wxID_ANY, "KML Options:", at(20, 100));
     Hoehe = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("&H\xC3\xB6he: "), at(20, 120), default_size, 0,
                            wxDefaultValidator, "Hoehe");
-    Hoehe_Option = new wxComboBox(this, wxID_ANY, "Boden", at(100, 117), dip(70, -1),
-                                  items({"Boden", "relativ", "absolut"}), wxCB_DROPDOWN, wxDefaultValidator,
-                                  "Hoehe_Option");
+    Hoehe_Option = new wxComboBox(this, wxID_ANY, "Boden", at(100, 117), dip(70, -1), items(altitude_options),
+                                  wxCB_DROPDOWN, wxDefaultValidator, "Hoehe_Option");
     make_compact(*Hoehe_Option);
     Gesch = new wxCheckBox(this, wxID_ANY, "&Geschwindigkeit", at(20, 140), default_size, 0, wxDefaultValidator,
                            "Gesch");
@@ -122,8 +152,7 @@ void Converter_GUI::create_controls(const std::string& Banner) {
                            "Besch");
     Details = new wxCheckBox(this, wxID_ANY, "", at(20, 180), default_size, 0, wxDefaultValidator, "Details");
     Details->SetValue(true);
-    KML_Variant = new wxComboBox(this, wxID_ANY, "Speed_Speed", at(40, 177), dip(130, -1),
-                                 items({"Speed_Speed", "Speed_G-Force", "Hoehe_Speed", "Hoehe_G-Force"}),
+    KML_Variant = new wxComboBox(this, wxID_ANY, "Speed_Speed", at(40, 177), dip(130, -1), items(KML_Variant_List),
                                  wxCB_DROPDOWN, wxDefaultValidator, "KML_Variant");
     make_compact(*KML_Variant);
     new wxStaticText(this, wxID_ANY, "GPX:", at(20, 205));
@@ -131,7 +160,9 @@ void Converter_GUI::create_controls(const std::string& Banner) {
     Berechnen_Button = new wxButton(this, wxID_ANY, "&Start", at(20, 245), dip(130, 20), 0,
                                     wxDefaultValidator, "Berechnen_Button");
     Berechnen_Button->SetBackgroundColour(wxColour(150, 255, 150));
+}
 
+void Converter_GUI::create_additional_features() {
     new wxStaticBox(this, wxID_ANY, "Additional features", at(200, 50), dip(150, 120));
     new wxStaticText(this, wxID_ANY, "Compress files:", at(210, 95));
     new wxStaticText(this, wxID_ANY, "kml->kmz / bin->zip", at(210, 110));
@@ -139,33 +170,34 @@ void Converter_GUI::create_controls(const std::string& Banner) {
     Exit_Button = new wxButton(this, wxID_ANY, "E&xit", at(210, 245), dip(130, 20), 0, wxDefaultValidator,
                                "Exit_Button");
     Exit_Button->SetBackgroundColour(wxColour(255, 200, 180));
+}
 
-    // Right of "Additional features", as tall as it: what else a run
-    // draws (a grid of two columns), how it reads the log, and what follows.
+// Right of "Additional features", as tall as it: what else a run draws (a
+// grid of two columns: the opt-in views, labelled and named by the views
+// table, and beside the laps their track file), how it reads the log, and
+// what follows.
+void Converter_GUI::create_more_options() {
     new wxStaticBox(this, wxID_ANY, more_options_title, at(360, 50), dip(420, 160));
-    Statistik = new wxCheckBox(this, wxID_ANY, "S&tatistik", at(370, 70), default_size, 0, wxDefaultValidator,
-                               "Statistik");
-    Profil = new wxCheckBox(this, wxID_ANY, "Pr&ofil", at(370, 95), default_size, 0, wxDefaultValidator, "Profil");
-    // The laps, and beside them their track file.
-    Runden = new wxCheckBox(this, wxID_ANY, "&Runden", at(470, 70), default_size, 0, wxDefaultValidator, "Runden");
-    Strecke_Button = new wxButton(this, wxID_ANY, "Strec&ke ...", at(550, 67), dip(100, 20), 0, wxDefaultValidator,
-                                  "Strecke_Button");
-    // The ride report: a page for the browser in addition to whatever else
-    // is chosen, GPX too.
-    Bericht = new wxCheckBox(this, wxID_ANY, "Ber&icht", at(470, 95), default_size, 0, wxDefaultValidator,
-                             "Bericht");
-    Schraeglage_Kurs = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8(precise_lean_mnemonic), at(370, 125),
-                                      default_size, 0, wxDefaultValidator, "Schraeglage_Kurs");
-    Alle_Empfaenger = new wxCheckBox(this, wxID_ANY, "&" + wxString::FromUTF8(all_talkers_label), at(370, 150),
-                                     default_size, 0, wxDefaultValidator, "Alle_Empfaenger");
-    Ergebnis_oeffnen = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("&Ergebnis \xC3\xB6" "ffnen"),
-                                      at(370, 180), default_size, 0, wxDefaultValidator, "Ergebnis_oeffnen");
+    for (const OptInPlace& place : opt_in_places) {
+        const View& view = view_of(place.view);
+        wxCheckBox* box = new wxCheckBox(this, wxID_ANY, to_wx(std::string(view.box_label)), at(place.x, place.y),
+                                         default_size, 0, wxDefaultValidator, to_wx(std::string(view.name)));
+        this->*place.box = box;
+        opt_in_boxes_.push_back({place.view, box});
+        if (place.view == Builder::laps) {
+            track_button = new wxButton(this, wxID_ANY, "Strec&ke ...", at(550, 67), dip(100, 20), 0,
+                                        wxDefaultValidator, "track_button");
+        }
+    }
+    precise_lean_box = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8(precise_lean_mnemonic), at(370, 125),
+                                      default_size, 0, wxDefaultValidator, "precise_lean_box");
+    all_talkers_box = new wxCheckBox(this, wxID_ANY, "&" + wxString::FromUTF8(all_talkers_label), at(370, 150),
+                                     default_size, 0, wxDefaultValidator, "all_talkers_box");
+    open_outputs_box = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("&Ergebnis \xC3\xB6" "ffnen"),
+                                      at(370, 180), default_size, 0, wxDefaultValidator, "open_outputs_box");
+}
 
-    // In the row of Start and Exit: how far a command is.
-    gauge = new wxGauge(this, wxID_ANY, 1, at(360, 245), dip(420, 20), wxGA_HORIZONTAL | wxGA_SMOOTH,
-                        wxDefaultValidator, "gauge");
-    host_->set_gauge(gauge);
-
+void Converter_GUI::settle_labels_and_focus() {
     // A label is measured as it is made, before the toolkit has given it the
     // panel's font (see style_panel): measure it again once it has.
     CallAfter([this] {
@@ -179,11 +211,11 @@ void Converter_GUI::create_controls(const std::string& Banner) {
 
     // Tab follows the screen, not the order above: each box top to bottom
     // and the boxes left to right, then the row of Start and Exit, then the log.
-    wxWindow* const tab_order[] = {link,   Choose_Button, Hoehe,          Hoehe_Option,     Gesch,
-                                   Besch,  Details,       KML_Variant,    GPX,              Zip_Button,
-                                   Statistik, Profil,     Runden,         Strecke_Button,   Bericht,
-                                   Schraeglage_Kurs, Alle_Empfaenger, Ergebnis_oeffnen, Berechnen_Button,
-                                   Exit_Button, logger};
+    wxWindow* const tab_order[] = {link,         Choose_Button,    Hoehe,           Hoehe_Option,     Gesch,
+                                   Besch,        Details,          KML_Variant,     GPX,              Zip_Button,
+                                   summary_box,  profile_box,      laps_box,        track_button,     report_box,
+                                   precise_lean_box, all_talkers_box, open_outputs_box, Berechnen_Button,
+                                   Exit_Button,  logger};
     for (std::size_t k = 1; k < std::size(tab_order); ++k) tab_order[k]->MoveAfterInTabOrder(tab_order[k - 1]);
     // Not the link, where Space opens a browser. Again once the frame is
     // shown: a toolkit that can't focus a hidden window gives the focus to

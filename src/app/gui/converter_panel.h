@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/button.h>
@@ -43,7 +44,7 @@ public:
     // Makes `paths` the file list and lists it; false while a command runs.
     bool adopt_files(const std::vector<std::string>& paths);
     const FileList& files() const { return Files; }
-    KmlOptions options() const;
+    ViewChoice view_choice() const;
     bool busy() const { return busy_; }
     // The log grows and shrinks with the panel, from its place at the
     // panel size `published` on; every other control keeps its place.
@@ -75,32 +76,40 @@ public:
     // The frame "More options" right of "Additional features": the trip
     // summary and the profile track, KML calculations like the boxes on the
     // left;
-    wxCheckBox* Statistik;
-    wxCheckBox* Profil;
+    wxCheckBox* summary_box;
+    wxCheckBox* profile_box;
     // The laps, through the line found on a circuit or those of a track
     // file the button beside it chooses.
-    wxCheckBox* Runden;
-    wxButton* Strecke_Button;
+    wxCheckBox* laps_box;
+    wxButton* track_button;
     // The reading of every talker (GN, GL, ...) for the next run; off at start.
-    wxCheckBox* Alle_Empfaenger;
+    wxCheckBox* all_talkers_box;
     // Lean angle and G from speed and course for the next run; off at start.
-    wxCheckBox* Schraeglage_Kurs;
+    wxCheckBox* precise_lean_box;
     // The ride report of each log for the next run; off at start.
-    wxCheckBox* Bericht;
+    wxCheckBox* report_box;
     // Opens what the next Start or Zip writes with the desktop's program
     // for its type; off at start.
-    wxCheckBox* Ergebnis_oeffnen;
+    wxCheckBox* open_outputs_box;
 
 private:
     void create_controls(const std::string& Banner);
+    void create_log(const std::string& Banner);
+    void create_kml_converter();
+    void create_additional_features();
+    void create_more_options();
+    void settle_labels_and_focus();
+    wxPoint at(int x, int y) const;
+    wxSize dip(int w, int h) const;
     void bind_handlers();
+    std::vector<wxCheckBox*> kml_boxes() const;
 
     void click_KML(wxCommandEvent&);
     void click_GPX(wxCommandEvent&);
     void Choose_Files_click(wxCommandEvent&);
     void Run_Script_Click(wxCommandEvent&);
     void KML_2_KMZ(wxCommandEvent&);
-    void Strecke_click(wxCommandEvent&);
+    void choose_track(wxCommandEvent&);
     void Exit(wxCommandEvent&);
 
     void choose_files();
@@ -116,6 +125,8 @@ private:
     std::unique_ptr<Log> log_;
     FileList Files;
     LapLines track_;  // no start/finish line: found on the circuit
+    // The boxes of the views table's opt-in views, by the builder of each.
+    std::vector<std::pair<Builder, wxCheckBox*>> opt_in_boxes_;
     bool busy_ = false;
     bool end_after_command_ = false;
     wxSize log_margin_;  // 96-DPI units: the panel's size beyond the log's corner

@@ -28,39 +28,45 @@ const char* const stop_compression = "Files are being compressed.\nStop the comp
 }  // namespace
 
 void Converter_GUI::bind_handlers() {
-    for (wxCheckBox* box : {Hoehe, Gesch, Besch, Details, Statistik, Profil, Runden}) {
-        box->Bind(wxEVT_CHECKBOX, &Converter_GUI::click_KML, this);
-    }
+    for (wxCheckBox* box : kml_boxes()) box->Bind(wxEVT_CHECKBOX, &Converter_GUI::click_KML, this);
     GPX->Bind(wxEVT_CHECKBOX, &Converter_GUI::click_GPX, this);
     Choose_Button->Bind(wxEVT_BUTTON, &Converter_GUI::Choose_Files_click, this);
     Berechnen_Button->Bind(wxEVT_BUTTON, &Converter_GUI::Run_Script_Click, this);
     Zip_Button->Bind(wxEVT_BUTTON, &Converter_GUI::KML_2_KMZ, this);
-    Strecke_Button->Bind(wxEVT_BUTTON, &Converter_GUI::Strecke_click, this);
+    track_button->Bind(wxEVT_BUTTON, &Converter_GUI::choose_track, this);
     Exit_Button->Bind(wxEVT_BUTTON, &Converter_GUI::Exit, this);
     // Handled here, so the toolkit doesn't open the browser a second time.
     link->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent& e) { browser_.open(e.GetURL().utf8_string()); });
 }
 
-KmlOptions Converter_GUI::options() const {
-    KmlOptions o;
-    o.Hoehe = Hoehe->GetValue();
-    o.Hoehe_Option = Hoehe_Option->GetValue().utf8_string();
-    o.Gesch = Gesch->GetValue();
-    o.Besch = Besch->GetValue();
-    o.Details = Details->GetValue();
-    o.KML_Variant = KML_Variant->GetValue().utf8_string();
-    o.GPX = GPX->GetValue();
-    o.Statistik = Statistik->GetValue();
-    o.Profil = Profil->GetValue();
-    o.Runden = Runden->GetValue();
-    return o;
+ViewChoice Converter_GUI::view_choice() const {
+    ViewChoice c;
+    c.Hoehe = Hoehe->GetValue();
+    c.Hoehe_Option = Hoehe_Option->GetValue().utf8_string();
+    c.Gesch = Gesch->GetValue();
+    c.Besch = Besch->GetValue();
+    c.Details = Details->GetValue();
+    c.KML_Variant = KML_Variant->GetValue().utf8_string();
+    c.GPX = GPX->GetValue();
+    for (const auto& [view, box] : opt_in_boxes_) c.choose(view, box->GetValue());
+    return c;
+}
+
+// The boxes that GPX clears: those of the KML calculations, the opt-in ones
+// too (the report goes with GPX).
+std::vector<wxCheckBox*> Converter_GUI::kml_boxes() const {
+    std::vector<wxCheckBox*> out = {Hoehe, Gesch, Besch, Details};
+    for (const auto& [view, box] : opt_in_boxes_) {
+        if (view_of(view).calculation) out.push_back(box);
+    }
+    return out;
 }
 
 // Setting a box from here is no click: it runs no handler.
 void Converter_GUI::click_KML(wxCommandEvent&) { GPX->SetValue(false); }
 
 void Converter_GUI::click_GPX(wxCommandEvent&) {
-    for (wxCheckBox* box : {Hoehe, Gesch, Besch, Details, Statistik, Profil, Runden}) box->SetValue(false);
+    for (wxCheckBox* box : kml_boxes()) box->SetValue(false);
 }
 
 void Converter_GUI::command(const std::function<void()>& body, wxWindow* starter, const char* stop_question) {
@@ -98,12 +104,12 @@ void Converter_GUI::command(const std::function<void()>& body, wxWindow* starter
 
 bool Converter_GUI::adopt_files(const std::vector<std::string>& paths) {
     if (busy_) return false;
-    Lesbare_Files_uebernehmen(Files, paths, *log_);
+    adopt_readable_files(Files, paths, *log_);
     return true;
 }
 
 void Converter_GUI::choose_files() {
-    if (auto paths = dialogs_.open_files(nmea_title, nmea_filters)) Lesbare_Files_uebernehmen(Files, *paths, *log_);
+    if (auto paths = dialogs_.open_files(nmea_title, nmea_filters)) adopt_readable_files(Files, *paths, *log_);
 }
 
 void Converter_GUI::Choose_Files_click(wxCommandEvent&) {
@@ -112,15 +118,16 @@ void Converter_GUI::Choose_Files_click(wxCommandEvent&) {
 
 void Converter_GUI::Run_Script_Click(wxCommandEvent&) {
     command([this] {
-        std::string choice = choice_string(options());
+        const ViewChoice chosen = view_choice();
+        const std::string choice = choice_string(chosen);
         Reading reading;
-        reading.all_talkers = Alle_Empfaenger->GetValue();
-        reading.precise_lean = Schraeglage_Kurs->GetValue();
+        reading.all_talkers = all_talkers_box->GetValue();
+        reading.precise_lean = precise_lean_box->GetValue();
         reading.laps = track_;
         if (Files.empty()) choose_files();
         Outputs written;
-        KML_Erstellen(choice, Files, *log_, reading, {}, nullptr, &written, {}, Bericht->GetValue());
-        if (Ergebnis_oeffnen->GetValue()) open_outputs(written, *log_);
+        KML_Erstellen(choice, Files, *log_, reading, {}, nullptr, &written, {}, chosen.chosen(Builder::report));
+        if (open_outputs_box->GetValue()) open_outputs(written, *log_);
     }, Berechnen_Button, stop_run);
 }
 
@@ -130,13 +137,13 @@ void Converter_GUI::KML_2_KMZ(wxCommandEvent&) {
         if (!paths) return;
         Outputs written;
         Files_for_kml2kmz(*paths, *log_, &written);
-        if (Ergebnis_oeffnen->GetValue()) open_outputs(written, *log_);
+        if (open_outputs_box->GetValue()) open_outputs(written, *log_);
     }, Zip_Button, stop_compression);
 }
 
 // A track file for the laps: its lines serve every later run, and the box
 // "Runden" is ticked; one that can't be read leaves the lines as they were.
-void Converter_GUI::Strecke_click(wxCommandEvent&) {
+void Converter_GUI::choose_track(wxCommandEvent&) {
     command([this] {
         auto paths = dialogs_.open_files(track_title, track_filters);
         if (!paths || paths->empty()) return;
@@ -148,9 +155,9 @@ void Converter_GUI::Strecke_click(wxCommandEvent&) {
             return;
         }
         log_->apart("Strecke: " + track_.track_file);
-        Runden->SetValue(true);
+        laps_box->SetValue(true);
         GPX->SetValue(false);
-    }, Strecke_Button);
+    }, track_button);
 }
 
 void Converter_GUI::Exit(wxCommandEvent&) { end_when_stopped(); }

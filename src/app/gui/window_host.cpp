@@ -67,10 +67,13 @@ void WindowHost::progress(std::size_t done, std::size_t total) {
     if (gauge_->GetValue() != value) gauge_->SetValue(value);
 }
 
-std::string WindowHost::setting_name(Setting s) const {
+SettingNames WindowHost::setting_names() const {
     // Without the talkers in brackets: the box's name, as the user finds it.
-    const std::string label = s == Setting::all_talkers ? all_talkers_label : precise_lean_label;
-    return "\"" + label.substr(0, label.find(" (")) + "\"";
+    const auto quoted = [](const std::string& label) { return "\"" + label.substr(0, label.find(" (")) + "\""; };
+    SettingNames names;
+    names.all_talkers = quoted(all_talkers_label);
+    names.precise_lean = quoted(precise_lean_label);
+    return names;
 }
 
 }  // namespace plenvix

@@ -14,6 +14,12 @@
 
 namespace plenvix {
 
+// The window's check box for the reading of every talker, which the run's
+// messages name too.
+inline constexpr const char* all_talkers_label = "Alle Empf\xC3\xA4nger (GN, GL, GA, BD)";
+// The window's check box for the lean from speed and course.
+inline constexpr const char* precise_lean_label = "Schr\xC3\xA4glage aus Kurs";
+
 class WindowHost : public Host {
 public:
     static constexpr int gauge_range = 1000;
@@ -36,7 +42,7 @@ public:
     bool asking() const { return asking_; }
     void sleep_ms(int ms) override;
     void progress(std::size_t done, std::size_t total) override;
-    std::string setting_name(Setting s) const override;
+    SettingNames setting_names() const override;
     bool move_to_trash(const std::filesystem::path& file) override;
 
     // Moves what the program printed into the log.
