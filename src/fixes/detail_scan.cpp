@@ -42,7 +42,8 @@ std::optional<TimeFraction> fraction_of(std::string_view time) {
 
 }  // namespace
 
-DetailScanner::DetailScanner(const Reading& reading) : rtk_fixes_(reading.all_talkers) {
+DetailScanner::DetailScanner(const Reading& reading, const FixNeeds& needs)
+    : rtk_fixes_(reading.all_talkers), needs_(needs) {
     if (reading.precise_lean) lean_.emplace();
 }
 
@@ -136,7 +137,8 @@ void DetailScanner::rmc_line(std::string_view line) {
     const std::optional<double> knots = f.number(rmc::speed);
     const double KMh = speed_and_distance(knots, here);
     previous_ = here;
-    std::string zeit = time_text(*time, 4);  // at most 10 characters: no allocation
+    char zeit_text[10];
+    const std::string_view zeit(zeit_text, time_text_into(*time, zeit_text));
     add_record(*pos, KMh, *date, zeit, fraction_of(*time));
     const size_t record = scan_.Details.size() - 1;
     const std::optional<std::int64_t> ms = rmc_instant_ms(*date, *time);
@@ -151,8 +153,11 @@ void DetailScanner::rmc_line(std::string_view line) {
     }
     // The detail track's curve step goes by the time text; the views of
     // the settled fixes take whole seconds of the exact instant.
-    if (zeit.size() >= 2 && zeit.compare(zeit.size() - 2, 2, ".0") == 0) curve_step(here, zeit);
-    if (ms) second_step(here, record, *ms);
+    text_step_.reset();
+    if (needs_.by_time_text && zeit.size() >= 2 && zeit.compare(zeit.size() - 2, 2, ".0") == 0) {
+        curve_step(here, zeit, record);
+    }
+    if (needs_.by_instant && ms) second_step(here, record, *ms);
 }
 
 // Any step that fails leaves the fix at 0.0 km/h, keeping what the steps
@@ -171,7 +176,13 @@ double DetailScanner::speed_and_distance(const std::optional<double>& knots, con
 
 void DetailScanner::add_record(const Position& pos, double KMh, std::string_view date, std::string_view zeit,
                                const std::optional<TimeFraction>& fraction) {
-    std::string datum = date_text(date);  // at most 8 characters: no allocation
+    // Made of the field's first six characters alone, which most records share.
+    const std::string_view key = date.substr(0, 6);
+    if (!datum_key_ || key != std::string_view(datum_key_->data(), datum_key_->size())) {
+        datum_key_.emplace(key);
+        datum_ = date_text(key);
+    }
+    const std::string& datum = datum_;
     DetailTexts texts;
     texts.Datum = datum;
     texts.SATinUse = SATinUse_;
@@ -192,11 +203,13 @@ void DetailScanner::add_record(const Position& pos, double KMh, std::string_view
     scan_.Details.push_back(d);
 }
 
-void DetailScanner::curve_step(const FixAngles& here, std::string_view time) {
+void DetailScanner::curve_step(const FixAngles& here, std::string_view time, size_t record) {
     if (last1_ && last2_) {
+        text_step_ = TextStep{last2_record_, last1_record_, record, std::nullopt};
         if (auto m = Koordinaten_to_Meter(here, *last1_, *last2_)) {
             const auto& v = *m;
             if (auto r = Radius(v[0], v[1], v[2], v[3], v[4], v[5])) {
+                text_step_->radius = *r;
                 std::string_view middle(last1_time_, last1_time_len_);
                 DetailList& list = scan_.Details;
                 size_t from = list.size() > curve_search ? list.size() - curve_search : 0;
@@ -212,6 +225,8 @@ void DetailScanner::curve_step(const FixAngles& here, std::string_view time) {
     last2_ = last1_;
     last1_ = here;
     last1_time_len_ = static_cast<std::uint8_t>(copy_text(time, last1_time_, sizeof last1_time_));
+    last2_record_ = last1_record_;
+    last1_record_ = record;
 }
 
 // The first fix of each second of UTC: the radius through it and the first
@@ -220,7 +235,13 @@ void DetailScanner::second_step(const FixAngles& here, size_t record, std::int64
     const std::int64_t second = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
     if (second_.newest && second_.newest->second == second) return;
     if (second_.newest && second_.before) {
-        if (auto m = Koordinaten_to_Meter(here, second_.newest->where, second_.before->where)) {
+        // The detail track's geometry, so that where both steps take the same
+        // fixes (one fix a second, or ten with times at tenths) the views
+        // show the detail track's values; then its radius is taken as it is.
+        if (text_step_ && text_step_->first == second_.before->record && text_step_->middle == second_.newest->record &&
+            text_step_->last == record) {
+            if (text_step_->radius) scan_.second_radii.push_back({second_.newest->record, *text_step_->radius});
+        } else if (auto m = Koordinaten_to_Meter(here, second_.newest->where, second_.before->where)) {
             const auto& v = *m;
             if (auto r = Radius(v[0], v[1], v[2], v[3], v[4], v[5])) {
                 scan_.second_radii.push_back({second_.newest->record, *r});

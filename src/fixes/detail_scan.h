@@ -24,6 +24,15 @@ struct SecondRadius {
     double radius;
 };
 
+// What the readers of the fixes need worked out: which curve radii (the
+// lean from the course, when the reading asks for it, replaces both), and
+// local times.
+struct FixNeeds {
+    bool by_time_text = true;   // the detail placemarks': whole-second fixes found by their time texts
+    bool by_instant = true;     // the views': the first fix of each second of the exact instant
+    bool local_time = true;     // the local date and time texts
+};
+
 // The fraction of a second of a time text: its first three digits as
 // milliseconds, and how many digits it has, up to three.
 struct TimeFraction {
@@ -46,7 +55,7 @@ public:
     // float) set the fix data as 1 and 2 do; with precise_lean every record
     // gets a lateral acceleration from speed and course instead of the
     // whole-second radius.
-    explicit DetailScanner(const Reading& reading = {});
+    explicit DetailScanner(const Reading& reading = {}, const FixNeeds& needs = {});
     // A line (or sentence) already known to be a GGA or an RMC one; an RMC
     // one of an accepted fix adds a record.
     void gga_line(std::string_view line);
@@ -68,11 +77,12 @@ private:
     inline double speed_and_distance(const std::optional<double>& knots, const FixAngles& here);
     inline void add_record(const Position& pos, double KMh, std::string_view date, std::string_view zeit,
                            const std::optional<TimeFraction>& fraction);
-    void curve_step(const FixAngles& here, std::string_view time);
+    void curve_step(const FixAngles& here, std::string_view time, size_t record);
     void second_step(const FixAngles& here, size_t record, std::int64_t ms);
     void take_laterals();  // the course lean's new values into their records
 
     bool rtk_fixes_;
+    FixNeeds needs_;
     std::optional<CourseLean> lean_;
     DetailScan scan_;
     bool fix_valid_ = false;  // Error_ lowered
@@ -81,6 +91,8 @@ private:
     double Hoehe_ = 0.0;
     AltitudeKind kind_ = AltitudeKind::none;
     bool rmc_seen_ = false;
+    std::optional<std::string> datum_key_;  // the date field's start that datum_ was made of
+    std::string datum_;
     std::optional<Position> current_;  // empty after an RMC line that didn't read
     // Fixes keep the sines and cosines of their latitudes, for every
     // distance they take part in.
@@ -90,6 +102,15 @@ private:
     std::optional<FixAngles> last1_, last2_;
     char last1_time_[10] = {};
     std::uint8_t last1_time_len_ = 0;
+    // The records of the last two whole-second fixes; the three fixes of a
+    // step at the newest record and the radius through them, which a step
+    // of the views through the same three takes.
+    size_t last1_record_ = 0, last2_record_ = 0;
+    struct TextStep {
+        size_t first, middle, last;
+        std::optional<double> radius;
+    };
+    std::optional<TextStep> text_step_;
     // The first fixes of the two latest seconds, for the views' radius.
     struct SecondFix {
         FixAngles where;

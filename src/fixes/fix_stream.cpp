@@ -12,8 +12,8 @@ namespace {
 // Hands the records on to the views as they settle, each once.
 class HandOn {
 public:
-    HandOn(DetailScan& scan, Host& host, const std::vector<FixView*>& views)
-        : scan_(scan), host_(host), views_(views), derive_(scan) {}
+    HandOn(DetailScan& scan, Host& host, const std::vector<FixView*>& views, const FixNeeds& needs)
+        : scan_(scan), host_(host), views_(views), derive_(scan, needs) {}
 
     // After each sentence: the highest speed rises only at an accepted fix,
     // whose record is the newest; it is made at 0.0 by a GGA sentence,
@@ -56,10 +56,16 @@ private:
 FixesRead read_fixes(const std::filesystem::path& input, Host& host, const Reading& reading,
                      const std::vector<FixView*>& views) {
     LogWindow window(input);
-    DetailScanner scanner(reading);
+    FixNeeds needs{false, false, false};
+    for (const FixView* v : views) {
+        needs.by_time_text = needs.by_time_text || v->needs().by_time_text;
+        needs.by_instant = needs.by_instant || v->needs().by_instant;
+        needs.local_time = needs.local_time || v->needs().local_time;
+    }
+    DetailScanner scanner(reading, needs);
     DetailScan& scan = scanner.result();
     const bool hold = std::any_of(views.begin(), views.end(), [](const FixView* v) { return v->draws_records(); });
-    HandOn hand_on(scan, host, views);
+    HandOn hand_on(scan, host, views, needs);
     FixesRead out;
     size_t drawn = 0;
     out.reading = scan_log(window, host, reading, scanner, [&] {
@@ -90,6 +96,7 @@ namespace {
 class Visitor final : public FixView {
 public:
     explicit Visitor(const FixVisitor& visit) : visit_(visit) {}
+    FixNeeds needs() const override { return {true, true, true}; }
     void fix(const Detail& d, const DerivedFix& f) override { visit_(d, f); }
     void finish(const FixesRead&) override {}
 

@@ -34,6 +34,9 @@ public:
     // has every record kept until the log has ended; the fixes then settle
     // after the reading, in one pass, and the records go as they pass.
     virtual bool draws_records() const { return false; }
+    // What it takes from a settled fix besides its record: by default the
+    // views' own lean, and local times.
+    virtual FixNeeds needs() const { return {false, true, true}; }
     // The records the scan has added since the call before.
     virtual void records_added(const DetailScan&) {}
     // Every accepted fix, in the log's order.

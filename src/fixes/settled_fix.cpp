@@ -34,13 +34,13 @@ const DerivedFix& FixDeriver::next(const Detail& d, size_t record, bool top_spee
         if (d.has_radius()) carried_radius_ = d.radius;
         o.lateral = 0;
         o.radius = carried_radius_;
-        o.lean = lean_for(d.KMh, o.radius);
+        o.lean = needs_.by_time_text ? lean_for(d.KMh, o.radius) : Lean{0.0, 1.0};
         while (!second_radii_.empty() && second_radii_.front().record <= record) {
             if (second_radii_.front().record == record) view_carried_radius_ = second_radii_.front().radius;
             second_radii_.pop_front();
         }
         o.view_radius = view_carried_radius_;
-        o.view_lean = o.view_radius == o.radius ? o.lean : lean_for(d.KMh, o.view_radius);
+        o.view_lean = o.view_radius == o.radius && needs_.by_time_text ? o.lean : lean_for(d.KMh, o.view_radius);
     }
 
     o.instant.reset();
@@ -51,7 +51,11 @@ const DerivedFix& FixDeriver::next(const Detail& d, size_t record, bool top_spee
     if (day_) {
         if (auto seconds = seconds_of_day(o.clock_time)) instant = *day_ + *seconds;
     }
-    if (instant) {
+    if (instant && !needs_.local_time) {
+        o.instant = instant;
+        if (d.fraction_ms != no_fraction_ms) o.utc_ms = *instant * 1000 + d.fraction_ms;
+        o.GMT_time = instant;
+    } else if (instant) {
         if (instant != local_instant_) {
             local_instant_ = instant;
             local_ = local_texts(*instant);

@@ -25,7 +25,7 @@ struct DerivedFix {
     // The record's UTC instant and local time texts, when its date and time
     // convert; otherwise absent and null.
     std::optional<std::int64_t> instant;
-    const LocalTexts* local;
+    const LocalTexts* local;  // null also when no reader needs local times
     // The instant of the newest record whose date and time converted.
     std::optional<std::int64_t> GMT_time;
     // The exact UTC instant in milliseconds, with the fraction of the
@@ -33,7 +33,8 @@ struct DerivedFix {
     std::optional<std::int64_t> utc_ms;
     int fraction_digits;  // how many the log wrote, up to three
     // The detail placemarks' curve: the radius through whole-second fixes
-    // found by their time texts, carried; 1000 m before the first.
+    // found by their time texts, carried; 1000 m before the first (and
+    // always when no reader needs it).
     double radius;
     Lean lean;
     // With the lean from the course: the lateral acceleration, m/s^2,
@@ -63,14 +64,18 @@ inline std::optional<double> instant_seconds(const DerivedFix& f) {
 // into the record and the pool: they last until either changes.
 class FixDeriver {
 public:
-    // Takes the views' radii from the scan's queue as their records pass.
-    explicit FixDeriver(DetailScan& scan) : pool_(scan.texts), second_radii_(scan.second_radii) {}
+    // Takes the views' radii from the scan's queue as their records pass;
+    // works out what `needs` asks for (without local times, an instant
+    // counts as converted as soon as its date and time do).
+    explicit FixDeriver(DetailScan& scan, const FixNeeds& needs = {})
+        : pool_(scan.texts), second_radii_(scan.second_radii), needs_(needs) {}
     // `record`: the record's index in the scan.
     const DerivedFix& next(const Detail& d, size_t record, bool top_speed = false, bool last = false);
 
 private:
     const TextPool& pool_;
     std::deque<SecondRadius>& second_radii_;
+    FixNeeds needs_;
     double view_carried_radius_ = 1000.0;
     bool first_ = true;
     std::uint32_t texts_index_ = 0;

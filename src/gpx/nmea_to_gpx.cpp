@@ -58,9 +58,8 @@ void refuse_to_overwrite_input(const fs::path& output, const fs::path& input) {
     }
 }
 
-// The document from its head to its end; the reading's report.
-ReadingReport write_track(TextFile& gpx, const std::string& log_name, LogWindow& window, Host& host,
-                          const Reading& reading) {
+// The document's head, up to its track segment.
+std::string gpx_head(const std::string& log_name) {
     const std::string name = track_name(log_name);
     std::string chunk =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -75,64 +74,88 @@ ReadingReport write_track(TextFile& gpx, const std::string& log_name, LogWindow&
     chunk += "</text>\n</link>\n</metadata>\n<trk>\n<name>";
     append_xml_escaped(chunk, name);
     chunk += "</name>\n<trkseg>\n";
-    gpx.write(chunk);
+    return chunk;
+}
 
-    std::string Time_GPX(gpx_fallback_time);
-    bool Error_ = true;  // no RMC time has converted yet: no track points
-    std::string date, time;
-    std::string last_date_key, last_time_key;  // the fields date and time were made from
-    bool keyed = false;
-    bool stamped = false;  // Time_GPX and Error_ follow from date and time as they stand
-    chunk.clear();
+// The timestamp of the track points: that of the latest RMC sentence whose
+// date and time converted.
+class GpxClock {
+public:
+    void rmc(std::string_view line) {
+        Fields f(line, rmc::date);
+        auto date_field = f.text(rmc::date);
+        auto time_field = f.text(rmc::time);
+        if (date_field && time_field) {
+            // The texts are made of the fields' first six characters
+            // alone: the same characters, the same texts.
+            std::string_view date_key = date_field->substr(0, 6), time_key = time_field->substr(0, 6);
+            if (!keyed_ || date_key != last_date_key_ || time_key != last_time_key_) {
+                keyed_ = true;
+                last_date_key_.assign(date_key);
+                last_time_key_.assign(time_key);
+                std::string new_date = date_text(date_key);  // short: no allocation
+                std::string new_time = time_text(time_key, 2);
+                if (new_date != date_ || new_time != time_) {
+                    date_.swap(new_date);
+                    time_.swap(new_time);
+                    stamped_ = false;
+                }
+            }
+        }
+        // The same texts give the same timestamp: at several fixes a
+        // second most RMC sentences share it.
+        if (stamped_) return;
+        stamped_ = true;
+        if (gpx_timestamp(date_, time_, Time_GPX)) {
+            Error_ = false;
+        } else {
+            Time_GPX = gpx_fallback_time;
+        }
+    }
+    // No RMC time has converted yet: no track points.
+    bool unknown() const { return Error_; }
+    const std::string& time() const { return Time_GPX; }
+
+private:
+    std::string Time_GPX{gpx_fallback_time};
+    bool Error_ = true;
+    std::string date_, time_;
+    std::string last_date_key_, last_time_key_;  // the fields date and time were made from
+    bool keyed_ = false;
+    bool stamped_ = false;  // Time_GPX and Error_ follow from date and time as they stand
+};
+
+// One track point of a GGA sentence with a position and an altitude.
+void append_track_point(std::string& chunk, std::string_view line, const std::string& time) {
+    Fields f(line, gga::altitude);
+    auto pos = f.position(gga::latitude);
+    auto ele = f.number(gga::altitude);
+    if (!pos || !ele) return;
+    chunk += "<trkpt lat=\"";
+    append_plain_decimal(chunk, pos->north);
+    chunk += "\" lon=\"";
+    append_plain_decimal(chunk, pos->east);
+    chunk += "\">\n<ele>";
+    append_plain_decimal(chunk, *ele);
+    chunk += "</ele>\n<time>";
+    chunk += time;
+    chunk += "</time>\n</trkpt>\n";
+}
+
+// The document from its head to its end; the reading's report.
+ReadingReport write_track(TextFile& gpx, const std::string& log_name, LogWindow& window, Host& host,
+                          const Reading& reading) {
+    gpx.write(gpx_head(log_name));
+    GpxClock clock;
+    std::string chunk;
     SentenceReader sentences(window, host, reading);
     SentenceKind kind;
     std::string_view line;
     while (sentences.next<Wanted::rmc_then_gga>(kind, line)) {
         if (kind == SentenceKind::rmc) {
-            Fields f(line, rmc::date);
-            auto date_field = f.text(rmc::date);
-            auto time_field = f.text(rmc::time);
-            if (date_field && time_field) {
-                // The texts are made of the fields' first six characters
-                // alone: the same characters, the same texts.
-                std::string_view date_key = date_field->substr(0, 6), time_key = time_field->substr(0, 6);
-                if (!keyed || date_key != last_date_key || time_key != last_time_key) {
-                    keyed = true;
-                    last_date_key.assign(date_key);
-                    last_time_key.assign(time_key);
-                    std::string new_date = date_text(date_key);  // short: no allocation
-                    std::string new_time = time_text(time_key, 2);
-                    if (new_date != date || new_time != time) {
-                        date.swap(new_date);
-                        time.swap(new_time);
-                        stamped = false;
-                    }
-                }
-            }
-            // The same texts give the same timestamp: at several fixes a
-            // second most RMC sentences share it.
-            if (stamped) continue;
-            stamped = true;
-            if (gpx_timestamp(date, time, Time_GPX)) {
-                Error_ = false;
-            } else {
-                Time_GPX = gpx_fallback_time;
-            }
-        } else {
-            if (Error_) continue;
-            Fields f(line, gga::altitude);
-            auto pos = f.position(gga::latitude);
-            auto ele = f.number(gga::altitude);
-            if (!pos || !ele) continue;
-            chunk += "<trkpt lat=\"";
-            append_plain_decimal(chunk, pos->north);
-            chunk += "\" lon=\"";
-            append_plain_decimal(chunk, pos->east);
-            chunk += "\">\n<ele>";
-            append_plain_decimal(chunk, *ele);
-            chunk += "</ele>\n<time>";
-            chunk += Time_GPX;
-            chunk += "</time>\n</trkpt>\n";
+            clock.rmc(line);
+        } else if (!clock.unknown()) {
+            append_track_point(chunk, line, clock.time());
             if (chunk.size() >= (1u << 16)) {
                 gpx.write(chunk);
                 chunk.clear();

@@ -18,6 +18,7 @@ class LapsView final : public FixView {
 public:
     // Draws into the folder open in `kml`; `log_bytes`: the size of the log.
     LapsView(KML_File& kml, Host& host, LapLines lines, std::uintmax_t log_bytes);
+    FixNeeds needs() const override { return {false, true, false}; }
     void fix(const Detail& d, const DerivedFix& f) override;
     void finish(const FixesRead& read) override;
     // No timed lap when none was found.

@@ -1,5 +1,7 @@
 #include "nmea/time_texts.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -71,6 +73,21 @@ std::string time_text(std::string_view t, size_t fraction_chars) {
     out.reserve(12);
     out.append(piece(t, 0, 2)).append(":").append(piece(t, 2, 2)).append(":").append(piece(t, 4, fraction_chars));
     return out;
+}
+
+size_t time_text_into(std::string_view t, char (&out)[10]) {
+    size_t n = 0;
+    auto put = [&](size_t from, size_t count) {
+        const std::string_view p = piece(t, from, count);
+        std::memcpy(out + n, p.data(), p.size());
+        n += p.size();
+    };
+    put(0, 2);
+    out[n++] = ':';
+    put(2, 2);
+    out[n++] = ':';
+    put(4, 4);
+    return n;
 }
 
 std::int64_t utc_seconds(long long year, long long month, long long day, long long hour, long long minute,

@@ -12,6 +12,8 @@ namespace plenvix {
 std::string date_text(std::string_view rmc_date);
 // "202552.000" -> "20:25:52.0" with fraction_chars 4, "20:25:52" with 2.
 std::string time_text(std::string_view rmc_time, size_t fraction_chars);
+// time_text(rmc_time, 4) into `out`, without a string: its length.
+size_t time_text_into(std::string_view rmc_time, char (&out)[10]);
 
 // "04.10.06" split at '.' (or "20:25:52" at ':') into exactly three
 // integers; fails on any other number of pieces or a piece that doesn't read.

@@ -15,34 +15,31 @@ namespace {
 
 constexpr std::string_view schema_id = "Profil";
 constexpr std::size_t piece = std::size_t{1} << 16;
-// Five parts wait at once, beside whatever else the reading feeds (the
-// detail track's records): straight into their scratch files, which the
-// system keeps in its cache; a spool's memory comes in huge pages.
-constexpr std::size_t spool_memory = 0;
 
 // The arrays: their names in the Schema and what they hold of a fix.
 struct Quantity {
     std::string_view name;
-    void (*append)(std::string& out, const Detail& d, const DerivedFix& f);
+    void (*append)(std::string& out, const Detail& d, const DerivedFix& f, std::string_view hdop);
 };
 const Quantity quantities[] = {
-    {"Geschwindigkeit", [](std::string& out, const Detail& d, const DerivedFix&) { append_fixed(out, d.KMh, 2); }},
+    {"Geschwindigkeit",
+     [](std::string& out, const Detail& d, const DerivedFix&, std::string_view) { append_fixed(out, d.KMh, 2); }},
     {"Schraeglage",
-     [](std::string& out, const Detail&, const DerivedFix& f) { append_fixed(out, f.view_lean.Schraeglage, 1); }},
-    {"G", [](std::string& out, const Detail&, const DerivedFix& f) { append_fixed(out, f.view_lean.Kraft_gesamt, 2); }},
-    {"HDOP",
-     [](std::string& out, const Detail&, const DerivedFix& f) {
-         // A field that is no number stays an empty value: the arrays keep
-         // one value per fix.
-         if (auto v = read_number(f.texts.HDOP)) append_float_text(out, *v);
+     [](std::string& out, const Detail&, const DerivedFix& f, std::string_view) {
+         append_fixed(out, f.view_lean.Schraeglage, 1);
      }},
+    {"G",
+     [](std::string& out, const Detail&, const DerivedFix& f, std::string_view) {
+         append_fixed(out, f.view_lean.Kraft_gesamt, 2);
+     }},
+    {"HDOP", [](std::string& out, const Detail&, const DerivedFix&, std::string_view hdop) { out += hdop; }},
 };
 
 // The parts after the times, in the document's order: the coordinates
 // (part 0), then the arrays.
 constexpr std::size_t part_count = 1 + std::size(quantities);
 
-void put_part(std::string& out, std::size_t part, const Detail& d, const DerivedFix& f) {
+void put_part(std::string& out, std::size_t part, const Detail& d, const DerivedFix& f, std::string_view hdop) {
     if (part == 0) {
         out += "\t\t\t\t<gx:coord>";
         append_float_text(out, d.East);
@@ -54,7 +51,7 @@ void put_part(std::string& out, std::size_t part, const Detail& d, const Derived
         return;
     }
     out += "\t\t\t\t\t\t\t<gx:value>";
-    quantities[part - 1].append(out, d, f);
+    quantities[part - 1].append(out, d, f, hdop);
     out += "</gx:value>\n";
 }
 
@@ -78,6 +75,16 @@ DocumentHead profile_head() {
     return head;
 }
 
+std::string_view HdopText::of(const DerivedFix& f) {
+    if (f.new_texts) {
+        text_.clear();
+        // A field that is no number stays an empty value: the arrays keep
+        // one value per fix.
+        if (auto v = read_number(f.texts.HDOP)) append_float_text(text_, *v);
+    }
+    return text_;
+}
+
 bool ProfileFixes::take(const DerivedFix& f, std::string& when) {
     when.clear();
     if (!f.utc_ms || f.texts.kind != AltitudeKind::number) return false;
@@ -95,14 +102,15 @@ void ProfileView::Aside::put_pending() {
     pending.clear();
 }
 
-ProfileView::ProfileView(KML_File& kml, const std::filesystem::path& scratch_folder, std::string description,
-                         Host& host, std::filesystem::path input, Reading reading)
+ProfileView::ProfileView(KML_File& kml, const std::filesystem::path& scratch_folder, std::size_t part_memory,
+                         std::string description, Host& host, std::filesystem::path input, Reading reading)
     : kml_(kml), description_(std::move(description)), host_(host), input_(std::move(input)),
       reading_(std::move(reading)), aside_(part_count) {
-    for (Aside& a : aside_) a.spool = std::make_unique<Spool>(scratch_folder, spool_memory);
+    for (Aside& a : aside_) a.spool = std::make_unique<Spool>(scratch_folder, part_memory);
 }
 
 void ProfileView::fix(const Detail& d, const DerivedFix& f) {
+    const std::string_view hdop = hdop_.of(f);
     if (!fixes_.take(f, when_)) return;
     // The placemark is opened at the first fix: a log without any leaves
     // the folder empty.
@@ -123,7 +131,7 @@ void ProfileView::fix(const Detail& d, const DerivedFix& f) {
     for (std::size_t k = 0; k < part_count; ++k) {
         Aside& a = aside_[k];
         if (!a.spool) continue;
-        put_part(a.pending, k, d, f);
+        put_part(a.pending, k, d, f, hdop);
         if (a.pending.size() >= piece) a.put_pending();
     }
 }
@@ -153,9 +161,11 @@ void ProfileView::finish(const FixesRead&) {
 void ProfileView::read_part(std::size_t part) {
     std::string block, when;
     ProfileFixes fixes;
+    HdopText hdop;
     for_each_fix(input_, host_, [&](const Detail& d, const DerivedFix& f) {
+        const std::string_view h = hdop.of(f);
         if (!fixes.take(f, when)) return;
-        put_part(block, part, d, f);
+        put_part(block, part, d, f, h);
         if (block.size() >= piece) {
             kml_.track_write(block);
             block.clear();

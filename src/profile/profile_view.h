@@ -32,14 +32,24 @@ private:
     std::optional<std::int64_t> last_ms_;
 };
 
+// The HDOP's value text of the fixes, made once per text set of the records.
+class HdopText {
+public:
+    std::string_view of(const DerivedFix& f);  // every fix, in order
+
+private:
+    std::string text_;
+};
+
 class ProfileView final : public FixView {
 public:
     // Writes into the folder open in `kml`; `scratch_folder` takes the
-    // spools' scratch files. `input` and `reading` serve a part that its
-    // spool couldn't keep (no room for a scratch file): it reads the log
-    // again.
-    ProfileView(KML_File& kml, const std::filesystem::path& scratch_folder, std::string description,
-                Host& host, std::filesystem::path input, Reading reading);
+    // spools' scratch files, each part keeping up to `part_memory` bytes in
+    // memory. `input` and `reading` serve a part that its spool couldn't
+    // keep (no room for a scratch file): it reads the log again.
+    ProfileView(KML_File& kml, const std::filesystem::path& scratch_folder, std::size_t part_memory,
+                std::string description, Host& host, std::filesystem::path input, Reading reading);
+    FixNeeds needs() const override { return {false, true, false}; }
     void fix(const Detail& d, const DerivedFix& f) override;
     void finish(const FixesRead& read) override;
 
@@ -59,6 +69,7 @@ private:
     Reading reading_;
     std::vector<Aside> aside_;
     ProfileFixes fixes_;
+    HdopText hdop_;
     bool opened_ = false;
     std::string whens_, when_;
 };

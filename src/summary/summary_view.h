@@ -10,7 +10,7 @@
 #include "fixes/fix_stream.h"
 #include "kml/kml_file.h"
 #include "nmea/reading.h"
-#include "summary/trip_summary.h"
+#include "summary/summary_builder.h"
 
 namespace plenvix {
 

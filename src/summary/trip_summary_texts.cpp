@@ -1,5 +1,7 @@
 #include "summary/trip_summary_texts.h"
 
+#include "lean/lean.h"
+
 #include <cmath>
 
 #include "text/number_text.h"

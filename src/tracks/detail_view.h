@@ -20,6 +20,7 @@ public:
     // Writes into the folder open in `kml`.
     DetailView(const DetailStyles& styles, KML_File& kml, Host& host);
     bool draws_records() const override { return true; }
+    FixNeeds needs() const override { return {true, false, true}; }
     void records_added(const DetailScan& scan) override;
     void fix(const Detail& d, const DerivedFix& f) override;
     void finish(const FixesRead& read) override;

@@ -44,8 +44,8 @@ std::unique_ptr<FixView> make_fix_view(const Calculation& calc, const FixViewPla
             // Which lean the arrays hold: the two methods differ much at 10 Hz.
             std::string description =
                 "Schräglage aus " + lean_method_text(p.reading.precise_lean, p.reading.setting_names.precise_lean);
-            return std::make_unique<ProfileView>(p.kml, p.scratch_folder, std::move(description), p.host, p.input,
-                                                 p.reading);
+            return std::make_unique<ProfileView>(p.kml, p.scratch_folder, p.aside_memory, std::move(description),
+                                                 p.host, p.input, p.reading);
         }
         default: {
             std::error_code ec;

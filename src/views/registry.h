@@ -33,6 +33,9 @@ struct FixViewPlace {
     const std::filesystem::path& input;
     const Reading& reading;
     std::filesystem::path scratch_folder;  // for what it puts aside
+    // What it may keep in memory of what it puts aside (the rest goes to
+    // scratch files).
+    std::size_t aside_memory;
 };
 // The view of `calc`, a view of the settled fixes.
 std::unique_ptr<FixView> make_fix_view(const Calculation& calc, const FixViewPlace& place);

@@ -1,19 +1,20 @@
 #include "views/stream_views.h"
 
-#include "views/registry.h"
+#include <algorithm>
 
 #include "common/failure.h"
 #include "laps/laps_view.h"
 #include "platform/spool_copy.h"
 #include "report/report_view.h"
 #include "summary/summary_view.h"
+#include "views/registry.h"
 
 namespace plenvix {
 namespace {
-// What a view puts aside goes straight into a scratch file (which the
-// system keeps in its cache): beside the records the detail track keeps, a
-// spool's memory (huge pages) would count.
-constexpr std::size_t aside_memory = 0;
+// What a view puts aside: beside the records the detail track keeps, straight
+// into a scratch file (which the system keeps in its cache), since a spool's
+// memory comes in huge pages; otherwise a spool's memory first.
+std::size_t aside_memory(bool beside_records) { return beside_records ? 0 : Spool::default_memory_limit; }
 }  // namespace
 
 // A view of a calculation, and where it writes: the document, or a
@@ -53,13 +54,15 @@ void StreamViews::read_remaining() {
 }
 
 void StreamViews::read_all(const Slot* direct, KML_File* kml, const std::filesystem::path& scratch_folder) {
+    const bool records = std::any_of(slots_.begin(), slots_.end(),
+                                     [](const Slot& s) { return s.calculation.builder == Builder::detail; });
     std::vector<FixView*> views;
     const SummaryView* summary = nullptr;
     const LapsView* laps = nullptr;
     for (Slot& s : slots_) {
         KML_File* target = kml;
         if (&s != direct) {
-            s.aside = std::make_unique<Spool>(scratch_folder, aside_memory);
+            s.aside = std::make_unique<Spool>(scratch_folder, aside_memory(records));
             Spool* spool = s.aside.get();
             s.fragment = std::make_unique<KML_File>([spool, scratch_folder](std::string_view bytes) {
                 if (!spool->append(bytes.data(), bytes.size())) {
@@ -68,7 +71,8 @@ void StreamViews::read_all(const Slot* direct, KML_File* kml, const std::filesys
             });
             target = s.fragment.get();
         }
-        s.view = make_fix_view(s.calculation, FixViewPlace{*target, host_, input_, reading_, scratch_folder});
+        s.view = make_fix_view(s.calculation,
+                               FixViewPlace{*target, host_, input_, reading_, scratch_folder, aside_memory(records)});
         if (s.calculation.builder == Builder::summary) summary = static_cast<const SummaryView*>(s.view.get());
         if (s.calculation.builder == Builder::laps) laps = static_cast<const LapsView*>(s.view.get());
         views.push_back(s.view.get());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "nmea/coordinates.h"
 #include "nmea/fields.h"
@@ -27,6 +28,17 @@ TEST(Sentence, RmcExample) {
     EXPECT_EQ(float_text(pos->north), "48.2498516667");
     EXPECT_EQ(float_text(pos->east), "16.3905516667");
     EXPECT_EQ(float_text(knots_to_kmh(*f.number(rmc::speed))), "33.20636");
+}
+
+// The records' time text made without a string is the time text, for any
+// field a log may hold: short, long, with other characters, empty.
+TEST(Sentence, TimeTextIntoABufferIsTheTimeText) {
+    for (const char* t : {"202552.000", "202552", "2025", "2", "", "202552.1234567", "20:25:52", "ab$cd.ef",
+                          "2025520", "202552."}) {
+        char out[10];
+        const size_t n = time_text_into(t, out);
+        EXPECT_EQ(std::string(out, n), time_text(t, 4)) << t;
+    }
 }
 
 TEST(Sentence, GgaExampleAndRecognition) {

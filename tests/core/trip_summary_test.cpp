@@ -15,7 +15,7 @@
 #include "text/number_text.h"
 #include "summary/summary_csv.h"
 #include "summary/summary_log.h"
-#include "summary/trip_summary.h"
+#include "summary/summary_builder.h"
 #include "summary/trip_summary_texts.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "summary/trip_summary.h"
+#include "summary/summary_builder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -205,11 +205,6 @@ TripSummary finish_summary(SummaryBuilder& b, const FixesRead& read, const std::
     }
     summary.lean_method = reading.precise_lean ? LeanMethod::course : LeanMethod::radius;
     return summary;
-}
-
-std::optional<double> average_kmh(double km, const std::optional<double>& seconds) {
-    if (!seconds || *seconds <= 0) return std::nullopt;
-    return km / (*seconds / 3600);
 }
 
 }  // namespace plenvix

@@ -1,0 +1,78 @@
+#pragma once
+// Summing up the settled fixes into a trip summary: a distance of its own
+// that agrees with the speeds, the detail track's own values (lean angle and
+// total G, pauses), climb and descent, over one stretch of consistent time.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "common/host.h"
+#include "fixes/fix_stream.h"
+#include "fixes/pauses.h"
+#include "nmea/reading.h"
+#include "summary/trip_summary.h"
+
+namespace plenvix {
+
+// Climb and descent count swings of the altitude of at least this much, so
+// that receiver noise doesn't add up.
+inline constexpr double climb_hysteresis_m = 5.0;
+
+// Climb and descent of a run of altitudes: a swing counts once the altitude
+// has come back by the hysteresis from its farthest point, and the swing in
+// progress counts when it has reached the hysteresis.
+class ClimbCounter {
+public:
+    explicit ClimbCounter(double hysteresis = climb_hysteresis_m) : hysteresis_(hysteresis) {}
+    void add(double altitude);
+    double climb() const;
+    double descent() const;
+
+private:
+    double hysteresis_;
+    std::optional<double> anchor_;  // the latest turning point that counted
+    double extreme_ = 0.0;          // the farthest from it in the current direction
+    int trend_ = 0;                 // +1 climbing, -1 descending, 0 not yet known
+    double climb_ = 0.0, descent_ = 0.0;
+};
+
+// Takes the fixes one by one.
+class SummaryBuilder {
+public:
+    void add(const Detail& d, const DerivedFix& fix);
+    // `scan_max`: the scan's extremes after the last fix.
+    TripSummary finish(const std::optional<Maxima>& scan_max);
+
+private:
+    // What a stretch of consistent time sums up.
+    struct Stretch {
+        std::uint64_t fixes = 0;
+        std::optional<double> earliest, latest;  // instants with their fractions
+        LocalTexts earliest_local{}, latest_local{};
+        std::string earliest_us, latest_us;
+        double km = 0.0;
+        // The steps since the newest fix with a time, and the highest speed
+        // of the fixes they join: bounded once the next time is known.
+        double pending_km = 0.0, pending_kmh = 0.0;
+        double spare_km = 0.0;  // the allowance the step before left, at most its own
+        PauseTracker pauses;
+        ClimbCounter climb{climb_hysteresis_m};
+    };
+    void close_stretch();
+
+    TripSummary s_;
+    Stretch current_;
+    std::optional<Stretch> best_;
+    double last_distance_all_ = 0.0;
+    // The local time of the latest fix at which the scan's highest speed rose.
+    std::optional<std::optional<LocalMoment>> top_speed_at_;
+};
+
+// The summary of a reading of the fixes that fed `b`, for a view that reads
+// the fixes for more than the summary (`log` may be read again to learn
+// whether it holds RMC sentences of other talkers).
+TripSummary finish_summary(SummaryBuilder& b, const FixesRead& read, const std::filesystem::path& log, Host& host,
+                           const Reading& reading);
+
+}  // namespace plenvix
