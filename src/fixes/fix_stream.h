@@ -17,6 +17,8 @@
 
 namespace plenvix {
 
+class KML_File;  // where the views that draw write
+
 // What a reading of the fixes took from the log, and the scan's extremes at
 // its end: those that the detail track's maxima markers show.
 struct FixesRead {
@@ -43,6 +45,9 @@ public:
     virtual void fix(const Detail& d, const DerivedFix& f) = 0;
     // The log has ended and every fix has been handed on.
     virtual void finish(const FixesRead& read) = 0;
+    // What of its folder's content waits for the end of the reading, into
+    // the folder open in `kml`, when the run comes to it.
+    virtual void write(KML_File& /*kml*/) {}
 };
 
 // Reads the log once (as `reading` says) and hands every settled fix to each

@@ -103,8 +103,7 @@ void draw_lap(KML_File& kml, const std::vector<LapFix>& fixes, const Lap& lap, b
 
 }  // namespace
 
-LapsView::LapsView(KML_File& kml, Host& host, LapLines lines, std::uintmax_t log_bytes)
-    : kml_(kml), host_(host), lines_(std::move(lines)) {
+LapsView::LapsView(Host& host, LapLines lines, std::uintmax_t log_bytes) : host_(host), lines_(std::move(lines)) {
     // Room for the most fixes the log's bytes can hold (an RMC sentence
     // with a place and a time takes more than this), so that the list never
     // moves: a vector that grows holds its fixes twice meanwhile, beside the
@@ -121,18 +120,21 @@ void LapsView::finish(const FixesRead&) {
     } else if (auto found = time_laps_automatic(fixes_, lines_.sectors)) {
         table_ = std::move(*found);
     }
+}
+
+void LapsView::write(KML_File& kml) {
     if (table_.timed() == 0) return;
     for (std::size_t k = 0; k < table_.laps.size(); ++k) {
-        draw_lap(kml_, fixes_, table_.laps[k], table_.best && *table_.best == k);
+        draw_lap(kml, fixes_, table_.laps[k], table_.best && *table_.best == k);
         host_.pump();
     }
-    draw_gate(kml_, table_.circuit.finish, "Start/Ziel", "ff0000ff");
+    draw_gate(kml, table_.circuit.finish, "Start/Ziel", "ff0000ff");
     for (std::size_t s = 0; s < table_.circuit.sectors.size(); ++s)
-        draw_gate(kml_, table_.circuit.sectors[s], "Sektor " + std::to_string(s + 1), "ffff00ff");
+        draw_gate(kml, table_.circuit.sectors[s], "Sektor " + std::to_string(s + 1), "ffff00ff");
     std::string description;
     append_table(description, table_);
     const MarkerStyle style{"ff0000ff", "1.0", "", {"clampToGround", "0"}};
-    add_marker(kml_, Position{table_.circuit.finish.north, table_.circuit.finish.east}, "0.0", "Runden",
+    add_marker(kml, Position{table_.circuit.finish.north, table_.circuit.finish.east}, "0.0", "Runden",
                description, style);
 }
 

@@ -16,18 +16,18 @@ namespace plenvix {
 
 class LapsView final : public FixView {
 public:
-    // Draws into the folder open in `kml`; `log_bytes`: the size of the log.
-    LapsView(KML_File& kml, Host& host, LapLines lines, std::uintmax_t log_bytes);
+    // `log_bytes`: the size of the log.
+    LapsView(Host& host, LapLines lines, std::uintmax_t log_bytes);
     FixNeeds needs() const override { return {false, true, false}; }
     void fix(const Detail& d, const DerivedFix& f) override;
     void finish(const FixesRead& read) override;
+    void write(KML_File& kml) override;
     // No timed lap when none was found.
     const LapTable& table() const { return table_; }
     // The fixes the laps index.
     const std::vector<LapFix>& fixes() const { return fixes_; }
 
 private:
-    KML_File& kml_;
     Host& host_;
     LapLines lines_;
     std::vector<LapFix> fixes_;

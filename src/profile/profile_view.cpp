@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "common/failure.h"
 #include "nmea/numbers.h"
 #include "platform/spool_copy.h"
 #include "text/number_text.h"
@@ -102,11 +103,21 @@ void ProfileView::Aside::put_pending() {
     pending.clear();
 }
 
-ProfileView::ProfileView(KML_File& kml, const std::filesystem::path& scratch_folder, std::size_t part_memory,
+ProfileView::ProfileView(KML_File* direct, const std::filesystem::path& scratch_folder, std::size_t part_memory,
                          std::string description, Host& host, std::filesystem::path input, Reading reading)
-    : kml_(kml), description_(std::move(description)), host_(host), input_(std::move(input)),
+    : direct_(direct), description_(std::move(description)), host_(host), input_(std::move(input)),
       reading_(std::move(reading)), aside_(part_count) {
     for (Aside& a : aside_) a.spool = std::make_unique<Spool>(scratch_folder, part_memory);
+    if (!direct_) whens_aside_ = std::make_unique<Spool>(scratch_folder, part_memory);
+}
+
+void ProfileView::open_track(KML_File& kml) {
+    TrackArgs t;
+    t.name = "Profil";
+    t.color = "ff00aaff";
+    t.width = "2";
+    t.description = description_;
+    kml.track_open(t);
 }
 
 void ProfileView::fix(const Detail& d, const DerivedFix& f) {
@@ -116,18 +127,11 @@ void ProfileView::fix(const Detail& d, const DerivedFix& f) {
     // the folder empty.
     if (!opened_) {
         opened_ = true;
-        TrackArgs t;
-        t.name = "Profil";
-        t.color = "ff00aaff";
-        t.width = "2";
-        t.description = description_;
-        kml_.track_open(t);
+        if (direct_) open_track(*direct_);
     }
     whens_.append("\t\t\t\t<when>").append(when_).append("</when>\n");
-    if (whens_.size() >= piece) {
-        kml_.track_write(whens_);
-        whens_.clear();
-    }
+    if (whens_.size() >= piece) put_whens();
+
     for (std::size_t k = 0; k < part_count; ++k) {
         Aside& a = aside_[k];
         if (!a.spool) continue;
@@ -136,29 +140,45 @@ void ProfileView::fix(const Detail& d, const DerivedFix& f) {
     }
 }
 
-void ProfileView::finish(const FixesRead&) {
-    kml_.track_write(whens_);
+void ProfileView::put_whens() {
+    if (direct_) {
+        direct_->track_write(whens_);
+    } else if (!whens_aside_->append(whens_.data(), whens_.size())) {
+        throw Failure("no room for a scratch file beside the profile track");
+    }
     whens_.clear();
+}
+
+void ProfileView::finish(const FixesRead&) {
+    put_whens();
+    for (Aside& a : aside_) a.put_pending();
+}
+
+void ProfileView::write(KML_File& kml) {
     if (!opened_) return;
+    if (!direct_) {
+        open_track(kml);
+        copy_spool(*whens_aside_, host_, [&kml](std::string_view b) { kml.track_write(b); });
+        whens_aside_.reset();
+    }
     const std::string url = "#" + std::string(schema_id);
     for (std::size_t k = 0; k < part_count; ++k) {
-        if (k > 0) kml_.track_array_open(url, quantities[k - 1].name);
+        if (k > 0) kml.track_array_open(url, quantities[k - 1].name);
         Aside& a = aside_[k];
-        a.put_pending();
         if (a.spool) {
-            copy_spool(*a.spool, host_, [this](std::string_view b) { kml_.track_write(b); });
+            copy_spool(*a.spool, host_, [&kml](std::string_view b) { kml.track_write(b); });
             a.spool.reset();  // its memory and scratch file are done with
         } else {
-            read_part(k);
+            read_part(k, kml);
         }
-        if (k > 0) kml_.track_array_close();
+        if (k > 0) kml.track_array_close();
     }
-    kml_.track_close();
+    kml.track_close();
 }
 
 // A part whose spool gave up: a reading of the log of its own, its elements
 // reaching the document in pieces.
-void ProfileView::read_part(std::size_t part) {
+void ProfileView::read_part(std::size_t part, KML_File& kml) {
     std::string block, when;
     ProfileFixes fixes;
     HdopText hdop;
@@ -167,11 +187,11 @@ void ProfileView::read_part(std::size_t part) {
         if (!fixes.take(f, when)) return;
         put_part(block, part, d, f, h);
         if (block.size() >= piece) {
-            kml_.track_write(block);
+            kml.track_write(block);
             block.clear();
         }
     }, reading_);
-    kml_.track_write(block);
+    kml.track_write(block);
 }
 
 }  // namespace plenvix

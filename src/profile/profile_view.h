@@ -43,15 +43,17 @@ private:
 
 class ProfileView final : public FixView {
 public:
-    // Writes into the folder open in `kml`; `scratch_folder` takes the
-    // spools' scratch files, each part keeping up to `part_memory` bytes in
-    // memory. `input` and `reading` serve a part that its spool couldn't
+    // `direct`: the document, whose folder for the track is open while the
+    // fixes come, or none: then the times wait too. `scratch_folder` takes
+    // the spools' scratch files, each part keeping up to `part_memory` bytes
+    // in memory. `input` and `reading` serve a part that its spool couldn't
     // keep (no room for a scratch file): it reads the log again.
-    ProfileView(KML_File& kml, const std::filesystem::path& scratch_folder, std::size_t part_memory,
+    ProfileView(KML_File* direct, const std::filesystem::path& scratch_folder, std::size_t part_memory,
                 std::string description, Host& host, std::filesystem::path input, Reading reading);
     FixNeeds needs() const override { return {false, true, false}; }
     void fix(const Detail& d, const DerivedFix& f) override;
     void finish(const FixesRead& read) override;
+    void write(KML_File& kml) override;
 
 private:
     // A part's elements waiting for the parts before it.
@@ -60,9 +62,12 @@ private:
         std::string pending;
         void put_pending();
     };
-    void read_part(std::size_t part);
+    void open_track(KML_File& kml);
+    void put_whens();
+    void read_part(std::size_t part, KML_File& kml);
 
-    KML_File& kml_;
+    KML_File* direct_;
+    std::unique_ptr<Spool> whens_aside_;  // without a direct document
     std::string description_;
     Host& host_;
     std::filesystem::path input_;

@@ -41,7 +41,7 @@ ReportView::ReportView(std::string log_name, const SummaryView* summary, const L
                        std::filesystem::path input, Reading reading)
     : log_name_(std::move(log_name)), setting_names_(reading.setting_names), summary_view_(summary), laps_(laps),
       rows_(reading.precise_lean) {
-    if (!summary) own_summary_.emplace(nullptr, host, std::move(input), std::move(reading));
+    if (!summary) own_summary_.emplace(host, std::move(input), std::move(reading));
 }
 
 void ReportView::fix(const Detail& d, const DerivedFix& f) {

@@ -29,24 +29,25 @@ void append_summary_table(std::string& out, const TripSummary& s, const SettingN
 
 }  // namespace
 
-SummaryView::SummaryView(KML_File* kml, Host& host, std::filesystem::path input, Reading reading)
-    : kml_(kml), host_(host), input_(std::move(input)), reading_(std::move(reading)) {}
+SummaryView::SummaryView(Host& host, std::filesystem::path input, Reading reading)
+    : host_(host), input_(std::move(input)), reading_(std::move(reading)) {}
 
-void SummaryView::finish(const FixesRead& read) {
-    summary_ = finish_summary(builder_, read, input_, host_, reading_);
+void SummaryView::finish(const FixesRead& read) { summary_ = finish_summary(builder_, read, input_, host_, reading_); }
+
+void SummaryView::write(KML_File& kml) {
     const TripSummary& s = *summary_;
     // Without a fix there is no place to put it: the log and the CSV row
     // say that the log holds none.
-    if (!kml_ || !s.start_position) return;
+    if (!s.start_position) return;
     std::string description;
     append_summary_table(description, s, reading_.setting_names);
     const MarkerStyle style{"ffffff00", "1.0", "", {"clampToGround", "0"}};
-    add_marker(*kml_, s.start_position, "0.0", "Statistik", description, style);
+    add_marker(kml, s.start_position, "0.0", "Statistik", description, style);
     host_.pump();
 }
 
 Summarized summarize(const std::filesystem::path& input, Host& host, const Reading& reading) {
-    SummaryView view(nullptr, host, input, reading);
+    SummaryView view(host, input, reading);
     FixesRead read = read_fixes(input, host, reading, {&view});
     return {view.summary(), std::move(read.reading), read.lean};
 }

@@ -16,16 +16,15 @@ namespace plenvix {
 
 class SummaryView final : public FixView {
 public:
-    // `kml`: where the placemark goes (the folder open in it), none for the
-    // summary alone. `input` may be read again to learn whether a log
-    // without fixes holds RMC sentences of other talkers.
-    SummaryView(KML_File* kml, Host& host, std::filesystem::path input, Reading reading);
+    // `input` may be read again to learn whether a log without fixes holds
+    // RMC sentences of other talkers.
+    SummaryView(Host& host, std::filesystem::path input, Reading reading);
     void fix(const Detail& d, const DerivedFix& f) override { builder_.add(d, f); }
     void finish(const FixesRead& read) override;
+    void write(KML_File& kml) override;
     const TripSummary& summary() const { return *summary_; }
 
 private:
-    KML_File* kml_;
     Host& host_;
     std::filesystem::path input_;
     Reading reading_;

@@ -38,19 +38,19 @@ KmlBuilder kml_builder(Builder kind) {
 
 std::unique_ptr<FixView> make_fix_view(const Calculation& calc, const FixViewPlace& p) {
     switch (calc.builder) {
-        case Builder::detail: return std::make_unique<DetailView>(calc.styles, p.kml, p.host);
-        case Builder::summary: return std::make_unique<SummaryView>(&p.kml, p.host, p.input, p.reading);
+        case Builder::detail: return std::make_unique<DetailView>(calc.styles, *p.direct, p.host);
+        case Builder::summary: return std::make_unique<SummaryView>(p.host, p.input, p.reading);
         case Builder::profile: {
             // Which lean the arrays hold: the two methods differ much at 10 Hz.
             std::string description =
                 "Schräglage aus " + lean_method_text(p.reading.precise_lean, p.reading.setting_names.precise_lean);
-            return std::make_unique<ProfileView>(p.kml, p.scratch_folder, p.aside_memory, std::move(description),
+            return std::make_unique<ProfileView>(p.direct, p.scratch_folder, p.aside_memory, std::move(description),
                                                  p.host, p.input, p.reading);
         }
         default: {
             std::error_code ec;
             const std::uintmax_t bytes = std::filesystem::file_size(p.input, ec);
-            return std::make_unique<LapsView>(p.kml, p.host, p.reading.laps, ec ? 0 : bytes);
+            return std::make_unique<LapsView>(p.host, p.reading.laps, ec ? 0 : bytes);
         }
     }
 }

@@ -28,7 +28,10 @@ KmlBuilder kml_builder(Builder kind);
 
 // What a view of the settled fixes is made with.
 struct FixViewPlace {
-    KML_File& kml;  // its folder's content goes here
+    // Where a view that writes as the fixes come writes (the document, or a
+    // fragment put aside), for the one whose folder is open meanwhile; none
+    // for the others, which write once the run opens their folders.
+    KML_File* direct;
     Host& host;
     const std::filesystem::path& input;
     const Reading& reading;

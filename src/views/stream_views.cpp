@@ -40,11 +40,9 @@ StreamViews::~StreamViews() = default;
 void StreamViews::write_folder(std::size_t k, KML_File& kml, const std::filesystem::path& scratch_folder) {
     for (const Slot& s : slots_) {
         if (s.calc != k) continue;
-        if (!read_) {
-            read_all(&s, &kml, scratch_folder);
-        } else if (s.aside) {
-            copy_spool(*s.aside, host_, [&kml](std::string_view b) { kml.paste(b); });
-        }
+        if (!read_) read_all(&s, &kml, scratch_folder);
+        if (s.aside) copy_spool(*s.aside, host_, [&kml](std::string_view b) { kml.paste(b); });
+        s.view->write(kml);
         return;
     }
 }
@@ -60,8 +58,10 @@ void StreamViews::read_all(const Slot* direct, KML_File* kml, const std::filesys
     const SummaryView* summary = nullptr;
     const LapsView* laps = nullptr;
     for (Slot& s : slots_) {
-        KML_File* target = kml;
-        if (&s != direct) {
+        KML_File* target = &s == direct ? kml : nullptr;
+        // A detail track whose folder is not the first writes its placemarks
+        // aside as they come.
+        if (!target && s.calculation.builder == Builder::detail) {
             s.aside = std::make_unique<Spool>(scratch_folder, aside_memory(records));
             Spool* spool = s.aside.get();
             s.fragment = std::make_unique<KML_File>([spool, scratch_folder](std::string_view bytes) {
@@ -72,7 +72,7 @@ void StreamViews::read_all(const Slot* direct, KML_File* kml, const std::filesys
             target = s.fragment.get();
         }
         s.view = make_fix_view(s.calculation,
-                               FixViewPlace{*target, host_, input_, reading_, scratch_folder, aside_memory(records)});
+                               FixViewPlace{target, host_, input_, reading_, scratch_folder, aside_memory(records)});
         if (s.calculation.builder == Builder::summary) summary = static_cast<const SummaryView*>(s.view.get());
         if (s.calculation.builder == Builder::laps) laps = static_cast<const LapsView*>(s.view.get());
         views.push_back(s.view.get());
