@@ -90,10 +90,34 @@ bool ProfileFixes::take(const DerivedFix& f, std::string& when) {
     when.clear();
     if (!f.utc_ms || f.texts.kind != AltitudeKind::number) return false;
     if (last_ms_ && *f.utc_ms <= *last_ms_) return false;
-    const std::int64_t ms = *f.utc_ms % 1000;
-    char digits[3] = {static_cast<char>('0' + ms / 100), static_cast<char>('0' + ms / 10 % 10),
-                      static_cast<char>('0' + ms % 10)};
-    if (!append_utc_datetime(when, *f.utc_ms / 1000, std::string_view(digits, f.fraction_digits))) return false;
+    const std::int64_t ms = *f.utc_ms;
+    const std::int64_t day = ms >= 0 ? ms / 86400000 : -((-ms + 86399999) / 86400000);
+    if (day != day_) {
+        // "YYYY-MM-DDT" once a day: the fixes of a day share it.
+        day_ = day;
+        date_.clear();
+        date_ok_ = append_utc_datetime(date_, day * 86400, "");
+        date_.resize(date_ok_ ? 11 : 0);
+    }
+    if (!date_ok_) return false;
+    const std::int64_t in_day = ms - day * 86400000, s = in_day / 1000, fraction = in_day % 1000;
+    char text[24];
+    char* p = text;
+    for (const std::int64_t v : {s / 3600, s / 60 % 60, s % 60}) {
+        *p++ = static_cast<char>('0' + v / 10);
+        *p++ = static_cast<char>('0' + v % 10);
+        *p++ = ':';
+    }
+    --p;
+    // As many decimals as the log wrote, none for a whole second.
+    if (fraction != 0 && f.fraction_digits > 0) {
+        const char digits[3] = {static_cast<char>('0' + fraction / 100), static_cast<char>('0' + fraction / 10 % 10),
+                                static_cast<char>('0' + fraction % 10)};
+        *p++ = '.';
+        for (int k = 0; k < f.fraction_digits; ++k) *p++ = digits[k];
+    }
+    *p++ = 'Z';
+    when.append(date_).append(text, static_cast<size_t>(p - text));
     last_ms_ = f.utc_ms;
     return true;
 }

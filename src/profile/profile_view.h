@@ -30,6 +30,9 @@ public:
 
 private:
     std::optional<std::int64_t> last_ms_;
+    std::optional<std::int64_t> day_;  // of date_, in days since 1970
+    std::string date_;
+    bool date_ok_ = false;  // the day has a year the format can write
 };
 
 // The HDOP's value text of the fixes, made once per text set of the records.
