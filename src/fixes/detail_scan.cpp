@@ -43,18 +43,20 @@ std::optional<TimeFraction> fraction_of(std::string_view time) {
 }  // namespace
 
 DetailScanner::DetailScanner(const Reading& reading, const FixNeeds& needs)
-    : rtk_fixes_(reading.all_talkers), needs_(needs) {
-    if (reading.precise_lean) lean_.emplace();
+    : rtk_fixes_(reading.all_talkers), needs_(needs), course_in_records_(reading.precise_lean) {
+    if (reading.precise_lean || needs.by_course) lean_.emplace();
 }
 
 size_t DetailScanner::settled() const {
-    if (lean_) return lean_->waiting().value_or(scan_.Details.size());
+    const size_t n = scan_.Details.size();
+    const size_t by_course = lean_ ? lean_->waiting().value_or(n) : n;
+    if (course_in_records_) return by_course;
     // The next curve step starts its search at the record after the newest
     // curve_search - 1; the records from the newest whole-second fix on
     // wait for its radius, which the next whole second brings.
-    const size_t n = scan_.Details.size();
     const size_t by_text = n >= curve_search - 1 ? n - (curve_search - 1) : 0;
-    return second_.newest ? std::min(by_text, second_.newest->record) : by_text;
+    const size_t by_radii = second_.newest ? std::min(by_text, second_.newest->record) : by_text;
+    return std::min(by_radii, by_course);
 }
 
 void DetailScanner::finish() {
@@ -65,7 +67,11 @@ void DetailScanner::finish() {
 }
 
 void DetailScanner::take_laterals() {
-    for (const LateralValue& v : lean_->values()) scan_.Details[v.record].lateral = v.lateral;
+    if (course_in_records_) {
+        for (const LateralValue& v : lean_->values()) scan_.Details[v.record].lateral = v.lateral;
+    } else {
+        scan_.view_laterals.insert(scan_.view_laterals.end(), lean_->values().begin(), lean_->values().end());
+    }
     lean_->take_values();
 }
 
@@ -144,12 +150,14 @@ void DetailScanner::rmc_line(std::string_view line) {
     const std::optional<std::int64_t> ms = rmc_instant_ms(*date, *time);
     if (lean_) {
         const CourseFix fix{ms, knots_to_kmh(knots.value_or(0.0)) / 3.6, f.number(rmc::course), *pos};
-        Detail& d = scan_.Details[record];
-        d.set_curve(Curve::lateral);
-        d.lateral = 0.0;
+        if (course_in_records_) {
+            Detail& d = scan_.Details[record];
+            d.set_curve(Curve::lateral);
+            d.lateral = 0.0;
+        }
         lean_->add(record, KMh, fix);
         take_laterals();
-        return;
+        if (course_in_records_) return;
     }
     // The detail track's curve step goes by the time text; the views of
     // the settled fixes take whole seconds of the exact instant.

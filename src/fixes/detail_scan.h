@@ -15,6 +15,7 @@
 #include "nmea/reading.h"
 #include "lean/course_lean.h"
 #include "fixes/detail_records.h"
+#include "lean/course_lean.h"
 
 namespace plenvix {
 
@@ -31,6 +32,9 @@ struct FixNeeds {
     bool by_time_text = true;   // the detail placemarks': whole-second fixes found by their time texts
     bool by_instant = true;     // the views': the first fix of each second of the exact instant
     bool local_time = true;     // the local date and time texts
+    // The views' lean from speed and course while the placemarks keep their
+    // radius (the reading's precise lean gives both the course's).
+    bool by_course = false;
 };
 
 // The fraction of a second of a time text: its first three digits as
@@ -44,6 +48,9 @@ struct DetailScan {
     DetailList Details;
     // In the records' order; the reader of the records takes them from the front.
     std::deque<SecondRadius> second_radii;
+    // The views' lateral accelerations from the course, when the records
+    // keep the placemarks' radius; in the records' order, as those.
+    std::deque<LateralValue> view_laterals;
     TextPool texts;
     std::optional<Maxima> Max;  // absent until a good GGA sentence follows an RMC sentence
 };
@@ -83,6 +90,7 @@ private:
 
     bool rtk_fixes_;
     FixNeeds needs_;
+    bool course_in_records_;  // the lean from the course for everything: in the records
     std::optional<CourseLean> lean_;
     DetailScan scan_;
     bool fix_valid_ = false;  // Error_ lowered

@@ -61,6 +61,7 @@ FixesRead read_fixes(const std::filesystem::path& input, Host& host, const Readi
         needs.by_time_text = needs.by_time_text || v->needs().by_time_text;
         needs.by_instant = needs.by_instant || v->needs().by_instant;
         needs.local_time = needs.local_time || v->needs().local_time;
+        needs.by_course = needs.by_course || v->needs().by_course;
     }
     DetailScanner scanner(reading, needs);
     DetailScan& scan = scanner.result();

@@ -30,6 +30,8 @@ const DerivedFix& FixDeriver::next(const Detail& d, size_t record, bool top_spee
         o.lean = lean_of_lateral(d.lateral);
         o.view_radius = o.radius;
         o.view_lean = o.lean;
+        o.view_from_course = true;
+        o.view_lateral = o.lateral;
     } else {
         if (d.has_radius()) carried_radius_ = d.radius;
         o.lateral = 0;
@@ -39,8 +41,19 @@ const DerivedFix& FixDeriver::next(const Detail& d, size_t record, bool top_spee
             if (second_radii_.front().record == record) view_carried_radius_ = second_radii_.front().radius;
             second_radii_.pop_front();
         }
-        o.view_radius = view_carried_radius_;
-        o.view_lean = o.view_radius == o.radius && needs_.by_time_text ? o.lean : lean_for(d.KMh, o.view_radius);
+        o.view_from_course = needs_.by_course;
+        o.view_lateral = 0;
+        if (needs_.by_course) {
+            while (!view_laterals_.empty() && view_laterals_.front().record <= record) {
+                if (view_laterals_.front().record == record) o.view_lateral = view_laterals_.front().lateral;
+                view_laterals_.pop_front();
+            }
+            o.view_radius = radius_of_lateral(d.KMh, o.view_lateral);
+            o.view_lean = lean_of_lateral(o.view_lateral);
+        } else {
+            o.view_radius = view_carried_radius_;
+            o.view_lean = o.view_radius == o.radius && needs_.by_time_text ? o.lean : lean_for(d.KMh, o.view_radius);
+        }
     }
 
     o.instant.reset();

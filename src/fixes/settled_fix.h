@@ -46,6 +46,10 @@ struct DerivedFix {
     // first): the same at any logging rate.
     double view_radius;
     Lean view_lean;
+    // The views' lean is the course's: its lateral acceleration, m/s^2,
+    // positive in a right-hand curve (0 without it).
+    bool view_from_course;
+    double view_lateral;
     bool last;  // the log's last accepted fix
     // The scan raised its highest speed at this record's RMC sentence (only
     // the scan knows: for_each_fix says so, a bare FixDeriver never does).
@@ -68,13 +72,14 @@ public:
     // works out what `needs` asks for (without local times, an instant
     // counts as converted as soon as its date and time do).
     explicit FixDeriver(DetailScan& scan, const FixNeeds& needs = {})
-        : pool_(scan.texts), second_radii_(scan.second_radii), needs_(needs) {}
+        : pool_(scan.texts), second_radii_(scan.second_radii), view_laterals_(scan.view_laterals), needs_(needs) {}
     // `record`: the record's index in the scan.
     const DerivedFix& next(const Detail& d, size_t record, bool top_speed = false, bool last = false);
 
 private:
     const TextPool& pool_;
     std::deque<SecondRadius>& second_radii_;
+    std::deque<LateralValue>& view_laterals_;
     FixNeeds needs_;
     double view_carried_radius_ = 1000.0;
     bool first_ = true;

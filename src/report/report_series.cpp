@@ -116,7 +116,7 @@ ReportRow ReportRows::row(const Detail& d, const DerivedFix& f) {
     r.seconds = seconds_;
     r.kmh = d.KMh;
     if (f.texts.kind == AltitudeKind::number) r.altitude = d.Hoehe;
-    const int side = from_course_ ? (f.lateral < 0 ? -1 : 1) : turns_.side(x, y);
+    const int side = f.view_from_course ? (f.view_lateral < 0 ? -1 : 1) : turns_.side(x, y);
     r.lean = f.view_lean.Schraeglage == 0 ? 0.0 : side * f.view_lean.Schraeglage;
     r.g = f.view_lean.Kraft_gesamt;
     r.x = x;

@@ -77,14 +77,14 @@ private:
 };
 
 // Turns the settled fixes into rows: the local projection, the running
-// time, the lean's side.
+// time, the lean's side (the course's, or the path's where the lean comes
+// from a radius, which has none).
 class ReportRows {
 public:
-    explicit ReportRows(bool lean_from_course) : from_course_(lean_from_course) {}
+    ReportRows() = default;
     ReportRow row(const Detail& d, const DerivedFix& f);
 
 private:
-    bool from_course_;
     std::uint64_t index_ = 0;
     std::optional<Position> origin_;
     double cos_lat_ = 1.0;

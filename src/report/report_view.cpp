@@ -39,8 +39,7 @@ void mark_extremes(const std::optional<Maxima>& max, const Position& origin, std
 
 ReportView::ReportView(std::string log_name, const SummaryView* summary, const LapsView* laps, Host& host,
                        std::filesystem::path input, Reading reading)
-    : log_name_(std::move(log_name)), setting_names_(reading.setting_names), summary_view_(summary), laps_(laps),
-      rows_(reading.precise_lean) {
+    : log_name_(std::move(log_name)), setting_names_(reading.setting_names), summary_view_(summary), laps_(laps) {
     if (!summary) own_summary_.emplace(host, std::move(input), std::move(reading));
 }
 

@@ -124,11 +124,11 @@ void SummaryBuilder::add(const Detail& d, const DerivedFix& fix) {
     const Lean& lean = fix.view_lean;
     if (!s.lean || lean.Schraeglage > s.lean->value) s.lean = Peak{lean.Schraeglage, moment_of(fix)};
     if (!s.g || lean.Kraft_gesamt > s.g->value) s.g = Peak{lean.Kraft_gesamt, moment_of(fix)};
-    if (d.curve() == Curve::lateral) {
+    if (fix.view_from_course) {
         // A fix on neither side counts as 0 on both, so that a ride without
         // a curve still says so.
-        const double right = fix.lateral > 0 ? lean.Schraeglage : 0.0;
-        const double left = fix.lateral < 0 ? lean.Schraeglage : 0.0;
+        const double right = fix.view_lateral > 0 ? lean.Schraeglage : 0.0;
+        const double left = fix.view_lateral < 0 ? lean.Schraeglage : 0.0;
         if (!s.lean_right || right > s.lean_right->value) s.lean_right = Peak{right, moment_of(fix)};
         if (!s.lean_left || left > s.lean_left->value) s.lean_left = Peak{left, moment_of(fix)};
     }

@@ -10,6 +10,7 @@
 
 #include "app/core/output_name.h"
 #include "app/core/run.h"
+#include "fixes/fix_stream.h"
 #include "support/test_support.h"
 #include "support/track_session.h"
 
@@ -104,6 +105,47 @@ TEST_F(FixStream, EveryViewFromOneReadingAsEachAloneInAnyOrder) {
         for (size_t k = 0; k < views.size(); ++k) EXPECT_EQ(folder(r.document, views[k]), alone[k]) << views[k];
         EXPECT_EQ(r.page, page_alone);
     }
+}
+
+// A view that keeps one lean per fix: the placemarks' or the views'.
+class LeanRecorder final : public FixView {
+public:
+    LeanRecorder(FixNeeds needs, bool placemarks) : needs_(needs), placemarks_(placemarks) {}
+    FixNeeds needs() const override { return needs_; }
+    void fix(const Detail&, const DerivedFix& f) override {
+        leans.push_back(placemarks_ ? f.lean.Schraeglage : f.view_lean.Schraeglage);
+    }
+    void finish(const FixesRead&) override {}
+    std::vector<double> leans;
+
+private:
+    FixNeeds needs_;
+    bool placemarks_;
+};
+
+// Both estimators in one reading: the placemarks' radius and the views'
+// lean from the course, each as a reading of its own gives it.
+TEST_F(FixStream, BothLeansFromOneReading) {
+    test::SessionOptions o;
+    o.hz = 10;
+    test::write_file(path("s.log"), test::simulate_session(o).log());
+    test::RecordingHost host;
+    auto leans_of = [&](const Reading& reading, bool placemarks) {
+        std::vector<double> out;
+        for_each_fix(path("s.log"), host, [&](const Detail&, const DerivedFix& f) {
+            out.push_back(placemarks ? f.lean.Schraeglage : f.view_lean.Schraeglage);
+        }, reading);
+        return out;
+    };
+    Reading course;
+    course.precise_lean = true;
+    const std::vector<double> radius_alone = leans_of({}, true), course_alone = leans_of(course, true);
+
+    LeanRecorder placemarks({true, false, true, false}, true), views({false, false, true, true}, false);
+    read_fixes(path("s.log"), host, {}, {&placemarks, &views});
+    EXPECT_EQ(placemarks.leans, radius_alone);
+    EXPECT_EQ(views.leans, course_alone);
+    EXPECT_NE(radius_alone, course_alone);
 }
 
 }  // namespace
