@@ -24,6 +24,13 @@ const DerivedFix& FixDeriver::next(const Detail& d, size_t record, bool top_spee
         o.Zeit_us = o.Zeit_us.substr(0, o.Zeit_us.find('.'));
     }
 
+    settle_lean(o, d, record);
+    settle_instant(o, d);
+    return o;
+}
+
+// The placemarks' and the views' radius, lean and G.
+void FixDeriver::settle_lean(DerivedFix& o, const Detail& d, size_t record) {
     if (d.curve() == Curve::lateral) {
         o.lateral = d.lateral;
         o.radius = radius_of_lateral(d.KMh, d.lateral);
@@ -56,6 +63,10 @@ const DerivedFix& FixDeriver::next(const Detail& d, size_t record, bool top_spee
         }
     }
 
+}
+
+// The instant, exact and whole, and the local time texts.
+void FixDeriver::settle_instant(DerivedFix& o, const Detail& d) {
     o.instant.reset();
     o.utc_ms.reset();
     o.fraction_digits = d.fraction_digits;
@@ -81,7 +92,6 @@ const DerivedFix& FixDeriver::next(const Detail& d, size_t record, bool top_spee
             o.GMT_time = instant;
         }
     }
-    return o;
 }
 
 }  // namespace plenvix

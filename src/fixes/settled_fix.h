@@ -77,6 +77,9 @@ public:
     const DerivedFix& next(const Detail& d, size_t record, bool top_speed = false, bool last = false);
 
 private:
+    void settle_lean(DerivedFix& o, const Detail& d, size_t record);
+    void settle_instant(DerivedFix& o, const Detail& d);
+
     const TextPool& pool_;
     std::deque<SecondRadius>& second_radii_;
     std::deque<LateralValue>& view_laterals_;
