@@ -5,6 +5,7 @@
 #include "profile/profile_view.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "common/failure.h"
 #include "nmea/numbers.h"
@@ -17,43 +18,53 @@ namespace {
 constexpr std::string_view schema_id = "Profil";
 constexpr std::size_t piece = std::size_t{1} << 16;
 
-// The arrays: their names in the Schema and what they hold of a fix.
+char* put_text(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+// The arrays: their names in the Schema and what they hold of a fix,
+// written at a place with room for fixed_room characters.
 struct Quantity {
     std::string_view name;
-    void (*append)(std::string& out, const Detail& d, const DerivedFix& f, std::string_view hdop);
+    char* (*put)(char* p, const Detail& d, const DerivedFix& f, std::string_view hdop);
 };
 const Quantity quantities[] = {
     {"Geschwindigkeit",
-     [](std::string& out, const Detail& d, const DerivedFix&, std::string_view) { append_fixed(out, d.KMh, 2); }},
+     [](char* p, const Detail& d, const DerivedFix&, std::string_view) { return put_fixed(p, d.KMh, 2); }},
     {"Schraeglage",
-     [](std::string& out, const Detail&, const DerivedFix& f, std::string_view) {
-         append_fixed(out, f.view_lean.Schraeglage, 1);
+     [](char* p, const Detail&, const DerivedFix& f, std::string_view) {
+         return put_fixed(p, f.view_lean.Schraeglage, 1);
      }},
     {"G",
-     [](std::string& out, const Detail&, const DerivedFix& f, std::string_view) {
-         append_fixed(out, f.view_lean.Kraft_gesamt, 2);
+     [](char* p, const Detail&, const DerivedFix& f, std::string_view) {
+         return put_fixed(p, f.view_lean.Kraft_gesamt, 2);
      }},
-    {"HDOP", [](std::string& out, const Detail&, const DerivedFix&, std::string_view hdop) { out += hdop; }},
+    {"HDOP", [](char* p, const Detail&, const DerivedFix&, std::string_view hdop) { return put_text(p, hdop); }},
 };
 
 // The parts after the times, in the document's order: the coordinates
 // (part 0), then the arrays.
 constexpr std::size_t part_count = 1 + std::size(quantities);
 
+// A part's element of a fix, made in one piece: a fix writes six of them.
 void put_part(std::string& out, std::size_t part, const Detail& d, const DerivedFix& f, std::string_view hdop) {
+    char line[3 * float_text_room + fixed_room + 64];
+    char* p = line;
     if (part == 0) {
-        out += "\t\t\t\t<gx:coord>";
-        append_float_text(out, d.East);
-        out += ' ';
-        append_float_text(out, d.North);
-        out += ' ';
-        append_float_text(out, d.Hoehe);
-        out += "</gx:coord>\n";
-        return;
+        p = put_text(p, "\t\t\t\t<gx:coord>");
+        p = put_float_text(p, d.East);
+        *p++ = ' ';
+        p = put_float_text(p, d.North);
+        *p++ = ' ';
+        p = put_float_text(p, d.Hoehe);
+        p = put_text(p, "</gx:coord>\n");
+    } else {
+        p = put_text(p, "\t\t\t\t\t\t\t<gx:value>");
+        p = quantities[part - 1].put(p, d, f, hdop);
+        p = put_text(p, "</gx:value>\n");
     }
-    out += "\t\t\t\t\t\t\t<gx:value>";
-    quantities[part - 1].append(out, d, f, hdop);
-    out += "</gx:value>\n";
+    out.append(line, static_cast<std::size_t>(p - line));
 }
 
 }  // namespace

@@ -75,13 +75,14 @@ constexpr double pow10_from_minus5[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 
 // The float text form of a value whose decimal exponent lies in [-4, 10],
 // where "%.12g" writes it without an exponent. False when the value is not
 // in that range or lies too close to a rounding boundary.
-bool fast_float_text(std::string& out, double v) {
+char* fast_float_text(char* p, double v) {
     const double a = std::fabs(v);
     if (a == 0.0) {  // frequent: heights and speeds of nought
-        out += std::signbit(v) ? std::string_view("-0.0") : std::string_view("0.0");
-        return true;
+        const std::string_view nought = std::signbit(v) ? std::string_view("-0.0") : std::string_view("0.0");
+        std::memcpy(p, nought.data(), nought.size());
+        return p + nought.size();
     }
-    if (!(a >= 1e-4 && a < 1e11)) return false;
+    if (!(a >= 1e-4 && a < 1e11)) return nullptr;
     // The binary exponent times log10(2), rounded down, is the decimal
     // exponent or one below it.
     std::uint64_t bits;
@@ -93,9 +94,9 @@ bool fast_float_text(std::string& out, double v) {
     const double scaled = a * pow10_table[11 - e];  // twelve digits before the point
     // Outside (1e11, 1e12) the guess of the exponent was off, or the rounding
     // carries into a thirteenth digit: leave those to the exact path.
-    if (!(scaled > 1e11 && scaled < 1e12)) return false;
+    if (!(scaled > 1e11 && scaled < 1e12)) return nullptr;
     std::uint64_t digits;
-    if (!round_scaled(scaled, digits) || digits >= pow10_int[12]) return false;
+    if (!round_scaled(scaled, digits) || digits >= pow10_int[12]) return nullptr;
 
     // Copies of fixed sizes only (no calls), reading past the twelve digits
     // into zeros and writing past the text into spare room.
@@ -103,8 +104,6 @@ bool fast_float_text(std::string& out, double v) {
     twelve_digits(d, digits);
     int last = 11;  // the last digit written: trailing zeros go
     while (last > 0 && d[last] == '0') --last;
-    char buf[40];
-    char* p = buf;
     if (std::signbit(v)) *p++ = '-';
     if (e >= 0) {
         std::memcpy(p, d, 12);
@@ -122,18 +121,17 @@ bool fast_float_text(std::string& out, double v) {
         std::memcpy(p, d, 12);
         p += last + 1;
     }
-    out.append(buf, static_cast<size_t>(p - buf));
-    return true;
+    return p;
 }
 
 // "%.<decimals>f" for values whose scaled product stays below 2^40.
-bool fast_fixed(std::string& out, double v, int decimals) {
-    if (decimals < 0 || decimals > 6) return false;
+char* fast_fixed(char* out, double v, int decimals) {
+    if (decimals < 0 || decimals > 6) return nullptr;
     const double a = std::fabs(v);
     const double scaled = a * pow10_table[decimals];
-    if (!(scaled < 0x1p40)) return false;  // also NaN
+    if (!(scaled < 0x1p40)) return nullptr;  // also NaN
     std::uint64_t r;
-    if (!round_scaled(scaled, r)) return false;
+    if (!round_scaled(scaled, r)) return nullptr;
     char buf[40];
     char* end = buf + sizeof buf;
     char* p = put_digits(end, r % pow10_int[decimals], decimals);
@@ -144,17 +142,16 @@ bool fast_fixed(std::string& out, double v, int decimals) {
         int_part /= 10;
     } while (int_part != 0);
     if (std::signbit(v)) *--p = '-';
-    out.append(p, static_cast<size_t>(end - p));
-    return true;
+    const size_t n = static_cast<size_t>(end - p);
+    std::memcpy(out, p, n);
+    return out + n;
 }
 
 // The general path: std::to_chars, which rounds exactly.
-void append_float_text_exact(std::string& out, double v) {
-    char buf[48];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 12);
-    (void)ec;  // 48 characters always hold 12 significant digits
-    std::string_view text(buf, static_cast<size_t>(end - buf));
-    out += text;
+char* float_text_exact(char* p, double v) {
+    auto [end, ec] = std::to_chars(p, p + float_text_room - 2, v, std::chars_format::general, 12);
+    (void)ec;  // the room always holds 12 significant digits
+    const std::string_view text(p, static_cast<size_t>(end - p));
     size_t i = (!text.empty() && text[0] == '-') ? 1 : 0;
     bool digits_only = i < text.size();
     for (; i < text.size(); ++i) {
@@ -163,19 +160,33 @@ void append_float_text_exact(std::string& out, double v) {
             break;
         }
     }
-    if (digits_only) out += ".0";
+    if (digits_only) {
+        std::memcpy(end, ".0", 2);
+        end += 2;
+    }
+    return end;
 }
 
-void append_fixed_exact(std::string& out, double v, int decimals) {
-    char buf[400];  // "%.2f" of 1e308 needs 312 characters
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    if (ec == std::errc()) out.append(buf, end);
+char* fixed_exact(char* p, double v, int decimals) {
+    auto [end, ec] = std::to_chars(p, p + fixed_room, v, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? end : p;
 }
 
 }  // namespace
 
+char* put_float_text(char* p, double v) {
+    if (char* end = fast_float_text(p, v)) return end;
+    return float_text_exact(p, v);
+}
+
+char* put_fixed(char* p, double v, int decimals) {
+    if (char* end = fast_fixed(p, v, decimals)) return end;
+    return fixed_exact(p, v, decimals);
+}
+
 void append_float_text(std::string& out, double v) {
-    if (!fast_float_text(out, v)) append_float_text_exact(out, v);
+    char buf[float_text_room];
+    out.append(buf, static_cast<size_t>(put_float_text(buf, v) - buf));
 }
 
 std::string float_text(double v) {
@@ -185,7 +196,8 @@ std::string float_text(double v) {
 }
 
 void append_fixed(std::string& out, double v, int decimals) {
-    if (!fast_fixed(out, v, decimals)) append_fixed_exact(out, v, decimals);
+    char buf[fixed_room];
+    out.append(buf, static_cast<size_t>(put_fixed(buf, v, decimals) - buf));
 }
 
 std::string fixed(double v, int decimals) {
