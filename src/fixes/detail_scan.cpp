@@ -42,6 +42,18 @@ std::optional<TimeFraction> fraction_of(std::string_view time) {
 
 }  // namespace
 
+void DetailScanner::set_text(std::string& text, std::string_view to) {
+    if (text == to) return;
+    text.assign(to);
+    texts_changed_ = true;
+}
+
+void DetailScanner::set_kind(AltitudeKind kind) {
+    if (kind_ == kind) return;
+    kind_ = kind;
+    texts_changed_ = true;
+}
+
 DetailScanner::DetailScanner(const Reading& reading, const FixNeeds& needs)
     : rtk_fixes_(reading.all_talkers), needs_(needs), course_in_records_(reading.precise_lean) {
     if (reading.precise_lean || needs.by_course) lean_.emplace();
@@ -93,27 +105,27 @@ void DetailScanner::gga_line(std::string_view line) {
     fix_valid_ = read_quality.has_value();
     if (quality == 0 || quality == 6) {
         fix_valid_ = false;
-        SATinUse_ = "--";
-        HDOP_ = "0.0";
-        HoeheMinus_ = "0.0";
-        altitude_text_.clear();
-        kind_ = AltitudeKind::placeholder;
+        set_text(SATinUse_, "--");
+        set_text(HDOP_, "0.0");
+        set_text(HoeheMinus_, "0.0");
+        set_text(altitude_text_, "");
+        set_kind(AltitudeKind::placeholder);
         return;
     }
     if (quality != 1 && quality != 2) return;  // other qualities leave the values as they were
-    SATinUse_ = *f.text(gga::satellites);
-    HDOP_ = *f.text(gga::hdop);
-    HoeheMinus_ = *f.text(gga::geoid);
+    set_text(SATinUse_, *f.text(gga::satellites));
+    set_text(HDOP_, *f.text(gga::hdop));
+    set_text(HoeheMinus_, *f.text(gga::geoid));
     auto altitude = f.number(gga::altitude);
     if (!altitude) {
         // A two-dimensional fix: its altitude is unknown, and it neither
         // becomes nor resets an extreme.
-        kind_ = AltitudeKind::unreadable;
-        altitude_text_ = *f.text(gga::altitude);
+        set_kind(AltitudeKind::unreadable);
+        set_text(altitude_text_, *f.text(gga::altitude));
         return;
     }
-    kind_ = AltitudeKind::number;
-    altitude_text_.clear();
+    set_kind(AltitudeKind::number);
+    set_text(altitude_text_, "");
     Hoehe_ = *altitude;
     Maxima* m = scan_.Max ? &*scan_.Max : nullptr;
     if (m) {
@@ -188,7 +200,11 @@ void DetailScanner::add_record(const Position& pos, double KMh, std::string_view
     const std::string_view key = date.substr(0, 6);
     if (!datum_key_ || key != std::string_view(datum_key_->data(), datum_key_->size())) {
         datum_key_.emplace(key);
-        datum_ = date_text(key);
+        const std::string datum = date_text(key);
+        if (datum != datum_) {
+            datum_ = datum;
+            texts_changed_ = true;
+        }
     }
     const std::string& datum = datum_;
     DetailTexts texts;
@@ -204,7 +220,12 @@ void DetailScanner::add_record(const Position& pos, double KMh, std::string_view
     d.KMh = KMh;
     d.Distance_all = Distance_all_;
     d.Hoehe = kind_ == AltitudeKind::number ? Hoehe_ : 0.0;
-    d.texts = scan_.texts.intern(texts);
+    // Records share their text set as long as no text changes.
+    if (texts_changed_ || !texts_index_) {
+        texts_index_ = scan_.texts.intern(texts);
+        texts_changed_ = false;
+    }
+    d.texts = *texts_index_;
     d.Zeit_len = static_cast<std::uint16_t>(copy_text(zeit, d.Zeit, sizeof d.Zeit) & 0xf);
     d.fraction_ms = fraction ? fraction->ms : no_fraction_ms;
     d.fraction_digits = fraction ? fraction->digits : 0;

@@ -86,7 +86,10 @@ private:
                            const std::optional<TimeFraction>& fraction);
     void curve_step(const FixAngles& here, std::string_view time, size_t record);
     void second_step(const FixAngles& here, size_t record, std::int64_t ms);
-    void take_laterals();  // the course lean's new values into their records
+    void take_laterals();
+    // A text of the records' sets, or the altitude's kind, takes a value.
+    void set_text(std::string& text, std::string_view to);
+    void set_kind(AltitudeKind kind);  // the course lean's new values into their records
 
     bool rtk_fixes_;
     FixNeeds needs_;
@@ -101,6 +104,9 @@ private:
     bool rmc_seen_ = false;
     std::optional<std::string> datum_key_;  // the date field's start that datum_ was made of
     std::string datum_;
+    // The text set of the newest record, and whether a text has changed since.
+    std::optional<std::uint32_t> texts_index_;
+    bool texts_changed_ = true;
     std::optional<Position> current_;  // empty after an RMC line that didn't read
     // Fixes keep the sines and cosines of their latitudes, for every
     // distance they take part in.
