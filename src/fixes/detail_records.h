@@ -80,6 +80,8 @@ public:
     std::uint32_t intern(const DetailTexts& t);
     DetailTexts get(std::uint32_t index) const;
     AltitudeKind kind(std::uint32_t index) const { return sets_[index].kind; }
+    // Where the texts are now: a set got before is valid while this stays.
+    const char* storage() const { return chars_.data(); }
 
 private:
     struct Stored {

@@ -5,10 +5,13 @@ const DerivedFix& FixDeriver::next(const Detail& d, size_t record, bool top_spee
     DerivedFix& o = out_;
     o.top_speed = top_speed;
     o.last = last;
-    // Looked up for every record: while the log is still being read, the
-    // pool grows and may move the texts that an earlier lookup pointed at.
-    o.texts = pool_.get(d.texts);
+    // Looked up again when the set changes, or when the pool has moved the
+    // texts an earlier lookup pointed at (it grows while the log is read).
     o.new_texts = first_ || d.texts != texts_index_;
+    if (o.new_texts || pool_.storage() != texts_storage_) {
+        o.texts = pool_.get(d.texts);
+        texts_storage_ = pool_.storage();
+    }
     if (o.new_texts) {
         first_ = false;
         texts_index_ = d.texts;

@@ -87,6 +87,7 @@ private:
     double view_carried_radius_ = 1000.0;
     bool first_ = true;
     std::uint32_t texts_index_ = 0;
+    const char* texts_storage_ = nullptr;
     std::optional<std::int64_t> day_;
     double carried_radius_ = 1000.0;
     // Local time texts of the instant before: at ten fixes a second most
