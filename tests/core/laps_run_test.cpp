@@ -201,3 +201,38 @@ TEST_F(LapsRun, LapsCsvAppendsARowPerLap) {
     EXPECT_NE(refused.err.find("--laps-csv"), std::string::npos) << refused.err;
     EXPECT_EQ(test::read_file(path("notes.csv")), "my notes\n");
 }
+
+// Rows go only into a table of their own: a lap CSV named like any of the
+// run's outputs (the report's page too), a log or the summary's table is
+// refused before anything is written, as the summary's CSV is.
+TEST_F(LapsRun, LapsCsvNamingAnOutputIsRefused) {
+    test::write_file(path("ride.nmea"), test::nmea_log());
+    fs::create_directory(path("sub"));
+    test::write_file(path("sub/other.nmea"), test::nmea_log());
+    const char* const an_output = "is one of the run's outputs";
+    const struct Case {
+        std::vector<std::string> args;
+        const char* named;
+        const char* why;
+    } cases[] = {
+        {{"--laps", "--report", "--laps-csv", "ride_Bericht.html", "ride.nmea"}, "ride_Bericht.html", an_output},
+        {{"--laps", "--report", "--laps-csv", "sub/other_Bericht.html", "ride.nmea", "sub/other.nmea"},
+         "other_Bericht.html", an_output},
+        {{"--laps-csv", "ride_Runden.kml", "ride.nmea"}, "ride_Runden.kml", an_output},
+        {{"--laps-csv", "sum.csv", "--summary-csv", "sum.csv", "ride.nmea"}, "sum.csv", an_output},
+        {{"--laps-csv", "sub/../ride.nmea", "ride.nmea"}, "ride.nmea", "is one of the files to convert"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const test::CliResult r = test::run_cli(c.args, path("."));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("Error: --laps-csv: '", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(std::string(c.named) + "' " + c.why), std::string::npos) << r.err;
+        fs::remove(path("sum.csv"));  // the summary's table is checked, and so opened, first
+        std::vector<std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(path("."))) files.push_back(e.path().filename().string());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, (std::vector<std::string>{"other.nmea", "ride.nmea", "sub"}));
+    }
+}
