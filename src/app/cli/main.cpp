@@ -284,7 +284,7 @@ Reading reading_of(const CommandLine& cl) {
             reading.laps.track_file = cl.track_file;
         }
         if (cl.given(cl.lap_gate_opt)) reading.laps.finish = parse_gate(cl.lap_gate);
-        for (const std::string& g : cl.sector_gates) reading.laps.sectors.push_back(parse_gate(g));
+        for (const std::string& g : cl.sector_gates) reading.laps.sectors.push_back(parse_sector_gate(g));
     } catch (const Failure& e) {
         throw BadUsage{std::string("Error: ") + (cl.given(cl.track_opt) ? "--track" : "--lap-gate/--sector-gate") +
                        ": " + e.what()};
