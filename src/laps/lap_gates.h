@@ -12,12 +12,17 @@
 namespace plenvix {
 
 // Throws Failure naming `text` when it is no gate: three numbers, a
-// latitude, a longitude and a bearing from 0 to 360.
+// latitude, a longitude and a bearing from 0 to 360 (360 is 0), in the
+// form typed or the log's: "Grad" after the bearing and a note in brackets
+// after that are passed over, and so is the label the log writes before a
+// start/finish line ("Start/Ziel:") or a sector line ("Sektor:").
 Gate parse_gate(std::string_view text);
+Gate parse_sector_gate(std::string_view text);
 
-// Throws Failure naming the file and its bad line. Blank lines are allowed;
-// a note in brackets after "Grad" (as the log writes for a line it found)
-// is passed over. Exactly one start/finish line.
+// Throws Failure naming the file and its bad line. Blank lines and lines
+// beginning with '#' are passed over, and so are "Grad" and a note in
+// brackets (as the log writes for a line it found). Exactly one
+// start/finish line; a folder is no track file.
 LapLines read_track_file(const std::filesystem::path& file);
 
 }  // namespace plenvix

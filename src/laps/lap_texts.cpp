@@ -9,7 +9,14 @@ namespace plenvix {
 std::string lap_time_text(double seconds) {
     const long long ms = std::llround(seconds * 1000);
     std::string out;
-    append_int(out, ms / 60000);
+    // A break in the paddock can be a lap of its own: "1:06:04.551", not 66 minutes.
+    if (ms >= 3600000) {
+        append_int(out, ms / 3600000);
+        out += ':';
+        append_int_padded(out, ms / 60000 % 60, 2);
+    } else {
+        append_int(out, ms / 60000);
+    }
     out += ':';
     append_int_padded(out, ms / 1000 % 60, 2);
     out += '.';

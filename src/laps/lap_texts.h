@@ -8,7 +8,7 @@
 
 namespace plenvix {
 
-// "1:41.234": minutes, seconds and thousandths.
+// "1:41.234": minutes, seconds and thousandths; from an hour on "1:06:04.551".
 std::string lap_time_text(double seconds);
 // "+1.886" behind the best; "0.000" for the best itself.
 std::string behind_text(double seconds);

@@ -69,7 +69,22 @@ std::vector<std::vector<std::string>> laps_csv_rows(std::string_view log_name, c
 }
 
 CsvTable laps_table(const std::filesystem::path& csv, std::size_t sectors) {
-    return CsvTable(csv, laps_csv_header(sectors));
+    return CsvTable(csv, laps_csv_header(sectors), [sectors](const std::string& first_line) -> std::string {
+        // A lap table of other lines: its columns but for the sectors'.
+        std::vector<std::string> columns;
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = first_line.find(',', start);
+            columns.push_back(first_line.substr(start, comma - start));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        const std::size_t others = laps_csv_header(0).size();
+        if (columns.size() <= others) return "";
+        const std::size_t has = columns.size() - others;
+        if (has == sectors || laps_csv_header(has) != columns) return "";
+        return "it has " + std::to_string(has) + " sector columns where this run writes " + std::to_string(sectors) +
+               ", from other sector lines";
+    });
 }
 
 }  // namespace plenvix

@@ -1,5 +1,6 @@
 #include "platform/csv_table.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 #include <system_error>
@@ -33,10 +34,18 @@ bool begins_with_line(const std::string& text, std::string_view line) {
     return rest.substr(0, 1) == "\n" || rest.substr(0, 2) == "\r\n";
 }
 
+// The first line of `text`, without its line end and a byte order mark.
+std::string first_line_of(std::string text) {
+    if (text.rfind(byte_order_mark, 0) == 0) text.erase(0, byte_order_mark.size());
+    text.resize(std::min(text.size(), text.find('\n')));
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    return text;
+}
+
 }  // namespace
 
-CsvTable::CsvTable(fs::path file, const std::vector<std::string>& header)
-    : file_(std::move(file)), head_(byte_order_mark + csv_record(header)) {}
+CsvTable::CsvTable(fs::path file, const std::vector<std::string>& header, Explainer explain)
+    : file_(std::move(file)), head_(byte_order_mark + csv_record(header)), explain_(std::move(explain)) {}
 
 void CsvTable::check(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) const {
     const std::string name = "'" + file_.u8string() + "'";
@@ -53,8 +62,9 @@ void CsvTable::check(const std::vector<std::string>& inputs, const std::vector<s
     std::error_code ec;
     const bool holds_rows = fs::is_regular_file(file_, ec) && fs::file_size(file_, ec) != 0 && !ec;
     if (holds_rows && !begins_with_line(first_bytes(file_, first_line.size() + 2), first_line)) {
-        throw Failure(name + " is not empty and does not begin with the table's header: rows are appended only "
-                             "to a table of their own");
+        const std::string why = explain_ ? explain_(first_line_of(first_bytes(file_, 1u << 16))) : "";
+        throw Failure(name + " is not empty and does not begin with the table's header" +
+                      (why.empty() ? "" : " (" + why + ")") + ": rows are appended only to a table of their own");
     }
     // A table that can't be written fails here, before a log is read.
     TextFile(file_, TextFile::Mode::append).close();

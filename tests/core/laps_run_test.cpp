@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "app/core/run.h"
+#include "common/failure.h"
+#include "laps/lap_gates.h"
+#include "laps/lap_texts.h"
 #include "support/test_support.h"
 #include "support/track_session.h"
 
@@ -135,6 +138,69 @@ TEST_F(LapsRun, FoundLineCopiedIntoATrackFileGivesTheSameLaps) {
     // The same lap rows; only the words on how the lines were found differ.
     auto rows = [](const std::string& b) { return b.substr(b.find("      Runde  Art")); };
     EXPECT_EQ(rows(lap_block(given.out)), rows(block));
+    // The log's line serves --lap-gate too, whole or its gate alone; the
+    // track file takes it after a comment.
+    const std::string line = block.substr(at + 3, block.find('\n', at) - at - 3);
+    const std::string gate = line.substr(12, line.find(" (") - 12);
+    ASSERT_EQ(gate.substr(gate.size() - 5), " Grad") << gate;
+    test::write_file(path("commented.txt"), "# Start/Ziel as found\n\n  # and indented\n" + line + "\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--lap-gate", gate},
+                                                 std::vector<std::string>{"--lap-gate", line},
+                                                 std::vector<std::string>{"--track", "commented.txt"}}) {
+        SCOPED_TRACE(args[1]);
+        std::vector<std::string> all{"--laps"};
+        all.insert(all.end(), args.begin(), args.end());
+        all.push_back("day.nmea");
+        const test::CliResult r = test::run_cli(all, path("."));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(rows(lap_block(r.out)), rows(block));
+    }
+}
+
+// A gate as typed or as the log writes it; a bearing of 360 is north.
+TEST(LapGates, TakeTheFormsTypedAndTheLogs) {
+    const struct Case {
+        const char* text;
+        bool sector;
+        double north, east, bearing;  // bearing < 0: refused
+    } cases[] = {
+        {"47.0,15.4,90", false, 47.0, 15.4, 90},
+        {" 47.0 , 15.4 , 90 ", false, 47.0, 15.4, 90},
+        {"47.018546, 15.467841, 103 Grad", false, 47.018546, 15.467841, 103},
+        {"Start/Ziel: 47.018546, 15.467841, 103 Grad (gefunden: die schnellste Stelle der Fahrt)", false, 47.018546,
+         15.467841, 103},
+        {"Sektor: 46.9, 15.3, 240 Grad (Drittel der ersten Runde)", true, 46.9, 15.3, 240},
+        {"47.0,15.4,360", false, 47.0, 15.4, 0},
+        {"47.0,15.4,0", true, 47.0, 15.4, 0},
+        {"47.0,15.4,360.5", false, 0, 0, -1},
+        {"47.0,15.4,-1", false, 0, 0, -1},
+        {"47.0,15.4,90 Grad Grad", false, 0, 0, -1},
+        {"47.0,15.4,90 (note", false, 0, 0, -1},
+        {"Sektor: 47.0,15.4,90", false, 0, 0, -1},  // a sector line is no start/finish line
+        {"Start/Ziel: 47.0,15.4,90", true, 0, 0, -1},
+        {"47.0,15.4", false, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.bearing < 0) {
+            EXPECT_THROW(c.sector ? parse_sector_gate(c.text) : parse_gate(c.text), Failure);
+            continue;
+        }
+        const Gate g = c.sector ? parse_sector_gate(c.text) : parse_gate(c.text);
+        EXPECT_DOUBLE_EQ(g.north, c.north);
+        EXPECT_DOUBLE_EQ(g.east, c.east);
+        EXPECT_DOUBLE_EQ(g.bearing, c.bearing);
+    }
+}
+
+// Lap times in minutes, and from an hour on in hours (a break in the paddock).
+TEST(LapTimeText, MinutesThenHours) {
+    const std::pair<double, const char*> cases[] = {
+        {0.0, "0:00.000"},         {59.9996, "1:00.000"},         {97.448, "1:37.448"},
+        {3599.999, "59:59.999"},   {3599.9996, "1:00:00.000"},    {3964.551, "1:06:04.551"},
+        {25680.0, "7:08:00.000"}, {36000.0015, "10:00:00.002"},
+    };
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(lap_time_text(seconds), text) << seconds;
 }
 
 // A bad line or track file, and lines without the laps chosen, are bad
@@ -143,16 +209,23 @@ TEST_F(LapsRun, BadLinesAreBadUsage) {
     test::write_file(path("day.nmea"), test::nmea_log());
     test::write_file(path("bad.txt"), "Start/Ziel: 47.0, 15.4, 90 Grad\nZiel 47.1, 15.4, 90\n");
     test::write_file(path("none.txt"), "Sektor: 47.0, 15.4, 90 Grad\n");
+    test::write_file(path("twice.txt"), "# two finish lines\nStart/Ziel: 47.0, 15.4, 90 Grad\n"
+                                        "Sektor: 47.0, 15.5, 90 Grad\nStart/Ziel: 47.1, 15.4, 90 Grad\n");
+    fs::create_directory(path("tracks"));
     struct Case {
         std::vector<std::string> args;
         const char* named;
     } cases[] = {
         {{"--lap-gate", "47.0,15.4"}, "\"47.0,15.4\""},
-        {{"--lap-gate", "47.0,15.4,360"}, "\"47.0,15.4,360\""},
+        {{"--lap-gate", "47.0,15.4,360.5"}, "\"47.0,15.4,360.5\""},
+        {{"--lap-gate", "47.0,15.4,90", "--sector-gate", "Start/Ziel: 47.1,15.4,90"}, "\"Start/Ziel: 47.1,15.4,90\""},
         {{"--lap-gate", "north,15.4,90"}, "\"north,15.4,90\""},
         {{"--lap-gate", "47.0,15.4,90", "--sector-gate", "47.0,195,90"}, "\"47.0,195,90\""},
         {{"--track", "bad.txt"}, "line 2: \"Ziel 47.1, 15.4, 90\""},
         {{"--track", "none.txt"}, "no line \"Start/Ziel"},
+        {{"--track", "twice.txt"}, "twice.txt line 4: a second start/finish line; the first is on line 2"},
+        {{"--track", "tracks"}, "tracks: is a folder, not a track file"},
+        {{"--track", "."}, ".: is a folder, not a track file"},
         {{"--track", "missing.txt"}, "missing.txt"},
         {{"--choice", "Statistik", "--lap-gate", "47.0,15.4,90"}, "need the calculation Runden"},
         {{"--choice", "Statistik", "--laps-csv", "laps.csv"}, "need the calculation Runden"},
@@ -200,4 +273,55 @@ TEST_F(LapsRun, LapsCsvAppendsARowPerLap) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find("--laps-csv"), std::string::npos) << refused.err;
     EXPECT_EQ(test::read_file(path("notes.csv")), "my notes\n");
+
+    // A table of other sector lines is refused, saying so; the table stays.
+    const std::string was = test::read_file(path("laps.csv"));
+    const std::string finish = gate_text(Gate{session.finish.north, session.finish.east, session.finish.bearing});
+    const auto& s1 = session.fast_sectors.at(0);
+    const test::CliResult other = test::run_cli(
+        {"--laps-csv", "laps.csv", "--lap-gate", finish, "--sector-gate",
+         gate_text(Gate{s1.north, s1.east, s1.bearing}), "day.nmea"},
+        path("."));
+    EXPECT_EQ(other.status, 2);
+    EXPECT_EQ(other.out, "");
+    EXPECT_NE(other.err.find("laps.csv' is not empty and does not begin with the table's header (it has 3 sector "
+                             "columns where this run writes 2, from other sector lines): "),
+              std::string::npos)
+        << other.err;
+    EXPECT_EQ(test::read_file(path("laps.csv")), was);
+}
+
+// Rows go only into a table of their own: a lap CSV named like any of the
+// run's outputs (the report's page too), a log or the summary's table is
+// refused before anything is written, as the summary's CSV is.
+TEST_F(LapsRun, LapsCsvNamingAnOutputIsRefused) {
+    test::write_file(path("ride.nmea"), test::nmea_log());
+    fs::create_directory(path("sub"));
+    test::write_file(path("sub/other.nmea"), test::nmea_log());
+    const char* const an_output = "is one of the run's outputs";
+    const struct Case {
+        std::vector<std::string> args;
+        const char* named;
+        const char* why;
+    } cases[] = {
+        {{"--laps", "--report", "--laps-csv", "ride_Bericht.html", "ride.nmea"}, "ride_Bericht.html", an_output},
+        {{"--laps", "--report", "--laps-csv", "sub/other_Bericht.html", "ride.nmea", "sub/other.nmea"},
+         "other_Bericht.html", an_output},
+        {{"--laps-csv", "ride_Runden.kml", "ride.nmea"}, "ride_Runden.kml", an_output},
+        {{"--laps-csv", "sum.csv", "--summary-csv", "sum.csv", "ride.nmea"}, "sum.csv", an_output},
+        {{"--laps-csv", "sub/../ride.nmea", "ride.nmea"}, "ride.nmea", "is one of the files to convert"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const test::CliResult r = test::run_cli(c.args, path("."));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("Error: --laps-csv: '", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(std::string(c.named) + "' " + c.why), std::string::npos) << r.err;
+        fs::remove(path("sum.csv"));  // the summary's table is checked, and so opened, first
+        std::vector<std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(path("."))) files.push_back(e.path().filename().string());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, (std::vector<std::string>{"other.nmea", "ride.nmea", "sub"}));
+    }
 }

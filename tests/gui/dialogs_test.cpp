@@ -1,5 +1,6 @@
 // The real dialogs behind the window's seams, caught as they open by wx's
 // modal dialog hook and answered there.
+#include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/modalhook.h>
@@ -166,6 +167,39 @@ TEST(RealDialogs, TheStopQuestionIsAModalYesNoQuestionWithYesTheDefault) {
         });
         EXPECT_EQ(dialogs.ask_to_stop("Stop it?"), button == wxID_YES);
         EXPECT_EQ(hook.shown, 1);
+    }
+}
+
+// The menu of a button, as the track file button opens it: picked with the
+// keyboard, or dismissed.
+TEST(RealDialogs, TheMenuGivesTheItemPickedOrNothing) {
+    wxFrame parent(nullptr, wxID_ANY, "behind", wxDefaultPosition, wxSize(300, 200));
+    wxButton* button = new wxButton(&parent, wxID_ANY, "Strecke ...", wxPoint(20, 20), wxSize(100, 20));
+    parent.Show();
+    ASSERT_TRUE(wait_until([&] { return button->IsShownOnScreen(); }));
+    settle(200);
+    WxDialogs dialogs(&parent);
+    const struct Case {
+        std::vector<int> keys;
+        std::optional<std::size_t> picked;
+    } cases[] = {
+        {{WXK_DOWN, WXK_RETURN}, 0},
+        {{WXK_DOWN, WXK_DOWN, WXK_RETURN}, 1},
+        {{WXK_ESCAPE}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.size());
+        wxTimer keys;
+        keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxUIActionSimulator sim;
+            for (int key : c.keys) {
+                sim.Char(key);
+                settle(50);
+            }
+        });
+        keys.StartOnce(400);
+        EXPECT_EQ(dialogs.pick(*button, {"&Andere Strecke ...", "&Keine Strecke"}), c.picked);
+        settle(100);
     }
 }
 

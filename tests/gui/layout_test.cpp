@@ -89,8 +89,8 @@ TEST_F(Layout, EveryControlInCreationOrderAtItsPlace) {
     start();
     const std::vector<wxWindow*> children = in_creation_order();
     // Then the frame of further options with its seven boxes, the track
-    // file button and the gauge.
-    ASSERT_EQ(children.size(), std::size(table) + 10);
+    // file button and its label, and the gauge.
+    ASSERT_EQ(children.size(), std::size(table) + 11);
     std::size_t k = 0;
     for (wxWindow* w : children) {
         if (k == std::size(table)) break;
@@ -135,6 +135,7 @@ TEST_F(Layout, FurtherOptionsStandInAFrameOfTheirOwn) {
         {panel->profile_box, "Profil", 370, 95},
         {panel->laps_box, "Runden", 470, 70},
         {panel->track_button, "Strecke ...", 550, 67},
+        {panel->track_label, "", 655, 70},  // empty without a track file
         {panel->report_box, "Bericht", 470, 95},
         {panel->precise_lean_box, "Schr\xC3\xA4glage aus Kurs", 370, 125},
         {panel->all_talkers_box, "Alle Empf\xC3\xA4nger (GN, GL, GA, BD)", 370, 150},

@@ -189,6 +189,84 @@ TEST_F(Options, TheTrackFileGivesTheLapsTheirLines) {
     EXPECT_EQ(folders(path("day_Runden.kml")), (std::vector<std::string>{"Runden"}));
 }
 
+// The track in use is named beside its button (whole or, where it is long,
+// its beginning and end; the full path in the tooltip), and once there is
+// one the button offers another or none: none goes back to the line found
+// on the circuit. Dismissing the menu or cancelling the dialog keeps it.
+TEST_F(Options, TheTrackFileShowsAndGoesBackToTheFoundLine) {
+    const TrackSession session = simulate_session({});
+    write_file(path("day.nmea"), session.log());
+    char line[128];
+    std::snprintf(line, sizeof line, "Start/Ziel: %.6f, %.6f, %.0f Grad\n", session.finish.north, session.finish.east,
+                  session.finish.bearing);
+    write_file(path("circuit.txt"), line);
+    const std::string long_name = "salzburgring-start-ziel-und-drei-sektoren-2026.txt";
+    write_file(path(long_name), line);
+    start({"/opt/plenvix-converter", "day.nmea"});
+    panel->Details->SetValue(false);
+    auto label = [&] { return panel->track_label->GetLabel().utf8_string(); };
+    auto tip = [&] { return panel->track_button->GetToolTipText().utf8_string(); };
+    const wxRect frame(panel->FromDIP(wxPoint(360, 50)), panel->FromDIP(wxSize(420, 160)));
+    EXPECT_EQ(label(), "");
+    EXPECT_NE(tip().find("Keine Strecke"), std::string::npos) << tip();
+
+    // Without a track the button opens the dialog at once: track files or all.
+    press(panel->track_button);
+    EXPECT_TRUE(dialogs.menus.empty());
+    ASSERT_EQ(dialogs.opened.size(), 1u);
+    EXPECT_EQ(dialogs.opened[0].wildcard, "Track files (*.txt)|*.txt|All files (*.*)|*.*");
+
+    dialogs.choices.push_back(std::vector<std::string>{path("circuit.txt").string()});
+    press(panel->track_button);
+    EXPECT_EQ(label(), "circuit.txt");
+    EXPECT_EQ(tip(), "Strecke: " + path("circuit.txt").string());
+    EXPECT_TRUE(frame.Contains(panel->track_label->GetRect()));
+    EXPECT_GT(panel->track_label->GetPosition().x, panel->track_button->GetRect().GetRight());
+
+    // Dismissed, or another chosen and cancelled: the track stays.
+    press(panel->track_button);
+    dialogs.picks.push_back(0);
+    press(panel->track_button);
+    ASSERT_EQ(dialogs.menus.size(), 2u);
+    EXPECT_EQ(dialogs.menus[0],
+              (std::vector<std::string>{"&Andere Strecke ...", "&Keine Strecke: Start/Ziel finden"}));
+    EXPECT_EQ(dialogs.opened.size(), 3u);
+    EXPECT_EQ(label(), "circuit.txt");
+    press(panel->Berechnen_Button);
+    EXPECT_NE(log_text().find("   Output: day_Runden.kml\n   Strecke: circuit.txt\n"), std::string::npos) << log_text();
+
+    // A long name fits between the button and the frame's edge.
+    dialogs.picks.push_back(0);
+    dialogs.choices.push_back(std::vector<std::string>{path(long_name).string()});
+    press(panel->track_button);
+    EXPECT_EQ(tip(), "Strecke: " + path(long_name).string());
+    const std::string shown = label();
+    EXPECT_EQ(shown.rfind("salzburg", 0), 0u) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 4), ".txt") << shown;
+    EXPECT_NE(shown.find("\xE2\x80\xA6"), std::string::npos) << shown;
+    EXPECT_TRUE(frame.Contains(panel->track_label->GetRect()))
+        << panel->track_label->GetRect().GetRight() << " " << frame.GetRight();
+    EXPECT_GE(panel->track_label->GetSize().x, panel->track_label->GetBestSize().x);
+
+    // None: the line is found again, the label empty; "Runden" stays ticked.
+    dialogs.picks.push_back(1);
+    const std::size_t opened = dialogs.opened.size();
+    press(panel->track_button);
+    EXPECT_EQ(dialogs.opened.size(), opened);
+    EXPECT_EQ(label(), "");
+    EXPECT_NE(tip().find("Keine Strecke"), std::string::npos) << tip();
+    EXPECT_TRUE(panel->laps_box->GetValue());
+    const std::size_t before = log_text().size();
+    press(panel->Berechnen_Button);
+    const std::string run = log_text().substr(before);
+    EXPECT_EQ(run.find("Strecke: "), std::string::npos) << run;
+    EXPECT_NE(run.find(" (gefunden: die schnellste Stelle der Fahrt)\n"), std::string::npos) << run;
+    // Without a track again the button opens the dialog at once.
+    press(panel->track_button);
+    EXPECT_EQ(dialogs.menus.size(), 4u);
+    EXPECT_EQ(dialogs.opened.size(), opened + 1);
+}
+
 // The box for the lean from the course goes with the next run, whatever
 // the choice, and leaves the choice alone.
 TEST_F(Options, TheLeanFromTheCourseGoesWithTheRun) {

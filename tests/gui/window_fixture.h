@@ -46,6 +46,17 @@ struct FakeDialogs : Dialogs {
         stop_questions.push_back(message);
         return stop_answer();
     }
+    // The menus shown, by their items, and the answers in turn (none left:
+    // dismissed).
+    std::vector<std::vector<std::string>> menus;
+    std::deque<std::optional<std::size_t>> picks;
+    std::optional<std::size_t> pick(wxWindow&, const std::vector<std::string>& items) override {
+        menus.push_back(items);
+        if (picks.empty()) return std::nullopt;
+        auto p = picks.front();
+        picks.pop_front();
+        return p;
+    }
     std::optional<std::vector<std::string>> open_files(const std::string& title, const std::string& wildcard) override {
         opened.push_back({title, wildcard});
         if (while_open) while_open();

@@ -16,6 +16,7 @@ struct NoDialogs : Dialogs {
     std::optional<std::vector<std::string>> open_files(const std::string&, const std::string&) override {
         return std::nullopt;
     }
+    std::optional<std::size_t> pick(wxWindow&, const std::vector<std::string>&) override { return std::nullopt; }
 };
 
 struct NoBrowser : Browser {

@@ -284,7 +284,7 @@ Reading reading_of(const CommandLine& cl) {
             reading.laps.track_file = cl.track_file;
         }
         if (cl.given(cl.lap_gate_opt)) reading.laps.finish = parse_gate(cl.lap_gate);
-        for (const std::string& g : cl.sector_gates) reading.laps.sectors.push_back(parse_gate(g));
+        for (const std::string& g : cl.sector_gates) reading.laps.sectors.push_back(parse_sector_gate(g));
     } catch (const Failure& e) {
         throw BadUsage{std::string("Error: ") + (cl.given(cl.track_opt) ? "--track" : "--lap-gate/--sector-gate") +
                        ": " + e.what()};
@@ -311,6 +311,19 @@ ViewChoice flags_choice(const CommandLine& cl) {
     return c;
 }
 
+// What the run writes beside each log: its documents and, with the report,
+// its page. A CSV table named like one would get its rows at the end of it.
+FileList outputs_of_run(const FileList& paths, const std::vector<Calculation>& calcs, bool report) {
+    FileList outputs = run_outputs(paths, calcs);
+    if (report) {
+        for (const std::string& p : paths) {
+            const fs::path in = fs::u8path(p);
+            outputs.push_back((in.parent_path() / report_name(in.filename().u8string())).u8string());
+        }
+    }
+    return outputs;
+}
+
 // The row of each log's trip summary for --summary-csv, once the file is
 // known to take them.
 SummarySink summary_sink(const CommandLine& cl, const FileList& paths, const std::vector<Calculation>& calcs,
@@ -320,14 +333,7 @@ SummarySink summary_sink(const CommandLine& cl, const FileList& paths, const std
     // Made full now: the run works in each log's folder.
     const fs::path csv = fs::absolute(fs::u8path(cl.summary_csv), ec);
     try {
-        std::vector<std::string> outputs = run_outputs(paths, calcs);
-        if (report) {
-            for (const std::string& p : paths) {
-                const fs::path in = fs::u8path(p);
-                outputs.push_back((in.parent_path() / report_name(in.filename().u8string())).u8string());
-            }
-        }
-        summary_table(csv).check(paths, outputs);
+        summary_table(csv).check(paths, outputs_of_run(paths, calcs, report));
     } catch (const std::exception& e) {
         throw BadUsage{std::string("Error: --summary-csv: ") + e.what()};
     }
@@ -338,13 +344,13 @@ SummarySink summary_sink(const CommandLine& cl, const FileList& paths, const std
 
 // The rows of each log's laps for --laps-csv, once the file is known to take them.
 LapSink laps_sink(const CommandLine& cl, const FileList& paths, const std::vector<Calculation>& calcs,
-                  const Reading& reading) {
+                  bool report, const Reading& reading) {
     if (!cl.given(cl.laps_csv_opt)) return {};
     std::error_code ec;
     const fs::path csv = fs::absolute(fs::u8path(cl.laps_csv), ec);
     const std::size_t sectors = reading.laps.sectors.empty() ? 3 : reading.laps.sectors.size() + 1;
     try {
-        FileList outputs = run_outputs(paths, calcs);
+        FileList outputs = outputs_of_run(paths, calcs, report);
         if (cl.given(cl.csv_opt)) outputs.push_back(fs::absolute(fs::u8path(cl.summary_csv), ec).u8string());
         laps_table(csv, sectors).check(paths, outputs);
     } catch (const std::exception& e) {
@@ -376,7 +382,7 @@ int convert(const CommandLine& cl, const FileList& paths, CliHost& host, Log& lo
     std::fputs(unknown_names_warning(calcs).c_str(), stderr);
     const bool report = chosen.chosen(Builder::report);
     const SummarySink to_csv = summary_sink(cl, paths, calcs, report, host.setting_names());
-    const LapSink laps_to_csv = laps_sink(cl, paths, calcs, reading);
+    const LapSink laps_to_csv = laps_sink(cl, paths, calcs, report, reading);
 
     FileList files;
     Files_uebernehmen(files, paths, log);

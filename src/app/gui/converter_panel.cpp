@@ -187,6 +187,8 @@ void Converter_GUI::create_more_options() {
         if (place.view == Builder::laps) {
             track_button = new wxButton(this, wxID_ANY, "Strec&ke ...", at(550, 67), dip(100, 20), 0,
                                         wxDefaultValidator, "track_button");
+            // Up to the frame's right edge, 120 wide: use_track fits the name in.
+            track_label = new wxStaticText(this, wxID_ANY, "", at(655, 70), wxDefaultSize, 0, "track_label");
         }
     }
     precise_lean_box = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8(precise_lean_mnemonic), at(370, 125),

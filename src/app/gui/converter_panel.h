@@ -14,6 +14,7 @@
 #include <wx/hyperlink.h>
 #include <wx/generic/hyperlink.h>
 #include <wx/panel.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -79,9 +80,13 @@ public:
     wxCheckBox* summary_box;
     wxCheckBox* profile_box;
     // The laps, through the line found on a circuit or those of a track
-    // file the button beside it chooses.
+    // file the button beside it chooses; once one is chosen, the button
+    // offers another or none (the line found again). The label right of it
+    // names the track file in use, empty without one; the button's tooltip
+    // gives its full path.
     wxCheckBox* laps_box;
     wxButton* track_button;
+    wxStaticText* track_label;
     // The reading of every talker (GN, GL, ...) for the next run; off at start.
     wxCheckBox* all_talkers_box;
     // Lean angle and G from speed and course for the next run; off at start.
@@ -110,6 +115,9 @@ private:
     void Run_Script_Click(wxCommandEvent&);
     void KML_2_KMZ(wxCommandEvent&);
     void choose_track(wxCommandEvent&);
+    // Makes `track` the lines of later runs (read from `file`, or none) and
+    // shows it.
+    void use_track(LapLines track, const std::string& file);
     void Exit(wxCommandEvent&);
 
     void choose_files();

@@ -1,12 +1,16 @@
 // What the panel's controls do.
 #include <wx/app.h>
 
+#include <filesystem>
+#include <utility>
+
 #include "app/core/compress.h"
 #include "laps/lap_gates.h"
 #include "app/core/open_outputs.h"
 #include "app/core/readable_files.h"
 #include "app/core/run.h"
 #include "app/gui/converter_panel.h"
+#include "app/gui/wx_dialogs.h"
 #include "common/interrupted.h"
 
 namespace plenvix {
@@ -20,6 +24,24 @@ const char* const zip_title = "Which KML-Files should be converted ...";
 const char* const zip_filters = "KML (*.kml)|*.kml|IGO -> zip|*.bin|All files (*.*)|*.*";
 const char* const track_title = "Track file for the laps ...";
 const char* const track_filters = "Track files (*.txt)|*.txt|All files (*.*)|*.*";
+const char* const other_track = "&Andere Strecke ...";
+const char* const no_track = "&Keine Strecke: Start/Ziel finden";
+const char* const no_track_tip = "Keine Strecke: Start/Ziel wird auf der Fahrt gefunden";
+constexpr int track_label_width = 120;  // 96-DPI units, up to the frame's edge
+
+// `name` whole where it fits in `width` pixels of `w`'s font, else its
+// beginning and end around an ellipsis.
+wxString fitted(const wxWindow& w, const wxString& name, int width) {
+    if (w.GetTextExtent(name).x <= width) return name;
+    const wxString ellipsis = wxString::FromUTF8("\xE2\x80\xA6");
+    for (std::size_t keep = name.length(); keep > 0; --keep) {
+        const std::size_t end = keep / 2, start = keep - end;
+        const wxString shown = name.Left(start) + ellipsis + name.Right(end);
+        if (w.GetTextExtent(shown).x <= width) return shown;
+    }
+    return ellipsis;
+}
+
 const char* const stop_run =
     "Logs are being converted.\n"
     "Stop the conversion and exit? The file being written is removed; finished outputs stay.";
@@ -34,6 +56,7 @@ void Converter_GUI::bind_handlers() {
     Berechnen_Button->Bind(wxEVT_BUTTON, &Converter_GUI::Run_Script_Click, this);
     Zip_Button->Bind(wxEVT_BUTTON, &Converter_GUI::KML_2_KMZ, this);
     track_button->Bind(wxEVT_BUTTON, &Converter_GUI::choose_track, this);
+    track_button->SetToolTip(no_track_tip);
     Exit_Button->Bind(wxEVT_BUTTON, &Converter_GUI::Exit, this);
     // Handled here, so the toolkit doesn't open the browser a second time.
     link->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent& e) { browser_.open(e.GetURL().utf8_string()); });
@@ -143,21 +166,40 @@ void Converter_GUI::KML_2_KMZ(wxCommandEvent&) {
 
 // A track file for the laps: its lines serve every later run, and the box
 // "Runden" is ticked; one that can't be read leaves the lines as they were.
+// With a track in use the button first offers another or none.
 void Converter_GUI::choose_track(wxCommandEvent&) {
     command([this] {
+        if (track_.finish) {
+            const auto picked = dialogs_.pick(*track_button, {other_track, no_track});
+            if (!picked) return;
+            if (*picked == 1) {
+                use_track({}, "");
+                log_->apart("Strecke: keine, Start/Ziel wird auf der Fahrt gefunden");
+                return;
+            }
+        }
         auto paths = dialogs_.open_files(track_title, track_filters);
         if (!paths || paths->empty()) return;
+        LapLines lines;
         try {
-            track_ = read_track_file(std::filesystem::u8path(paths->front()));
-            track_.track_file = std::filesystem::u8path(paths->front()).filename().u8string();
+            lines = read_track_file(std::filesystem::u8path(paths->front()));
+            lines.track_file = std::filesystem::u8path(paths->front()).filename().u8string();
         } catch (const std::exception& e) {
             log_->error(std::string("Error: ") + e.what());
             return;
         }
+        use_track(std::move(lines), paths->front());
         log_->apart("Strecke: " + track_.track_file);
         laps_box->SetValue(true);
         GPX->SetValue(false);
     }, track_button);
+}
+
+void Converter_GUI::use_track(LapLines track, const std::string& file) {
+    track_ = std::move(track);
+    track_label->SetLabelText(fitted(*track_label, to_wx(track_.track_file), FromDIP(track_label_width)));
+    track_label->SetSize(track_label->GetBestSize());
+    track_button->SetToolTip(track_.finish ? to_wx("Strecke: " + file) : wxString(no_track_tip));
 }
 
 void Converter_GUI::Exit(wxCommandEvent&) { end_when_stopped(); }

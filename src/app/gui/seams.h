@@ -1,11 +1,14 @@
 #pragma once
 // What the window asks of the user and of the desktop, behind small
 // interfaces so that tests can answer in place of a person.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/host.h"
+
+class wxWindow;
 
 namespace plenvix {
 
@@ -23,6 +26,9 @@ struct Dialogs {
     // the chosen full paths, or nothing when cancelled.
     virtual std::optional<std::vector<std::string>> open_files(const std::string& title,
                                                                const std::string& wildcard) = 0;
+    // A small menu of `items` below `anchor` (the button that opens it):
+    // the index of the item chosen, or nothing when it is dismissed.
+    virtual std::optional<std::size_t> pick(wxWindow& anchor, const std::vector<std::string>& items) = 0;
 };
 
 struct Browser {

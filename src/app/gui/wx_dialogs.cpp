@@ -1,6 +1,7 @@
 #include "app/gui/wx_dialogs.h"
 
 #include <wx/filedlg.h>
+#include <wx/menu.h>
 #include <wx/filefn.h>
 #include <wx/msgdlg.h>
 #include <wx/app.h>
@@ -12,6 +13,12 @@
 #include "platform/open_file.h"
 
 namespace plenvix {
+namespace {
+
+// The menu's items by their place, clear of the toolkit's own ids.
+constexpr int first_pick_id = wxID_HIGHEST + 1;
+
+}  // namespace
 
 wxString to_wx(const std::string& text) {
     wxString s = wxString::FromUTF8(text.data(), text.size());
@@ -58,6 +65,14 @@ std::optional<std::vector<std::string>> WxDialogs::open_files(const std::string&
     std::vector<std::string> out;
     for (const wxString& p : paths) out.push_back(from_wx_path(p));
     return out;
+}
+
+std::optional<std::size_t> WxDialogs::pick(wxWindow& anchor, const std::vector<std::string>& items) {
+    wxMenu menu;
+    for (std::size_t k = 0; k < items.size(); ++k) menu.Append(first_pick_id + static_cast<int>(k), to_wx(items[k]));
+    const int id = anchor.GetPopupMenuSelectionFromUser(menu, wxPoint(0, anchor.GetSize().y));
+    if (id < first_pick_id || id >= first_pick_id + static_cast<int>(items.size())) return std::nullopt;
+    return static_cast<std::size_t>(id - first_pick_id);
 }
 
 void WxBrowser::open(const std::string& url) {

@@ -18,6 +18,8 @@ public:
     // A modal message box "Stop and exit?".
     bool ask_to_stop(const std::string& message) override;
     std::optional<std::vector<std::string>> open_files(const std::string& title, const std::string& wildcard) override;
+    // A popup menu under the anchor's lower left corner.
+    std::optional<std::size_t> pick(wxWindow& anchor, const std::vector<std::string>& items) override;
 
 private:
     wxWindow* parent_;
