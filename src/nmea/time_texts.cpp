@@ -79,6 +79,7 @@ size_t time_text_into(std::string_view t, char (&out)[10]) {
     size_t n = 0;
     auto put = [&](size_t from, size_t count) {
         const std::string_view p = piece(t, from, count);
+        if (p.empty()) return;  // an empty piece may have no characters to copy from
         std::memcpy(out + n, p.data(), p.size());
         n += p.size();
     };
