@@ -119,6 +119,14 @@ int LapTable::timed() const {
     }));
 }
 
+void start_at_first_fix(LapTable& table, double first_t) {
+    if (table.laps.empty() || table.laps.front().kind != LapKind::out) return;
+    Lap& out = table.laps.front();
+    if (first_t >= out.start_t) return;
+    out.time_s += out.start_t - first_t;
+    out.start_t = first_t;
+}
+
 Gate printed(const Gate& g) {
     Gate p;
     p.north = round_to(g.north, 1e-6);

@@ -72,6 +72,10 @@ LapTable time_laps(const std::vector<LapFix>& fixes, const Circuit& circuit);
 // laps (no circuit).
 std::optional<LapTable> time_laps_automatic(const std::vector<LapFix>& fixes, std::vector<Gate> sectors = {});
 
+// The out-lap from the log's first fix at `first_t` when that comes before
+// the timer's first fix (a fix that made no record of its own).
+void start_at_first_fix(LapTable& table, double first_t);
+
 // A gate as the log and a track file write it: six decimals, whole degrees.
 Gate printed(const Gate& g);
 
