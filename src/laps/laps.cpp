@@ -181,11 +181,14 @@ std::vector<Crossing> crossings(const std::vector<LapFix>& fixes, const std::vec
             if (left && dt <= longest_bridged_gap_s && pa < 0 && a >= 0 && p.kmh >= crossing_min_kmh &&
                 q.kmh >= crossing_min_kmh) {
                 const double f = -pa / (a - pa);
-                if (std::fabs(pw + f * (w - pw)) <= gate_half_width_m) {
+                const double beside = pw + f * (w - pw);
+                if (std::fabs(beside) <= gate_half_width_m) {
                     Crossing c;
                     c.t = p.t + time_to_line(f, p.kmh / kmh_per_mps, q.kmh / kmh_per_mps, dt);
                     c.gap_s = dt > gap_step ? dt : 0.0;
                     c.after_fix = k;
+                    c.kmh = p.kmh + f * (q.kmh - p.kmh);
+                    c.beside_m = beside;
                     out.push_back(c);
                     left = false;
                 }
@@ -196,6 +199,20 @@ std::vector<Crossing> crossings(const std::vector<LapFix>& fixes, const std::vec
         pw = w;
     }
     return out;
+}
+
+void mark_pit_lane(std::vector<Crossing>& line) {
+    if (line.empty()) return;
+    std::vector<double> speeds;
+    for (const Crossing& c : line) speeds.push_back(c.kmh);
+    std::sort(speeds.begin(), speeds.end());
+    const double slow = pit_lane_speed_share * speeds[speeds.size() * 3 / 4];
+    std::vector<double> beside;
+    for (const Crossing& c : line)
+        if (c.kmh >= slow) beside.push_back(c.beside_m);
+    std::nth_element(beside.begin(), beside.begin() + beside.size() / 2, beside.end());
+    const double racing = beside[beside.size() / 2];
+    for (Crossing& c : line) c.pit_lane = c.kmh < slow && std::fabs(c.beside_m - racing) > pit_lane_beside_m;
 }
 
 namespace {
@@ -223,26 +240,32 @@ void fill_tops(Lap& lap, const std::vector<LapFix>& fixes, const std::vector<boo
 
 // The laps between the crossings of the start/finish line `line` (none
 // across a gap too long to bridge), after the out-lap and before the in-lap.
+// Passes through the pit lane before the first crossing on the racing line
+// belong to the out-lap, those after the last one to the in-lap; one
+// between them ends and starts a pit lap.
 std::vector<Lap> laps_between(const std::vector<LapFix>& fixes, const std::vector<bool>& usable,
                               const std::vector<Crossing>& line) {
     const std::vector<double> breaks = long_gaps(fixes, usable);
     auto broken = [&](double from, double to) {
         return std::any_of(breaks.begin(), breaks.end(), [&](double b) { return b > from && b <= to; });
     };
+    std::size_t first = 0, last = line.size() - 1;
+    while (first < last && line[first].pit_lane) ++first;
+    while (last > first && line[last].pit_lane) --last;
     std::vector<Lap> laps;
-    if (line.front().after_fix > 0) {
+    if (line[first].after_fix > 0) {
         Lap out;
         out.kind = LapKind::out;
         out.start_t = fixes.front().t;
-        out.time_s = line.front().t - fixes.front().t;
+        out.time_s = line[first].t - fixes.front().t;
         out.first_fix = 0;
-        out.end_fix = line.front().after_fix;
-        out.gap_s = line.front().gap_s;
+        out.end_fix = line[first].after_fix;
+        out.gap_s = line[first].gap_s;
         fill_tops(out, fixes, usable);
         laps.push_back(out);
     }
     int number = 0;
-    for (std::size_t c = 0; c + 1 < line.size(); ++c) {
+    for (std::size_t c = first; c < last; ++c) {
         if (broken(line[c].t, line[c + 1].t)) continue;
         Lap lap;
         lap.start_t = line[c].t;
@@ -250,19 +273,20 @@ std::vector<Lap> laps_between(const std::vector<LapFix>& fixes, const std::vecto
         lap.first_fix = line[c].after_fix;
         lap.end_fix = line[c + 1].after_fix;
         lap.gap_s = std::max(line[c].gap_s, line[c + 1].gap_s);
-        lap.kind = has_stop(fixes, lap.first_fix, lap.end_fix) ? LapKind::pit : LapKind::lap;
+        const bool pit = line[c].pit_lane || line[c + 1].pit_lane || has_stop(fixes, lap.first_fix, lap.end_fix);
+        lap.kind = pit ? LapKind::pit : LapKind::lap;
         lap.number = ++number;
         fill_tops(lap, fixes, usable);
         laps.push_back(lap);
     }
-    if (line.back().after_fix < fixes.size()) {
+    if (line[last].after_fix < fixes.size()) {
         Lap in;
         in.kind = LapKind::in;
-        in.start_t = line.back().t;
-        in.time_s = fixes.back().t - line.back().t;
-        in.first_fix = line.back().after_fix;
+        in.start_t = line[last].t;
+        in.time_s = fixes.back().t - line[last].t;
+        in.first_fix = line[last].after_fix;
         in.end_fix = fixes.size();
-        in.gap_s = line.back().gap_s;
+        in.gap_s = line[last].gap_s;
         fill_tops(in, fixes, usable);
         laps.push_back(in);
     }
@@ -330,8 +354,9 @@ LapTable time_laps(const std::vector<LapFix>& fixes, const Circuit& circuit) {
     table.circuit = circuit;
     if (fixes.empty()) return table;
     const std::vector<bool> usable = usable_fixes(fixes);
-    const std::vector<Crossing> line = crossings(fixes, usable, circuit.finish);
+    std::vector<Crossing> line = crossings(fixes, usable, circuit.finish);
     if (line.empty()) return table;
+    mark_pit_lane(line);
     table.laps = laps_between(fixes, usable, line);
 
     std::vector<Gate> gates = circuit.sectors;

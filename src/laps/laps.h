@@ -28,10 +28,10 @@ struct LapFix {
 };
 
 enum class LapKind {
-    out,  // before the first crossing
+    out,  // from the first fix to the first crossing on the racing line
     lap,  // a timed lap
-    pit,  // a timed lap that holds a stop
-    in,   // after the last crossing
+    pit,  // a timed lap that holds a stop, or starts or ends in the pit lane
+    in,   // after the last crossing on the racing line
 };
 
 struct Lap {
@@ -84,8 +84,26 @@ struct Crossing {
     double t;
     double gap_s;  // the gap it was interpolated over; 0 without one
     std::size_t after_fix;  // the fix after the line
+    double kmh = 0;          // the speed there
+    double beside_m = 0;     // how far to the right of the line's point (left: negative)
+    bool pit_lane = false;   // a pass through the pit lane (see mark_pit_lane)
 };
 std::vector<Crossing> crossings(const std::vector<LapFix>& fixes, const std::vector<bool>& usable, const Gate& gate);
+
+// A pass of the start/finish line through the pit lane: beside the racing
+// line and at pit-lane speed. The racing line is where the session's fast
+// crossings pass (their median offset beside the line's point, those at
+// pit_lane_speed_share of the typical crossing speed or more, the typical
+// being the upper quartile, so that pit passes, a minority, do not set it);
+// a pit pass lies more than pit_lane_beside_m off it, slower than that share.
+// Pit lanes run behind a wall beside the track, their limits 40 to 80 km/h
+// where the line on the straight is crossed far faster; a rider who changes
+// his line at the line (an overtake) does so at speed, a slow lap keeps the
+// racing line within the lap-to-lap scatter of line and receiver (a metre
+// or two each).
+inline constexpr double pit_lane_beside_m = 3.5;
+inline constexpr double pit_lane_speed_share = 0.8;
+void mark_pit_lane(std::vector<Crossing>& line);
 // Which fixes are fit to find a crossing: not a jump (a step that disagrees
 // with the Doppler speeds by far more than noise).
 std::vector<bool> usable_fixes(const std::vector<LapFix>& fixes);
