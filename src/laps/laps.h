@@ -46,18 +46,38 @@ struct Lap {
     std::size_t first_fix = 0, end_fix = 0;  // the lap's fixes [first, end) in the timer's input
 };
 
+// A session of the day (a Turn): its own out-lap, laps numbered from 1 and
+// in-lap, its best lap and theoretical best.
+struct Turn {
+    std::size_t first_lap = 0, end_lap = 0;  // its laps [first, end) in LapTable::laps
+    std::optional<std::size_t> best;         // index in LapTable::laps of its fastest lap of kind lap
+    std::optional<double> theoretical_best;
+};
+
 struct LapTable {
     Circuit circuit;
     bool automatic_line = false;     // the start/finish line was found by the program
     bool automatic_sectors = false;  // the sectors split the first timed lap in three
-    std::vector<Lap> laps;
-    std::optional<std::size_t> best;  // index of the fastest timed lap (kind lap)
-    std::optional<double> theoretical_best;  // the sum of the best sector times of the laps
+    std::vector<Lap> laps;           // every Turn's laps, in the log's order
+    std::vector<Turn> turns;         // one for a log of one session; none without laps
+    std::optional<std::size_t> best;  // index of the day's fastest timed lap (kind lap)
+    std::optional<double> theoretical_best;  // the sum of the day's best sector times of the laps
     int timed() const;                // the laps of kind lap or pit
 };
 
 // A stop of this length or more makes a lap a pit lap.
 inline constexpr double pit_stop_s = 10.0;
+// Between two crossings of the line a session ends and the next begins
+// where the rider stands (below 3 km/h) or the log is silent this long: a
+// pit visit within a session (a tyre pressure, a word with the mechanic)
+// takes a few minutes, the paddock between a track day's sessions half an
+// hour or more.
+inline constexpr double turn_break_s = 600.0;
+// ... or where the time between two crossings, less its longest stand, is
+// longer than this many of the day's typical (median) times between
+// crossings, and turn_break_s: the rider has left the circuit. The session's in-lap then ends and the next
+// out-lap starts at the fix farthest from the line's point.
+inline constexpr double turn_break_laps = 3.0;
 // A gap in the fixes up to this long is interpolated over; a longer one ends
 // the lap it falls in without timing it.
 inline constexpr double longest_bridged_gap_s = 5.0;

@@ -238,6 +238,112 @@ TEST_F(LapSession, PitLanePassesAreNoRunde) {
     }
 }
 
+namespace {
+
+// A simulated session's fixes as the timer takes them, `offset_s` later.
+void add_fixes(std::vector<LapFix>& out, const test::TrackSession& s, double offset_s) {
+    constexpr double pi = 3.14159265358979323846, metres_per_degree = 111194.93;
+    for (const test::RideFix& f : s.fixes)
+        out.push_back({f.t + offset_s, s.north0 + f.y / metres_per_degree,
+                       s.east0 + f.x / (metres_per_degree * std::cos(s.north0 * pi / 180)), f.kmh, 0});
+}
+
+// A fix `metres` south and `east_m` east of `at`, later.
+LapFix moved(const LapFix& at, double t, double south_m, double kmh) {
+    constexpr double metres_per_degree = 111194.93;
+    return {t, at.north - south_m / metres_per_degree, at.east, kmh, 0};
+}
+
+}  // namespace
+
+// A day in one log: six sessions (their own pace, each leaving from a pit
+// box short of the line, with its pit stop of 40 s and back into a box
+// beyond the line), and between them what a rider does in the paddock: an
+// hour standing (the standing receiver wandering), the logger off for an
+// hour, or a ride of ten minutes away from the circuit and back. Each
+// session is a Turn of its own out-lap, laps numbered from 1, in-lap, best
+// lap and theoretical best; no break is any part of a lap; the day's best
+// is the best of the Turns' bests.
+TEST(LapTurns, ADayOfSixSessionsGivesSixTurns) {
+    constexpr int hz = 10;
+    std::vector<test::TrackSession> sessions;
+    for (std::uint64_t k = 0; k < 6; ++k) {
+        test::SessionOptions options;
+        options.hz = hz;
+        options.seed = 11 + k;
+        options.pit_start = options.pit_end = true;
+        sessions.push_back(test::simulate_session(options));
+    }
+    enum class Paddock { standing, logger_off, ride_away };
+    const struct Case {
+        const char* name;
+        Paddock paddock;
+    } cases[] = {{"an hour standing", Paddock::standing},
+                 {"the logger off for an hour", Paddock::logger_off},
+                 {"a ride away from the circuit", Paddock::ride_away}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<LapFix> fixes;
+        double offset = 36000;
+        for (std::size_t k = 0; k < sessions.size(); ++k) {
+            add_fixes(fixes, sessions[k], offset);
+            if (k + 1 == sessions.size()) break;
+            const LapFix end = fixes.back();
+            double t = end.t;
+            if (c.paddock == Paddock::standing) {
+                for (; t < end.t + 3600; t += 1.0 / hz)
+                    fixes.push_back(moved(end, t, 1.5 * std::sin(2 * 3.14159265 * (t - end.t) / 50), 0.3));
+            } else if (c.paddock == Paddock::logger_off) {
+                t += 3600;
+            } else {
+                const double v = 50 / 3.6;
+                for (double u = 0; u < 600; u += 1.0 / hz)
+                    fixes.push_back(moved(end, t + u, v * (u < 300 ? u : 600 - u), 50));
+                t += 600;
+                for (double u = 0; u < 120; u += 1.0 / hz) fixes.push_back(moved(end, t + u, 0, 0.2));
+                t += 120;
+            }
+            offset = t + 1.0 / hz;
+        }
+        const LapTable table = time_laps(fixes, Circuit{gate_of(sessions[0].finish), {}});
+        ASSERT_EQ(table.turns.size(), sessions.size());
+        std::optional<std::size_t> day_best;
+        for (std::size_t k = 0; k < table.turns.size(); ++k) {
+            SCOPED_TRACE("Turn " + std::to_string(k + 1));
+            const Turn& turn = table.turns[k];
+            ASSERT_LT(turn.first_lap, turn.end_lap);
+            LapTable own;
+            own.circuit = table.circuit;
+            own.laps.assign(table.laps.begin() + static_cast<long>(turn.first_lap),
+                            table.laps.begin() + static_cast<long>(turn.end_lap));
+            own.theoretical_best = turn.theoretical_best;
+            const Errors e = compare(sessions[k], own);
+            EXPECT_EQ(e.timed, sessions[k].laps);
+            EXPECT_EQ(e.true_timed, sessions[k].laps);
+            EXPECT_TRUE(e.kinds_right);
+            EXPECT_EQ(e.pit_lane_runden, 0);
+            EXPECT_LE(e.lap_ms, 50);
+            EXPECT_LE(e.pit_ms, 50);
+            EXPECT_LE(e.theoretical_ms, 100);
+            int number = 0;
+            for (const Lap& lap : own.laps) {
+                if (lap.kind == LapKind::lap || lap.kind == LapKind::pit) {
+                    EXPECT_EQ(lap.number, ++number);
+                }
+                EXPECT_LT(lap.time_s, turn_break_s) << static_cast<int>(lap.kind);
+            }
+            ASSERT_TRUE(turn.best);
+            EXPECT_TRUE(*turn.best >= turn.first_lap && *turn.best < turn.end_lap);
+            for (std::size_t l = turn.first_lap; l < turn.end_lap; ++l)
+                if (table.laps[l].kind == LapKind::lap) {
+                    EXPECT_LE(table.laps[*turn.best].time_s, table.laps[l].time_s);
+                }
+            if (!day_best || table.laps[*turn.best].time_s < table.laps[*day_best].time_s) day_best = turn.best;
+        }
+        EXPECT_EQ(table.best, day_best);
+    }
+}
+
 // The pit-lane rule on the crossings alone, with a kart's numbers (its line
 // crossed at 80 km/h, its pit exit 7.6 m beside the point at 52 km/h) and
 // what must stay a crossing on the track.
