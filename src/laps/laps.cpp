@@ -385,8 +385,8 @@ void time_sectors(std::vector<Lap>& laps, const std::vector<LapFix>& fixes, cons
     }
 }
 
-// The best lap and the theoretical best of `sectors` sectors, from the laps
-// [first, end) without a stop.
+// The best lap and the theoretical best of `sectors` sectors, from the
+// Runde laps of [first, end): neither a stop nor the pit lane.
 void find_best(const std::vector<Lap>& laps, std::size_t first, std::size_t end, std::size_t sectors,
                std::optional<std::size_t>& best, std::optional<double>& theoretical_best) {
     std::vector<std::optional<double>> best_sector(sectors);
