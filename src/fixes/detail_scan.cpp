@@ -93,6 +93,7 @@ std::optional<LeanCount> DetailScanner::lean_count() const {
 }
 
 void DetailScanner::gga_line(std::string_view line) {
+    gga_seen_ = true;
     Fields f(line, gga::geoid);
     auto read_quality = f.integer(gga::quality);
     long long quality = read_quality.value_or(0);
@@ -150,6 +151,10 @@ void DetailScanner::rmc_line(std::string_view line) {
         return;
     }
     current_ = *pos;
+    if (!first_fix_done_ && (fix_valid_ || !gga_seen_)) {
+        first_fix_done_ = true;
+        first_fix_ms_ = rmc_instant_ms(*date, *time);
+    }
     if (!fix_valid_) return;
     const FixAngles here(*pos);
     const std::optional<double> knots = f.number(rmc::speed);

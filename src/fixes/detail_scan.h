@@ -78,6 +78,11 @@ public:
     std::optional<LeanCount> lean_count() const;
     // Whether any RMC sentence was read, usable or not.
     bool rmc_seen() const { return rmc_seen_; }
+    // The exact instant (UTC milliseconds) of the log's first fix: the first
+    // RMC sentence with a date, time and place that made a record or came
+    // before any GGA sentence (a log that writes its RMC sentence before the
+    // GGA one of the same fix makes no record of its first fix).
+    std::optional<std::int64_t> first_fix_ms() const { return first_fix_ms_; }
 
 private:
     // Steps of rmc_line, inline: they run once per fix.
@@ -102,6 +107,9 @@ private:
     double Hoehe_ = 0.0;
     AltitudeKind kind_ = AltitudeKind::none;
     bool rmc_seen_ = false;
+    bool gga_seen_ = false;
+    std::optional<std::int64_t> first_fix_ms_;
+    bool first_fix_done_ = false;
     std::optional<std::string> datum_key_;  // the date field's start that datum_ was made of
     std::string datum_;
     // The text set of the newest record, and whether a text has changed since.

@@ -89,6 +89,7 @@ FixesRead read_fixes(const std::filesystem::path& input, Host& host, const Readi
     out.Max = scan.Max;
     out.lean = scanner.lean_count();
     out.rmc_seen = scanner.rmc_seen();
+    out.first_fix_ms = scanner.first_fix_ms();
     for (FixView* v : views) v->finish(out);
     return out;
 }

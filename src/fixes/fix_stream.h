@@ -26,6 +26,9 @@ struct FixesRead {
     std::optional<Maxima> Max;
     std::optional<LeanCount> lean;  // with the lean from the course
     bool rmc_seen = false;          // the log held an RMC sentence
+    // The exact instant of the log's first fix, UTC milliseconds, also when
+    // it made no record (its RMC sentence before any GGA one).
+    std::optional<std::int64_t> first_fix_ms;
 };
 
 // A view of the settled fixes.

@@ -119,6 +119,14 @@ int LapTable::timed() const {
     }));
 }
 
+void start_at_first_fix(LapTable& table, double first_t) {
+    if (table.laps.empty() || table.laps.front().kind != LapKind::out) return;
+    Lap& out = table.laps.front();
+    if (first_t >= out.start_t) return;
+    out.time_s += out.start_t - first_t;
+    out.start_t = first_t;
+}
+
 Gate printed(const Gate& g) {
     Gate p;
     p.north = round_to(g.north, 1e-6);
@@ -173,11 +181,14 @@ std::vector<Crossing> crossings(const std::vector<LapFix>& fixes, const std::vec
             if (left && dt <= longest_bridged_gap_s && pa < 0 && a >= 0 && p.kmh >= crossing_min_kmh &&
                 q.kmh >= crossing_min_kmh) {
                 const double f = -pa / (a - pa);
-                if (std::fabs(pw + f * (w - pw)) <= gate_half_width_m) {
+                const double beside = pw + f * (w - pw);
+                if (std::fabs(beside) <= gate_half_width_m) {
                     Crossing c;
                     c.t = p.t + time_to_line(f, p.kmh / kmh_per_mps, q.kmh / kmh_per_mps, dt);
                     c.gap_s = dt > gap_step ? dt : 0.0;
                     c.after_fix = k;
+                    c.kmh = p.kmh + f * (q.kmh - p.kmh);
+                    c.beside_m = beside;
                     out.push_back(c);
                     left = false;
                 }
@@ -188,6 +199,20 @@ std::vector<Crossing> crossings(const std::vector<LapFix>& fixes, const std::vec
         pw = w;
     }
     return out;
+}
+
+void mark_pit_lane(std::vector<Crossing>& line) {
+    if (line.empty()) return;
+    std::vector<double> speeds;
+    for (const Crossing& c : line) speeds.push_back(c.kmh);
+    std::sort(speeds.begin(), speeds.end());
+    const double slow = pit_lane_speed_share * speeds[speeds.size() * 3 / 4];
+    std::vector<double> beside;
+    for (const Crossing& c : line)
+        if (c.kmh >= slow) beside.push_back(c.beside_m);
+    std::nth_element(beside.begin(), beside.begin() + beside.size() / 2, beside.end());
+    const double racing = beside[beside.size() / 2];
+    for (Crossing& c : line) c.pit_lane = c.kmh < slow && std::fabs(c.beside_m - racing) > pit_lane_beside_m;
 }
 
 namespace {
@@ -213,28 +238,32 @@ void fill_tops(Lap& lap, const std::vector<LapFix>& fixes, const std::vector<boo
     }
 }
 
-// The laps between the crossings of the start/finish line `line` (none
-// across a gap too long to bridge), after the out-lap and before the in-lap.
-std::vector<Lap> laps_between(const std::vector<LapFix>& fixes, const std::vector<bool>& usable,
-                              const std::vector<Crossing>& line) {
-    const std::vector<double> breaks = long_gaps(fixes, usable);
+// The laps of one session between its crossings line[first..last] and its
+// fixes [fix_first, fix_end) (none across a gap too long to bridge), after
+// the out-lap and before the in-lap. Passes through the pit lane before the
+// first crossing on the racing line belong to the out-lap, those after the
+// last one to the in-lap; one between them ends and starts a pit lap.
+void laps_between(std::vector<Lap>& laps, const std::vector<LapFix>& fixes, const std::vector<bool>& usable,
+                  const std::vector<double>& breaks, const std::vector<Crossing>& line, std::size_t first,
+                  std::size_t last, std::size_t fix_first, std::size_t fix_end) {
     auto broken = [&](double from, double to) {
         return std::any_of(breaks.begin(), breaks.end(), [&](double b) { return b > from && b <= to; });
     };
-    std::vector<Lap> laps;
-    if (line.front().after_fix > 0) {
+    while (first < last && line[first].pit_lane) ++first;
+    while (last > first && line[last].pit_lane) --last;
+    if (line[first].after_fix > fix_first) {
         Lap out;
         out.kind = LapKind::out;
-        out.start_t = fixes.front().t;
-        out.time_s = line.front().t - fixes.front().t;
-        out.first_fix = 0;
-        out.end_fix = line.front().after_fix;
-        out.gap_s = line.front().gap_s;
+        out.start_t = fixes[fix_first].t;
+        out.time_s = line[first].t - fixes[fix_first].t;
+        out.first_fix = fix_first;
+        out.end_fix = line[first].after_fix;
+        out.gap_s = line[first].gap_s;
         fill_tops(out, fixes, usable);
         laps.push_back(out);
     }
     int number = 0;
-    for (std::size_t c = 0; c + 1 < line.size(); ++c) {
+    for (std::size_t c = first; c < last; ++c) {
         if (broken(line[c].t, line[c + 1].t)) continue;
         Lap lap;
         lap.start_t = line[c].t;
@@ -242,23 +271,86 @@ std::vector<Lap> laps_between(const std::vector<LapFix>& fixes, const std::vecto
         lap.first_fix = line[c].after_fix;
         lap.end_fix = line[c + 1].after_fix;
         lap.gap_s = std::max(line[c].gap_s, line[c + 1].gap_s);
-        lap.kind = has_stop(fixes, lap.first_fix, lap.end_fix) ? LapKind::pit : LapKind::lap;
+        const bool pit = line[c].pit_lane || line[c + 1].pit_lane || has_stop(fixes, lap.first_fix, lap.end_fix);
+        lap.kind = pit ? LapKind::pit : LapKind::lap;
         lap.number = ++number;
         fill_tops(lap, fixes, usable);
         laps.push_back(lap);
     }
-    if (line.back().after_fix < fixes.size()) {
+    if (line[last].after_fix < fix_end) {
         Lap in;
         in.kind = LapKind::in;
-        in.start_t = line.back().t;
-        in.time_s = fixes.back().t - line.back().t;
-        in.first_fix = line.back().after_fix;
-        in.end_fix = fixes.size();
-        in.gap_s = line.back().gap_s;
+        in.start_t = line[last].t;
+        in.time_s = fixes[fix_end - 1].t - line[last].t;
+        in.first_fix = line[last].after_fix;
+        in.end_fix = fix_end;
+        in.gap_s = line[last].gap_s;
         fill_tops(in, fixes, usable);
         laps.push_back(in);
     }
-    return laps;
+}
+
+// Where one session ends and the next begins: after crossing `after`, the
+// in-lap ends with fix in_end - 1 and the next out-lap starts at out_first.
+struct TurnBreak {
+    std::size_t after;
+    std::size_t in_end, out_first;
+};
+
+std::vector<TurnBreak> turn_breaks(const std::vector<LapFix>& fixes, const std::vector<bool>& usable,
+                                   const std::vector<Crossing>& line, const Gate& gate) {
+    std::vector<TurnBreak> out;
+    if (line.size() < 2) return out;
+    std::vector<double> between;
+    for (std::size_t c = 0; c + 1 < line.size(); ++c) between.push_back(line[c + 1].t - line[c].t);
+    std::nth_element(between.begin(), between.begin() + between.size() / 2, between.end());
+    const double away_s = std::max(turn_break_s, turn_break_laps * between[between.size() / 2]);
+    const Frame frame(gate);
+    for (std::size_t c = 0; c + 1 < line.size(); ++c) {
+        // The longest quiet stretch: steps between standing fixes, or silent ones.
+        std::optional<std::size_t> prev;
+        bool in_run = false;
+        std::size_t run_first = 0;
+        double run_s = 0, best_s = 0;
+        std::size_t best_first = 0, best_last = 0;
+        std::size_t farthest = line[c].after_fix;
+        double farthest_m = -1;
+        for (std::size_t k = line[c].after_fix; k < line[c + 1].after_fix; ++k) {
+            if (!usable[k]) continue;
+            double a, w;
+            frame.place(fixes[k], a, w);
+            if (std::hypot(a, w) > farthest_m) {
+                farthest_m = std::hypot(a, w);
+                farthest = k;
+            }
+            if (prev) {
+                const double dt = fixes[k].t - fixes[*prev].t;
+                const bool quiet = dt > longest_bridged_gap_s ||
+                                   (fixes[k].kmh < standing_kmh && fixes[*prev].kmh < standing_kmh);
+                if (quiet) {
+                    if (!in_run) {
+                        in_run = true;
+                        run_first = *prev;
+                        run_s = 0;
+                    }
+                    run_s += dt;
+                    if (run_s > best_s) {
+                        best_s = run_s;
+                        best_first = run_first;
+                        best_last = k;
+                    }
+                } else {
+                    in_run = false;
+                }
+            }
+            prev = k;
+        }
+        if (best_s >= turn_break_s)
+            out.push_back({c, best_first + 1, best_last});
+        else if (line[c + 1].t - line[c].t - best_s > away_s)
+            out.push_back({c, farthest + 1, farthest});
+    }
+    return out;
 }
 
 // The sectors of the timed laps through `gates`, in the order they are
@@ -293,26 +385,27 @@ void time_sectors(std::vector<Lap>& laps, const std::vector<LapFix>& fixes, cons
     }
 }
 
-// The best lap and the theoretical best of `sectors` sectors, from the laps
-// without a stop.
-void find_best(LapTable& table, std::size_t sectors) {
+// The best lap and the theoretical best of `sectors` sectors, from the
+// Runde laps of [first, end): neither a stop nor the pit lane.
+void find_best(const std::vector<Lap>& laps, std::size_t first, std::size_t end, std::size_t sectors,
+               std::optional<std::size_t>& best, std::optional<double>& theoretical_best) {
     std::vector<std::optional<double>> best_sector(sectors);
-    for (std::size_t k = 0; k < table.laps.size(); ++k) {
-        const Lap& lap = table.laps[k];
+    for (std::size_t k = first; k < end; ++k) {
+        const Lap& lap = laps[k];
         if (lap.kind != LapKind::lap) continue;
-        if (!table.best || lap.time_s < table.laps[*table.best].time_s) table.best = k;
+        if (!best || lap.time_s < laps[*best].time_s) best = k;
         for (std::size_t s = 0; s < lap.sectors.size(); ++s)
             if (lap.sectors[s] && (!best_sector[s] || *lap.sectors[s] < *best_sector[s]))
                 best_sector[s] = lap.sectors[s];
     }
-    if (!table.best) return;
+    if (!best) return;
     double sum = 0;
     bool whole = true;
     for (const auto& b : best_sector) {
         if (!b) whole = false;
         else sum += *b;
     }
-    if (whole) table.theoretical_best = sum;
+    if (whole) theoretical_best = sum;
 }
 
 }  // namespace
@@ -322,9 +415,24 @@ LapTable time_laps(const std::vector<LapFix>& fixes, const Circuit& circuit) {
     table.circuit = circuit;
     if (fixes.empty()) return table;
     const std::vector<bool> usable = usable_fixes(fixes);
-    const std::vector<Crossing> line = crossings(fixes, usable, circuit.finish);
+    std::vector<Crossing> line = crossings(fixes, usable, circuit.finish);
     if (line.empty()) return table;
-    table.laps = laps_between(fixes, usable, line);
+    mark_pit_lane(line);
+    const std::vector<double> gaps = long_gaps(fixes, usable);
+    std::size_t first = 0, fix_first = 0;
+    auto add_turn = [&](std::size_t last, std::size_t fix_end) {
+        Turn turn;
+        turn.first_lap = table.laps.size();
+        laps_between(table.laps, fixes, usable, gaps, line, first, last, fix_first, fix_end);
+        turn.end_lap = table.laps.size();
+        table.turns.push_back(turn);
+    };
+    for (const TurnBreak& b : turn_breaks(fixes, usable, line, circuit.finish)) {
+        add_turn(b.after, b.in_end);
+        first = b.after + 1;
+        fix_first = b.out_first;
+    }
+    add_turn(line.size() - 1, fixes.size());
 
     std::vector<Gate> gates = circuit.sectors;
     if (gates.empty()) {
@@ -337,7 +445,9 @@ LapTable time_laps(const std::vector<LapFix>& fixes, const Circuit& circuit) {
         }
     }
     time_sectors(table.laps, fixes, usable, gates);
-    find_best(table, gates.size() + 1);
+    for (Turn& turn : table.turns)
+        find_best(table.laps, turn.first_lap, turn.end_lap, gates.size() + 1, turn.best, turn.theoretical_best);
+    find_best(table.laps, 0, table.laps.size(), gates.size() + 1, table.best, table.theoretical_best);
     return table;
 }
 

@@ -28,10 +28,10 @@ struct LapFix {
 };
 
 enum class LapKind {
-    out,  // before the first crossing
+    out,  // from the first fix to the first crossing on the racing line
     lap,  // a timed lap
-    pit,  // a timed lap that holds a stop
-    in,   // after the last crossing
+    pit,  // a timed lap that holds a stop, or starts or ends in the pit lane
+    in,   // after the last crossing on the racing line
 };
 
 struct Lap {
@@ -46,18 +46,38 @@ struct Lap {
     std::size_t first_fix = 0, end_fix = 0;  // the lap's fixes [first, end) in the timer's input
 };
 
+// A session of the day (a Turn): its own out-lap, laps numbered from 1 and
+// in-lap, its best lap and theoretical best.
+struct Turn {
+    std::size_t first_lap = 0, end_lap = 0;  // its laps [first, end) in LapTable::laps
+    std::optional<std::size_t> best;         // index in LapTable::laps of its fastest lap of kind lap
+    std::optional<double> theoretical_best;
+};
+
 struct LapTable {
     Circuit circuit;
     bool automatic_line = false;     // the start/finish line was found by the program
     bool automatic_sectors = false;  // the sectors split the first timed lap in three
-    std::vector<Lap> laps;
-    std::optional<std::size_t> best;  // index of the fastest timed lap (kind lap)
-    std::optional<double> theoretical_best;  // the sum of the best sector times of the laps
+    std::vector<Lap> laps;           // every Turn's laps, in the log's order
+    std::vector<Turn> turns;         // one for a log of one session; none without laps
+    std::optional<std::size_t> best;  // index of the day's fastest timed lap (kind lap)
+    std::optional<double> theoretical_best;  // the sum of the day's best sector times of the laps
     int timed() const;                // the laps of kind lap or pit
 };
 
 // A stop of this length or more makes a lap a pit lap.
 inline constexpr double pit_stop_s = 10.0;
+// Between two crossings of the line a session ends and the next begins
+// where the rider stands (below 3 km/h) or the log is silent this long: a
+// pit visit within a session (a tyre pressure, a word with the mechanic)
+// takes a few minutes, the paddock between a track day's sessions half an
+// hour or more.
+inline constexpr double turn_break_s = 600.0;
+// ... or where the time between two crossings, less its longest stand, is
+// longer than this many of the day's typical (median) times between
+// crossings, and turn_break_s: the rider has left the circuit. The session's in-lap then ends and the next
+// out-lap starts at the fix farthest from the line's point.
+inline constexpr double turn_break_laps = 3.0;
 // A gap in the fixes up to this long is interpolated over; a longer one ends
 // the lap it falls in without timing it.
 inline constexpr double longest_bridged_gap_s = 5.0;
@@ -72,6 +92,10 @@ LapTable time_laps(const std::vector<LapFix>& fixes, const Circuit& circuit);
 // laps (no circuit).
 std::optional<LapTable> time_laps_automatic(const std::vector<LapFix>& fixes, std::vector<Gate> sectors = {});
 
+// The out-lap from the log's first fix at `first_t` when that comes before
+// the timer's first fix (a fix that made no record of its own).
+void start_at_first_fix(LapTable& table, double first_t);
+
 // A gate as the log and a track file write it: six decimals, whole degrees.
 Gate printed(const Gate& g);
 
@@ -80,8 +104,26 @@ struct Crossing {
     double t;
     double gap_s;  // the gap it was interpolated over; 0 without one
     std::size_t after_fix;  // the fix after the line
+    double kmh = 0;          // the speed there
+    double beside_m = 0;     // how far to the right of the line's point (left: negative)
+    bool pit_lane = false;   // a pass through the pit lane (see mark_pit_lane)
 };
 std::vector<Crossing> crossings(const std::vector<LapFix>& fixes, const std::vector<bool>& usable, const Gate& gate);
+
+// A pass of the start/finish line through the pit lane: beside the racing
+// line and at pit-lane speed. The racing line is where the session's fast
+// crossings pass (their median offset beside the line's point, those at
+// pit_lane_speed_share of the typical crossing speed or more, the typical
+// being the upper quartile, so that pit passes, a minority, do not set it);
+// a pit pass lies more than pit_lane_beside_m off it, slower than that share.
+// Pit lanes run behind a wall beside the track, their limits 40 to 80 km/h
+// where the line on the straight is crossed far faster; a rider who changes
+// his line at the line (an overtake) does so at speed, a slow lap keeps the
+// racing line within the lap-to-lap scatter of line and receiver (a metre
+// or two each).
+inline constexpr double pit_lane_beside_m = 3.5;
+inline constexpr double pit_lane_speed_share = 0.8;
+void mark_pit_lane(std::vector<Crossing>& line);
 // Which fixes are fit to find a crossing: not a jump (a step that disagrees
 // with the Doppler speeds by far more than noise).
 std::vector<bool> usable_fixes(const std::vector<LapFix>& fixes);

@@ -114,12 +114,13 @@ LapsView::LapsView(Host& host, LapLines lines, std::uintmax_t log_bytes) : host_
 
 void LapsView::fix(const Detail& d, const DerivedFix& f) { add_lap_fix(fixes_, d, f); }
 
-void LapsView::finish(const FixesRead&) {
+void LapsView::finish(const FixesRead& read) {
     if (lines_.finish) {
         table_ = time_laps(fixes_, Circuit{*lines_.finish, lines_.sectors});
     } else if (auto found = time_laps_automatic(fixes_, lines_.sectors)) {
         table_ = std::move(*found);
     }
+    if (read.first_fix_ms) start_at_first_fix(table_, static_cast<double>(*read.first_fix_ms) / 1000);
 }
 
 void LapsView::write(KML_File& kml) {

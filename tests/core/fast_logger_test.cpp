@@ -203,6 +203,38 @@ TEST_F(FastLogger, ProfileTimesAndLapsAreTheFixesOwn) {
     }
 }
 
+// The out-lap runs from the log's first fix at its exact instant, also where
+// the logger writes a fix's RMC sentence before its GGA one (so that its
+// first fix makes no record of its own): noise-free, to the millisecond.
+TEST_F(FastLogger, OutLapStartsAtTheLogsFirstFix) {
+    struct Case {
+        int hz;
+        int time_decimals;
+        bool rmc_first;
+    } cases[] = {{8, 3, false}, {8, 3, true}, {25, 2, true}, {1, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hz) + " Hz, RMC first: " + std::to_string(c.rmc_first));
+        test::SessionOptions options;
+        options.hz = c.hz;
+        options.noise = false;
+        test::TrackSession session = test::simulate_session(options);
+        session.format.time_decimals = c.time_decimals;
+        session.format.rmc_first = c.rmc_first;
+        test::write_file(path("day.nmea"), session.log());
+        std::filesystem::remove(path("laps.csv"));
+        const test::CliResult r =
+            test::run_cli({"--laps", "--lap-gate", gate_text(session.finish), "--laps-csv", "laps.csv", "day.nmea"},
+                          path("."));
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::filesystem::remove(path(output_of(r.out)));
+        const std::vector<Lap> laps = laps_of(path("laps.csv"));
+        ASSERT_FALSE(laps.empty());
+        ASSERT_EQ(laps.front().kind, "Ausfahrt");
+        const double truth = session.true_crossings(session.finish).front() - session.fixes.front().t;
+        EXPECT_NEAR(laps.front().time_s, truth, c.hz == 1 ? 0.005 : 0.002);
+    }
+}
+
 // One ride, its receiver working at 20 Hz and logging at 20 and at 10 Hz
 // (the 10 Hz log's fixes are every second one of the 20 Hz log, with the
 // same noise), timed at the same line: the rate changes the summary's

@@ -100,8 +100,9 @@ TEST_F(LapsRun, GivenLinesGiveTheLogBlockAndTheTracks) {
     const std::string block = lap_block(text);
     EXPECT_EQ(block.rfind("   Runden: " + std::to_string(session.laps) + "\n   Start/Ziel: 47.000000, ", 0), 0u) << block;
     EXPECT_EQ(count(block, "\n   Sektor: "), 2u) << block;
-    EXPECT_EQ(count(block, "  Runde  "), static_cast<size_t>(session.laps - 1) + 1) << block;  // and the header
-    EXPECT_EQ(count(block, "  Box  "), 1u) << block;
+    // The lap into the pit lane and the one out of it with the stop are Box laps.
+    EXPECT_EQ(count(block, "  Runde  "), static_cast<size_t>(session.laps - 2) + 1) << block;  // and the header
+    EXPECT_EQ(count(block, "  Box  "), 2u) << block;
     EXPECT_EQ(count(block, "  Ausfahrt  "), 1u) << block;
     EXPECT_EQ(count(block, "  Einfahrt  "), 1u) << block;
     EXPECT_EQ(count(block, "L\xC3\xBC" "cke von 3.1 s"), 2u) << block;

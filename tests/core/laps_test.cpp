@@ -30,16 +30,24 @@ std::optional<double> first_after(const std::vector<double>& ts, double after, d
 struct Errors {
     int timed = 0, true_timed = 0;
     bool kinds_right = true;
-    double lap_ms = 0;         // laps without a stop
-    double pit_ms = 0;         // the lap with the stop
+    int pit_lane_runden = 0;   // laps timed as a Runde that start or end in the pit lane
+    double lap_ms = 0;         // the Runde laps
+    double pit_ms = 0;         // the laps with the stop or through the pit lane
     double sector_ms = 0;      // every sector of every timed lap
     double theoretical_ms = 0;
 };
 
-// Compares the table with the true crossings of the very lines it used.
+// Compares the table with the true crossings of the very lines it used: the
+// timed laps run from the first crossing on the track to the last, a pass
+// through the pit lane between them ending one and starting the next.
 Errors compare(const test::TrackSession& session, const LapTable& table) {
     Errors e;
-    const std::vector<double> line = session.true_crossings(session_gate(table.circuit.finish));
+    const test::SessionGate finish = session_gate(table.circuit.finish);
+    const std::vector<double> racing = session.racing_crossings(finish), pit = session.pit_lane_crossings(finish);
+    std::vector<double> line;
+    for (double t : session.true_crossings(finish))
+        if (!racing.empty() && t >= racing.front() && t <= racing.back()) line.push_back(t);
+    auto in_pit_lane = [&](double t) { return std::find(pit.begin(), pit.end(), t) != pit.end(); };
     std::vector<std::vector<double>> sector_lines;
     for (const Gate& g : table.circuit.sectors) sector_lines.push_back(session.true_crossings(session_gate(g)));
     e.true_timed = static_cast<int>(line.size()) - 1;
@@ -52,10 +60,12 @@ Errors compare(const test::TrackSession& session, const LapTable& table) {
         if (lap.kind == LapKind::out || lap.kind == LapKind::in) continue;
         const std::size_t n = static_cast<std::size_t>(lap.number);
         const double t0 = line[n - 1], t1 = line[n];
-        const bool stop_inside = session.pit_stop_t > t0 && session.pit_stop_t < t1;
-        if ((lap.kind == LapKind::pit) != stop_inside) e.kinds_right = false;
+        const bool pit_lane = in_pit_lane(t0) || in_pit_lane(t1);
+        const bool box = pit_lane || (session.pit_stop_t > t0 && session.pit_stop_t < t1);
+        if ((lap.kind == LapKind::pit) != box) e.kinds_right = false;
+        if (pit_lane && lap.kind == LapKind::lap) ++e.pit_lane_runden;
         const double err = std::fabs(lap.time_s - (t1 - t0)) * 1000;
-        (stop_inside ? e.pit_ms : e.lap_ms) = std::max(stop_inside ? e.pit_ms : e.lap_ms, err);
+        (box ? e.pit_ms : e.lap_ms) = std::max(box ? e.pit_ms : e.lap_ms, err);
         std::vector<double> bounds{t0};
         for (const auto& ts : sector_lines) bounds.push_back(first_after(ts, bounds.back(), t1).value_or(t1));
         bounds.push_back(t1);
@@ -66,7 +76,7 @@ Errors compare(const test::TrackSession& session, const LapTable& table) {
                 continue;
             }
             e.sector_ms = std::max(e.sector_ms, std::fabs(*lap.sectors[s] - truth) * 1000);
-            if (lap.kind == LapKind::lap && (!best[s] || truth < *best[s])) best[s] = truth;
+            if (!box && (!best[s] || truth < *best[s])) best[s] = truth;
         }
     }
     double truth_best = 0;
@@ -79,7 +89,8 @@ Errors compare(const test::TrackSession& session, const LapTable& table) {
 
 // Sessions with a known truth, logged at the rates riders' loggers have,
 // with and without a receiver's noise; each holds a 20 s stand before the
-// out-lap, a pit lap with a 40 s stop whose lane crosses the line, a 3 s
+// out-lap, a pit lap with a 40 s stop whose lane crosses the line 15 m
+// beside the track (it and the lap that ends in the pit lane are Box laps), a 3 s
 // dropout across the line, a fix thrown 30 m along the track across the
 // line, and a stop 1 m short of the line at the end while the standing
 // receiver wanders across it. Every lap is found, no phantom one, and the
@@ -141,6 +152,7 @@ TEST_F(LapSession, LapsAndSectorsMeetTheirTargets) {
                     e.timed, e.true_timed, e.lap_ms, e.pit_ms, e.sector_ms, c.lap_ms, c.pit_sector_ms);
         EXPECT_EQ(e.timed, e.true_timed);
         EXPECT_TRUE(e.kinds_right);
+        EXPECT_EQ(e.pit_lane_runden, 0);
         EXPECT_LE(e.lap_ms, c.lap_ms);
         EXPECT_LE(e.pit_ms, c.pit_sector_ms);
         // The found line's sectors split the lap by distance and may lie in slow places.
@@ -148,6 +160,221 @@ TEST_F(LapSession, LapsAndSectorsMeetTheirTargets) {
             EXPECT_LE(e.sector_ms, c.pit_sector_ms);
             EXPECT_LE(e.theoretical_ms, 2 * c.pit_sector_ms);
         }
+    }
+}
+
+// Passes through a pit lane 5 to 15 m beside the line's point at pit-lane
+// speed, at the session's start (the pit exit, from a box short of the
+// line), in its middle (with a stop) and at its end (into a box beyond the
+// line): the first belongs to the out-lap, the last to the in-lap, the
+// middle one ends a Box lap and starts another; no pass through the pit lane
+// is timed as a Runde, and every lap is within the targets at 1 to 25 Hz.
+TEST_F(LapSession, PitLanePassesAreNoRunde) {
+    struct Case {
+        int hz;
+        int time_decimals;
+        bool noise;
+        bool automatic;
+        double pit_beside_m;
+        double lap_ms, pit_ms;
+    } cases[] = {
+        {1, 1, false, false, 5, 5, 5},     {8, 3, false, false, 10, 2, 2},  {10, 1, false, false, 15, 2, 2},
+        {25, 3, false, false, 5, 2, 2},    {25, 2, false, false, 12, 2, 2}, {1, 1, true, false, 10, 50, 50},
+        {8, 3, true, false, 5, 50, 50},    {25, 3, true, false, 12, 50, 50}, {10, 1, true, true, 8, 50, 50},
+    };
+    std::printf("%5s %6s %5s %6s %7s %9s %11s %11s %13s\n", "rate", "noise", "line", "pit m", "laps", "Box laps",
+                "lap max ms", "Box max ms", "out/in end ms");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hz) + " Hz, noise " + std::to_string(c.noise) + ", pit lane " +
+                     std::to_string(c.pit_beside_m) + " m beside");
+        test::SessionOptions options;
+        options.hz = c.hz;
+        options.noise = c.noise;
+        options.pit_beside_m = c.pit_beside_m;
+        options.pit_start = options.pit_end = true;
+        test::TrackSession session = test::simulate_session(options);
+        session.format.time_decimals = c.time_decimals;
+        ASSERT_EQ(session.pit_lane_crossings(session.finish).size(), 3u);
+        const auto log = path("session.nmea");
+        test::write_file(log, session.log());
+        test::RecordingHost host;
+        const std::vector<LapFix> fixes = read_lap_fixes(log, host);
+        LapTable table;
+        if (c.automatic) {
+            const auto found = time_laps_automatic(fixes);
+            ASSERT_TRUE(found);
+            table = *found;
+        } else {
+            table = time_laps(fixes, Circuit{gate_of(session.finish), {}});
+        }
+        const Errors e = compare(session, table);
+        int boxes = 0;
+        for (const Lap& lap : table.laps) boxes += lap.kind == LapKind::pit;
+        // The out-lap ends and the in-lap starts at the first and last crossing on the track.
+        const std::vector<double> racing = session.racing_crossings(session_gate(table.circuit.finish));
+        const double t0 = fixes.front().t;
+        double ends_ms = 1e9;
+        if (!table.laps.empty() && table.laps.front().kind == LapKind::out && table.laps.back().kind == LapKind::in) {
+            const Lap &out = table.laps.front(), &in = table.laps.back();
+            ends_ms = std::max(std::fabs(out.start_t + out.time_s - t0 - racing.front()),
+                               std::fabs(in.start_t - t0 - racing.back())) * 1000;
+            EXPECT_EQ(out.start_t, t0);
+        }
+        std::printf("%3d Hz %6s %5s %6.0f %3d/%-3d %9d %11.1f %11.1f %13.1f\n", c.hz, c.noise ? "yes" : "no",
+                    c.automatic ? "found" : "given", c.pit_beside_m, e.timed, e.true_timed, boxes, e.lap_ms, e.pit_ms,
+                    ends_ms);
+        EXPECT_EQ(e.timed, e.true_timed);
+        EXPECT_TRUE(e.kinds_right);
+        EXPECT_EQ(e.pit_lane_runden, 0);
+        if (!c.automatic) {
+            EXPECT_EQ(e.timed, session.laps);
+            EXPECT_EQ(boxes, 2);  // the lap into the pit lane and the one out of it, with the stop
+        }
+        EXPECT_LE(e.lap_ms, c.lap_ms);
+        EXPECT_LE(e.pit_ms, c.pit_ms);
+        EXPECT_LE(ends_ms, c.lap_ms);
+        ASSERT_TRUE(table.best);
+        EXPECT_EQ(table.laps[*table.best].kind, LapKind::lap);
+    }
+}
+
+namespace {
+
+// A simulated session's fixes as the timer takes them, `offset_s` later.
+void add_fixes(std::vector<LapFix>& out, const test::TrackSession& s, double offset_s) {
+    constexpr double pi = 3.14159265358979323846, metres_per_degree = 111194.93;
+    for (const test::RideFix& f : s.fixes)
+        out.push_back({f.t + offset_s, s.north0 + f.y / metres_per_degree,
+                       s.east0 + f.x / (metres_per_degree * std::cos(s.north0 * pi / 180)), f.kmh, 0});
+}
+
+// A fix `metres` south and `east_m` east of `at`, later.
+LapFix moved(const LapFix& at, double t, double south_m, double kmh) {
+    constexpr double metres_per_degree = 111194.93;
+    return {t, at.north - south_m / metres_per_degree, at.east, kmh, 0};
+}
+
+}  // namespace
+
+// A day in one log: six sessions (their own pace, each leaving from a pit
+// box short of the line, with its pit stop of 40 s and back into a box
+// beyond the line), and between them what a rider does in the paddock: an
+// hour standing (the standing receiver wandering), the logger off for an
+// hour, or a ride of ten minutes away from the circuit and back. Each
+// session is a Turn of its own out-lap, laps numbered from 1, in-lap, best
+// lap and theoretical best; no break is any part of a lap; the day's best
+// is the best of the Turns' bests.
+TEST(LapTurns, ADayOfSixSessionsGivesSixTurns) {
+    constexpr int hz = 10;
+    std::vector<test::TrackSession> sessions;
+    for (std::uint64_t k = 0; k < 6; ++k) {
+        test::SessionOptions options;
+        options.hz = hz;
+        options.seed = 11 + k;
+        options.pit_start = options.pit_end = true;
+        sessions.push_back(test::simulate_session(options));
+    }
+    enum class Paddock { standing, logger_off, ride_away };
+    const struct Case {
+        const char* name;
+        Paddock paddock;
+    } cases[] = {{"an hour standing", Paddock::standing},
+                 {"the logger off for an hour", Paddock::logger_off},
+                 {"a ride away from the circuit", Paddock::ride_away}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<LapFix> fixes;
+        double offset = 36000;
+        for (std::size_t k = 0; k < sessions.size(); ++k) {
+            add_fixes(fixes, sessions[k], offset);
+            if (k + 1 == sessions.size()) break;
+            const LapFix end = fixes.back();
+            double t = end.t;
+            if (c.paddock == Paddock::standing) {
+                for (; t < end.t + 3600; t += 1.0 / hz)
+                    fixes.push_back(moved(end, t, 1.5 * std::sin(2 * 3.14159265 * (t - end.t) / 50), 0.3));
+            } else if (c.paddock == Paddock::logger_off) {
+                t += 3600;
+            } else {
+                const double v = 50 / 3.6;
+                for (double u = 0; u < 600; u += 1.0 / hz)
+                    fixes.push_back(moved(end, t + u, v * (u < 300 ? u : 600 - u), 50));
+                t += 600;
+                for (double u = 0; u < 120; u += 1.0 / hz) fixes.push_back(moved(end, t + u, 0, 0.2));
+                t += 120;
+            }
+            offset = t + 1.0 / hz;
+        }
+        const LapTable table = time_laps(fixes, Circuit{gate_of(sessions[0].finish), {}});
+        ASSERT_EQ(table.turns.size(), sessions.size());
+        std::optional<std::size_t> day_best;
+        for (std::size_t k = 0; k < table.turns.size(); ++k) {
+            SCOPED_TRACE("Turn " + std::to_string(k + 1));
+            const Turn& turn = table.turns[k];
+            ASSERT_LT(turn.first_lap, turn.end_lap);
+            LapTable own;
+            own.circuit = table.circuit;
+            own.laps.assign(table.laps.begin() + static_cast<long>(turn.first_lap),
+                            table.laps.begin() + static_cast<long>(turn.end_lap));
+            own.theoretical_best = turn.theoretical_best;
+            const Errors e = compare(sessions[k], own);
+            EXPECT_EQ(e.timed, sessions[k].laps);
+            EXPECT_EQ(e.true_timed, sessions[k].laps);
+            EXPECT_TRUE(e.kinds_right);
+            EXPECT_EQ(e.pit_lane_runden, 0);
+            EXPECT_LE(e.lap_ms, 50);
+            EXPECT_LE(e.pit_ms, 50);
+            EXPECT_LE(e.theoretical_ms, 100);
+            int number = 0;
+            for (const Lap& lap : own.laps) {
+                if (lap.kind == LapKind::lap || lap.kind == LapKind::pit) {
+                    EXPECT_EQ(lap.number, ++number);
+                }
+                EXPECT_LT(lap.time_s, turn_break_s) << static_cast<int>(lap.kind);
+            }
+            ASSERT_TRUE(turn.best);
+            EXPECT_TRUE(*turn.best >= turn.first_lap && *turn.best < turn.end_lap);
+            for (std::size_t l = turn.first_lap; l < turn.end_lap; ++l)
+                if (table.laps[l].kind == LapKind::lap) {
+                    EXPECT_LE(table.laps[*turn.best].time_s, table.laps[l].time_s);
+                }
+            if (!day_best || table.laps[*turn.best].time_s < table.laps[*day_best].time_s) day_best = turn.best;
+        }
+        EXPECT_EQ(table.best, day_best);
+    }
+}
+
+// The pit-lane rule on the crossings alone, with a kart's numbers (its line
+// crossed at 80 km/h, its pit exit 7.6 m beside the point at 52 km/h) and
+// what must stay a crossing on the track.
+TEST(LapCrossing, PitLaneIsBesideTheRacingLineAtPitLaneSpeed) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> crossings;  // km/h, metres beside the point
+        std::vector<bool> pit_lane;
+    } cases[] = {
+        {"a kart's pit exit at the start", {{52, 7.6}, {80, 0.5}, {81, -0.4}, {79, 1.1}, {80, 0.2}},
+         {true, false, false, false, false}},
+        {"a car's pit lane 11.8 m beside, at the end", {{210, 2.0}, {205, 2.5}, {208, 1.2}, {60, -9.8}},
+         {false, false, false, true}},
+        {"the racing line off the point", {{150, -6}, {152, -5}, {60, 6}, {149, -7}}, {false, false, true, false}},
+        {"an overtake 4 m wide at speed", {{150, 0}, {148, 4.5}, {151, 0.5}, {150, -0.5}}, {false, false, false, false}},
+        {"a slow lap on the racing line", {{150, 0}, {70, 1.5}, {151, 0.5}, {150, -0.5}}, {false, false, false, false}},
+        {"pit passes as many as laps", {{60, 12}, {160, 0}, {60, 12}, {161, 1}}, {true, false, true, false}},
+        {"one crossing", {{60, 12}}, {false}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Crossing> line;
+        for (const auto& [kmh, beside] : c.crossings) {
+            Crossing x{0, 0, 0};
+            x.kmh = kmh;
+            x.beside_m = beside;
+            line.push_back(x);
+        }
+        mark_pit_lane(line);
+        std::vector<bool> got;
+        for (const Crossing& x : line) got.push_back(x.pit_lane);
+        EXPECT_EQ(got, c.pit_lane) << c.name;
     }
 }
 

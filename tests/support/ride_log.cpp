@@ -33,11 +33,12 @@ std::string ride_log(const std::vector<RideFix>& fixes, double north0, double ea
         if (!format.course_empty) std::snprintf(course, sizeof course, "%.*f", format.course_decimals, f.course);
         std::snprintf(body, sizeof body, "GPGGA,%s,%s,%c,%s,%c,1,08,1.0,%.1f,M,43.4,M,,0000", time, la.c_str(),
                       lat < 0 ? 'S' : 'N', lo.c_str(), lon < 0 ? 'W' : 'E', f.alt);
-        log += with_checksum(body) + "\n";
+        const std::string gga = with_checksum(body) + "\n";
         std::snprintf(body, sizeof body, "GPRMC,%s,A,%s,%c,%s,%c,%.*f,%s,%s,,,A", time, la.c_str(),
                       lat < 0 ? 'S' : 'N', lo.c_str(), lon < 0 ? 'W' : 'E', format.speed_decimals, f.kmh / 1.852,
                       course, date);
-        log += with_checksum(body) + "\n";
+        const std::string rmc = with_checksum(body) + "\n";
+        log += format.rmc_first ? rmc + gga : gga + rmc;
     }
     return log + "$GPTXT,01,01,02,end*00\n";
 }

@@ -25,6 +25,7 @@ struct LogFormat {
     int course_decimals = 1;
     bool course_empty = false;
     int time_decimals = 3;
+    bool rmc_first = false;  // each fix's RMC sentence before its GGA one, as some loggers write them
 };
 
 // The log, between a first and a last line that no builder reads.

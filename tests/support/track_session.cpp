@@ -127,13 +127,28 @@ std::vector<double> TrackSession::true_crossings(const SessionGate& g) const {
     return out;
 }
 
+namespace {
+std::vector<double> crossings_where(const TrackSession& session, const SessionGate& g, bool in_pit_lane) {
+    std::vector<double> out;
+    for (double t : session.true_crossings(g)) {
+        const bool in = std::any_of(session.pit_lane_times.begin(), session.pit_lane_times.end(),
+                                    [&](const std::pair<double, double>& p) { return t >= p.first && t < p.second; });
+        if (in == in_pit_lane) out.push_back(t);
+    }
+    return out;
+}
+}  // namespace
+
+std::vector<double> TrackSession::pit_lane_crossings(const SessionGate& g) const { return crossings_where(*this, g, true); }
+std::vector<double> TrackSession::racing_crossings(const SessionGate& g) const { return crossings_where(*this, g, false); }
+
 TrackSession simulate_session(const SessionOptions& o) {
     const Circuit c = make_circuit();
     const double L = c.length;
     const double s_line = 0.45 * c.main_straight;
     const double pit_in = 0.12 * c.main_straight, pit_out = 0.8 * c.main_straight, pit_ramp = 100;
     const double s_box = s_line + 150;
-    const double pit_kmh = 60;
+    const double pit_kmh = o.pit_kmh;
     const int last_circuit_lap = o.timed_laps + 1;  // its line crossing ends the last timed lap
 
     std::mt19937_64 rng(o.seed);
@@ -150,21 +165,27 @@ TrackSession simulate_session(const SessionOptions& o) {
     auto in_pit = [&](double u) {
         const int lap = static_cast<int>(std::floor(u / L));
         const double s = u - lap * L;
-        return (lap == o.pit_lap || lap == 0) && s >= pit_in && s <= pit_out;
+        const bool pit_lap = (o.pit_lap > 0 && lap == o.pit_lap) || lap == 0 || (o.pit_end && lap == last_circuit_lap + 1);
+        return pit_lap && s >= pit_in && s <= pit_out;
     };
     auto pit_offset = [&](double u) {
         if (!in_pit(u)) return 0.0;
         const double s = std::fmod(u, L);
         const double r = std::min({1.0, (s - pit_in) / pit_ramp, (pit_out - s) / pit_ramp});
-        return 15.0 * (0.5 - 0.5 * std::cos(pi * r));
+        return o.pit_beside_m * (0.5 - 0.5 * std::cos(pi * r));
     };
 
     // The speed profile over the whole session's way.
-    const double u0 = s_box, u_end = (last_circuit_lap + 1) * L + s_line - 1.0;
+    const double u0 = o.pit_start ? s_line - 150 : s_box;
+    const double u_end = (last_circuit_lap + 1) * L + (o.pit_end ? s_box : s_line - 1.0);
+    enum class StopKind { start, pit, end };
     struct Stop {
         double u, hold_s;
+        StopKind kind;
     };
-    const std::vector<Stop> stops = {{u0, 20.0}, {o.pit_lap * L + s_box, 40.0}, {u_end, 30.0}};
+    std::vector<Stop> stops = {{u0, 20.0, StopKind::start}};
+    if (o.pit_lap > 0) stops.push_back({o.pit_lap * L + s_box, 40.0, StopKind::pit});
+    stops.push_back({u_end, 30.0, StopKind::end});
     const std::size_t n = static_cast<std::size_t>((u_end - u0) / ds) + 2;
     std::vector<double> v2(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -229,14 +250,19 @@ TrackSession simulate_session(const SessionOptions& o) {
         if (next_stop < stops.size() && u >= stops[next_stop].u - 0.05) {
             u = stops[next_stop].u;
             hold = stops[next_stop].hold_s;
-            if (next_stop == 1) out.pit_stop_t = static_cast<double>(out.x.size() - 1) / 1000;
-            if (next_stop == 2) out.final_stop_t = static_cast<double>(out.x.size() - 1) / 1000;
+            const double at = static_cast<double>(out.x.size() - 1) / 1000;
+            if (stops[next_stop].kind == StopKind::pit) out.pit_stop_t = at;
+            if (stops[next_stop].kind == StopKind::end) out.final_stop_t = at;
             ++next_stop;
             continue;
         }
         // Midpoint step of du/dt = v(u).
         const double mid = u + speed(u) * 0.0005;
         u += speed(mid) * 0.001;
+        const double now = static_cast<double>(out.x.size()) / 1000;
+        if (in_pit(u) && (out.pit_lane_times.empty() || out.pit_lane_times.back().second < now - 0.0015))
+            out.pit_lane_times.push_back({now, now});
+        if (in_pit(u)) out.pit_lane_times.back().second = now + 0.001;
     }
 
     auto to_gate = [&](double s, double heading_rad) {
@@ -264,7 +290,7 @@ TrackSession simulate_session(const SessionOptions& o) {
     out.format.minute_decimals = o.hz == 1 ? 4 : 5;
     out.format.speed_decimals = 3;
     out.format.course_decimals = 1;
-    const std::vector<double> line_at = out.true_crossings(out.finish);
+    const std::vector<double> line_at = out.racing_crossings(out.finish);
     auto crossing_starting = [&](int lap) { return line_at.at(static_cast<std::size_t>(lap - 1)); };
     const double dropout_at = o.dropout_lap > 0 ? crossing_starting(o.dropout_lap) : -1;
     const double jump_at = o.jump_lap > 0 ? crossing_starting(o.jump_lap) : -1;

@@ -9,6 +9,7 @@
 // speed and course with noise of their own, and the resolution of its texts.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/ride_log.h"
@@ -29,6 +30,14 @@ struct SessionOptions {
     int dropout_lap = 2;       // the lap that starts with a dropout across the line (0: none)
     double dropout_s = 3;
     int jump_lap = 6;          // the lap that starts with a fix thrown 30 m along the track across the line (0: none)
+    double pit_beside_m = 15;  // how far beside the racing line the pit lane passes the line
+    double pit_kmh = 60;       // the pit lane's limit
+    // The session starts in a pit box short of the line, so that its pit
+    // exit crosses the line (otherwise the box lies beyond it).
+    bool pit_start = false;
+    // The in-lap goes through the pit lane across the line to a box beyond
+    // it (otherwise it ends standing 1 m short of the line on the track).
+    bool pit_end = false;
 };
 
 // A line across the circuit at `along_m` metres from the start of the
@@ -48,11 +57,16 @@ struct TrackSession {
     // Lines across the circuit where the laps pass at 100 to 140 km/h.
     std::vector<SessionGate> fast_sectors;
     int laps = 0;        // timed laps a correct timer finds
-    int pit_lap = 0;     // which of them holds the stop
+    int pit_lap = 0;     // which of them holds the stop (0: none); the lap before it ends in the pit lane
     double pit_stop_t = 0;    // when the stop at the pit box begins
     double final_stop_t = 0;  // when the stop short of the line at the end begins
     // The true instants at which the path crosses a line in its direction.
     std::vector<double> true_crossings(const SessionGate& g) const;
+    // When the path runs in the pit lane: [entry, exit) instants.
+    std::vector<std::pair<double, double>> pit_lane_times;
+    // The true crossings of a line in the pit lane, and those on the track.
+    std::vector<double> pit_lane_crossings(const SessionGate& g) const;
+    std::vector<double> racing_crossings(const SessionGate& g) const;
     std::string log() const { return ride_log(fixes, north0, east0, format); }
 };
 
