@@ -35,16 +35,14 @@ const DerivedFix& FixDeriver::next(const Detail& d, size_t record, bool top_spee
 // The placemarks' and the views' radius, lean and G.
 void FixDeriver::settle_lean(DerivedFix& o, const Detail& d, size_t record) {
     if (d.curve() == Curve::lateral) {
-        o.lateral = d.lateral;
         o.radius = radius_of_lateral(d.KMh, d.lateral);
         o.lean = lean_of_lateral(d.lateral);
         o.view_radius = o.radius;
         o.view_lean = o.lean;
         o.view_from_course = true;
-        o.view_lateral = o.lateral;
+        o.view_lateral = d.lateral;
     } else {
         if (d.has_radius()) carried_radius_ = d.radius;
-        o.lateral = 0;
         o.radius = carried_radius_;
         o.lean = needs_.by_time_text ? lean_for(d.KMh, o.radius) : Lean{0.0, 1.0};
         while (!second_radii_.empty() && second_radii_.front().record <= record) {

@@ -37,9 +37,6 @@ struct DerivedFix {
     // always when no reader needs it).
     double radius;
     Lean lean;
-    // With the lean from the course: the lateral acceleration, m/s^2,
-    // positive in a right-hand curve; otherwise 0.
-    double lateral;
     // What the views of the settled fixes show: the lean from the course
     // where it was asked for, otherwise the radius through the first fixes
     // of three seconds of the exact instant, carried (1000 m before the

@@ -15,6 +15,6 @@ namespace plenvix {
 void add_lap_fix(std::vector<LapFix>& out, const Detail& d, const DerivedFix& f);
 
 // Every timed fix of a log, read as the detail track reads it.
-std::vector<LapFix> read_lap_fixes(const std::filesystem::path& log, Host& host, const Reading& reading = {});
+std::vector<LapFix> read_lap_fixes(const std::filesystem::path& input, Host& host, const Reading& reading = {});
 
 }  // namespace plenvix

@@ -60,8 +60,8 @@ struct Survey {
 
 }  // namespace
 
-ChecksumChecks survey_checksums(const std::filesystem::path& log, const std::function<void()>& each_block) {
-    std::unique_ptr<std::FILE, CloseFile> file(open_file(log, "rb"));
+ChecksumChecks survey_checksums(const std::filesystem::path& input, const std::function<void()>& each_block) {
+    std::unique_ptr<std::FILE, CloseFile> file(open_file(input, "rb"));
     if (!file) return {};
     Survey survey;
     std::string buf;

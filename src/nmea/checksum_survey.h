@@ -20,6 +20,6 @@ struct ChecksumChecks {
 // tags alone, not split into lines, as the search for a kind that the log
 // lacks reads it to the end. `each_block` runs after every block read. A
 // file that can't be read is left to the reading, which reports it.
-ChecksumChecks survey_checksums(const std::filesystem::path& log, const std::function<void()>& each_block);
+ChecksumChecks survey_checksums(const std::filesystem::path& input, const std::function<void()>& each_block);
 
 }  // namespace plenvix

@@ -192,7 +192,7 @@ TripSummary SummaryBuilder::finish(const std::optional<Maxima>& scan_max) {
     return s;
 }
 
-TripSummary finish_summary(SummaryBuilder& b, const FixesRead& read, const std::filesystem::path& log, Host& host,
+TripSummary finish_summary(SummaryBuilder& b, const FixesRead& read, const std::filesystem::path& input, Host& host,
                            const Reading& reading) {
     TripSummary summary = b.finish(read.Max);
     summary.rmc_seen = read.rmc_seen;
@@ -201,7 +201,7 @@ TripSummary finish_summary(SummaryBuilder& b, const FixesRead& read, const std::
         // the fix test has named them already.
         Reading every = reading;
         every.all_talkers = true;
-        summary.rmc_seen = for_each_fix(log, host, [](const Detail&, const DerivedFix&) {}, every).rmc_seen;
+        summary.rmc_seen = for_each_fix(input, host, [](const Detail&, const DerivedFix&) {}, every).rmc_seen;
     }
     summary.lean_method = reading.precise_lean ? LeanMethod::course : LeanMethod::radius;
     return summary;

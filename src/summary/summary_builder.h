@@ -70,9 +70,9 @@ private:
 };
 
 // The summary of a reading of the fixes that fed `b`, for a view that reads
-// the fixes for more than the summary (`log` may be read again to learn
+// the fixes for more than the summary (`input` may be read again to learn
 // whether it holds RMC sentences of other talkers).
-TripSummary finish_summary(SummaryBuilder& b, const FixesRead& read, const std::filesystem::path& log, Host& host,
+TripSummary finish_summary(SummaryBuilder& b, const FixesRead& read, const std::filesystem::path& input, Host& host,
                            const Reading& reading);
 
 }  // namespace plenvix

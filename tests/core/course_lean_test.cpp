@@ -33,7 +33,7 @@ Shown shown(const std::filesystem::path& log, bool precise) {
         log, host,
         [&](const Detail& d, const DerivedFix& f) {
             out.lean.push_back(f.lean.Schraeglage);
-            out.lateral.push_back(f.lateral);
+            out.lateral.push_back(f.view_lateral);
             out.kmh.push_back(d.KMh);
         },
         reading);

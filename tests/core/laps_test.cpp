@@ -16,7 +16,15 @@ using namespace plenvix;
 
 namespace {
 
-class LapSession : public test::ScratchDir {};
+class LapSession : public test::ScratchDir {
+protected:
+    // The session's log, written and read as a run reads it.
+    std::vector<LapFix> fixes_of(const test::TrackSession& session) {
+        test::write_file(path("session.nmea"), session.log());
+        test::RecordingHost host;
+        return read_lap_fixes(path("session.nmea"), host);
+    }
+};
 
 Gate gate_of(const test::SessionGate& g) { return {g.north, g.east, g.bearing}; }
 test::SessionGate session_gate(const Gate& g) { return {g.north, g.east, g.bearing}; }
@@ -119,10 +127,7 @@ TEST_F(LapSession, LapsAndSectorsMeetTheirTargets) {
         options.hz = c.hz;
         options.noise = c.noise;
         const test::TrackSession session = test::simulate_session(options);
-        const auto log = path("session.nmea");
-        test::write_file(log, session.log());
-        test::RecordingHost host;
-        const std::vector<LapFix> fixes = read_lap_fixes(log, host);
+        const std::vector<LapFix> fixes = fixes_of(session);
 
         LapTable table;
         if (c.automatic) {
@@ -195,10 +200,7 @@ TEST_F(LapSession, PitLanePassesAreNoRunde) {
         test::TrackSession session = test::simulate_session(options);
         session.format.time_decimals = c.time_decimals;
         ASSERT_EQ(session.pit_lane_crossings(session.finish).size(), 3u);
-        const auto log = path("session.nmea");
-        test::write_file(log, session.log());
-        test::RecordingHost host;
-        const std::vector<LapFix> fixes = read_lap_fixes(log, host);
+        const std::vector<LapFix> fixes = fixes_of(session);
         LapTable table;
         if (c.automatic) {
             const auto found = time_laps_automatic(fixes);
