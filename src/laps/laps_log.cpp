@@ -8,19 +8,30 @@
 namespace plenvix {
 namespace {
 
-// The lap table in columns as wide as their widest cell; the note last, unpadded.
-void append_table(std::vector<std::string>& lines, const LapTable& laps) {
-    const LapCells cells = lap_cells(laps);
-    std::vector<size_t> widths(cells.header.size(), 0);
-    auto measure = [&](const std::vector<std::string>& row) {
-        for (size_t k = 0; k < row.size(); ++k) widths[k] = std::max(widths[k], text_width(row[k]));
-    };
-    measure(cells.header);
-    for (const auto& row : cells.rows) measure(row);
-    auto text_of = [&](const std::vector<std::string>& row) {
+// The lap tables in columns as wide as their widest cell, the same through
+// every Turn's table; the note last, unpadded.
+class Columns {
+public:
+    explicit Columns(const std::vector<LapCells>& tables) {
+        for (const LapCells& cells : tables) {
+            measure(cells.header);
+            for (const auto& row : cells.rows) measure(row);
+        }
+    }
+    void append(std::vector<std::string>& lines, const LapCells& cells) const {
+        lines.push_back(text_of(cells.header));
+        for (const auto& row : cells.rows) lines.push_back(text_of(row));
+    }
+
+private:
+    void measure(const std::vector<std::string>& row) {
+        if (widths_.size() < row.size()) widths_.resize(row.size(), 0);
+        for (size_t k = 0; k < row.size(); ++k) widths_[k] = std::max(widths_[k], text_width(row[k]));
+    }
+    std::string text_of(const std::vector<std::string>& row) const {
         std::string text = "     ";
         for (size_t k = 0; k + 1 < row.size(); ++k) {
-            const size_t pad = widths[k] - text_width(row[k]);
+            const size_t pad = widths_[k] - text_width(row[k]);
             text += ' ';
             // Numbers to the right, words to the left.
             if (k == 1) text.append(row[k]).append(pad, ' ');
@@ -30,10 +41,9 @@ void append_table(std::vector<std::string>& lines, const LapTable& laps) {
         if (!row.back().empty()) text.append(" ").append(row.back());
         while (!text.empty() && text.back() == ' ') text.pop_back();
         return text;
-    };
-    lines.push_back(text_of(cells.header));
-    for (const auto& row : cells.rows) lines.push_back(text_of(row));
-}
+    }
+    std::vector<size_t> widths_;
+};
 
 }  // namespace
 
@@ -46,8 +56,16 @@ std::vector<std::string> laps_log_lines(const LapTable& laps, std::string_view t
     }
     lines.push_back("   Runden: " + std::to_string(laps.timed()));
     for (const std::string& t : lap_line_texts(laps)) lines.push_back("   " + t);
-    append_table(lines, laps);
-    for (const std::string& t : lap_best_texts(laps)) lines.push_back("   " + t);
+    const std::vector<Turn> turns = shown_turns(laps);
+    std::vector<LapCells> tables;
+    for (const Turn& turn : turns) tables.push_back(lap_cells(laps, turn));
+    const Columns columns(tables);
+    for (std::size_t k = 0; k < turns.size(); ++k) {
+        if (turns.size() > 1) lines.push_back("   " + turn_heading(laps, turns[k], k + 1));
+        columns.append(lines, tables[k]);
+        for (const std::string& t : lap_best_texts(laps, turns[k])) lines.push_back("   " + t);
+    }
+    for (const std::string& t : day_best_texts(laps)) lines.push_back("   " + t);
     return lines;
 }
 

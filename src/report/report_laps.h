@@ -12,8 +12,9 @@ namespace plenvix {
 // One timed lap along its way: metres from the line, seconds since it
 // crossed the line, and the speed; from the line's crossing to the next.
 struct LapCurve {
+    int turn = 0;  // its Turn, from 1, where the log holds several; else 0
     int number = 0;
-    bool best = false;
+    bool best = false;  // the day's best lap, which every lap's delta is against
     bool pit = false;  // it holds a stop
     std::vector<double> metres, elapsed, kmh;
     std::vector<double> delta;  // elapsed minus the best lap's at the same distance
