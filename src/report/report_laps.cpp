@@ -182,7 +182,10 @@ ReportSection laps_section(const LapTable& table, const std::vector<LapFix>& fix
     s.script = report_assets::laps_js;
     s.data_key = "laps";
     s.data_json = "[";
-    const std::vector<LapCurve> curves = lap_curves(table, fixes);
+    std::size_t points = lap_curve_points;
+    if (table.turns.size() > 1)
+        points = std::clamp<std::size_t>(day_curve_points / static_cast<std::size_t>(table.timed()), 100, points);
+    const std::vector<LapCurve> curves = lap_curves(table, fixes, points);
     for (std::size_t k = 0; k < curves.size(); ++k) {
         const LapCurve& c = curves[k];
         if (k > 0) s.data_json += ',';

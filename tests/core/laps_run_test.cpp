@@ -12,6 +12,7 @@
 #include "common/failure.h"
 #include "laps/lap_gates.h"
 #include "laps/lap_texts.h"
+#include "report/report_laps.h"
 #include "support/test_support.h"
 #include "support/track_session.h"
 
@@ -263,6 +264,14 @@ TEST_F(LapsRun, ADayOfSixSessionsShowsEachTurn) {
     const std::string page = test::read_document(path("day_Bericht.html"));
     EXPECT_EQ(count(page, "<h3>Turn "), 6u);
     EXPECT_EQ(count(page, "<tr class=\"best\">"), 6u);
+    // The charts' laps carry their Turn, and the day's points stay those of a session's.
+    size_t points = 0;
+    for (int k = 1; k <= 6; ++k)
+        EXPECT_EQ(count(page, "{\"t\":" + std::to_string(k) + ",\"n\":"), static_cast<size_t>(sessions[k - 1].laps));
+    for (size_t at = page.find("\"m\":["); at != std::string::npos; at = page.find("\"m\":[", at + 1))
+        points += count(page.substr(at, page.find(']', at) - at), ",") + 1;
+    EXPECT_LE(points, day_curve_points);
+    EXPECT_GE(points, day_curve_points * 3 / 4);
 }
 
 // The line found by the program is said in the log, in the form of a track
