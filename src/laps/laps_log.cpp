@@ -8,30 +8,27 @@
 namespace plenvix {
 namespace {
 
-// The lap tables in columns as wide as their widest cell, the same through
-// every Turn's table; the note last, unpadded.
-class Columns {
-public:
-    explicit Columns(const std::vector<LapCells>& tables) {
-        for (const LapCells& cells : tables) {
-            measure(cells.header);
-            for (const auto& row : cells.rows) measure(row);
-        }
+// The columns' widths: their widest cell of every table, so that the Turns'
+// tables line up.
+std::vector<size_t> widths_of(const std::vector<LapCells>& tables) {
+    std::vector<size_t> widths;
+    auto measure = [&](const std::vector<std::string>& row) {
+        if (widths.size() < row.size()) widths.resize(row.size(), 0);
+        for (size_t k = 0; k < row.size(); ++k) widths[k] = std::max(widths[k], text_width(row[k]));
+    };
+    for (const LapCells& cells : tables) {
+        measure(cells.header);
+        for (const auto& row : cells.rows) measure(row);
     }
-    void append(std::vector<std::string>& lines, const LapCells& cells) const {
-        lines.push_back(text_of(cells.header));
-        for (const auto& row : cells.rows) lines.push_back(text_of(row));
-    }
+    return widths;
+}
 
-private:
-    void measure(const std::vector<std::string>& row) {
-        if (widths_.size() < row.size()) widths_.resize(row.size(), 0);
-        for (size_t k = 0; k < row.size(); ++k) widths_[k] = std::max(widths_[k], text_width(row[k]));
-    }
-    std::string text_of(const std::vector<std::string>& row) const {
+// The lap table in columns of `widths`; the note last, unpadded.
+void append_table(std::vector<std::string>& lines, const LapCells& cells, const std::vector<size_t>& widths) {
+    auto text_of = [&](const std::vector<std::string>& row) {
         std::string text = "     ";
         for (size_t k = 0; k + 1 < row.size(); ++k) {
-            const size_t pad = widths_[k] - text_width(row[k]);
+            const size_t pad = widths[k] - text_width(row[k]);
             text += ' ';
             // Numbers to the right, words to the left.
             if (k == 1) text.append(row[k]).append(pad, ' ');
@@ -41,9 +38,10 @@ private:
         if (!row.back().empty()) text.append(" ").append(row.back());
         while (!text.empty() && text.back() == ' ') text.pop_back();
         return text;
-    }
-    std::vector<size_t> widths_;
-};
+    };
+    lines.push_back(text_of(cells.header));
+    for (const auto& row : cells.rows) lines.push_back(text_of(row));
+}
 
 }  // namespace
 
@@ -59,10 +57,10 @@ std::vector<std::string> laps_log_lines(const LapTable& laps, std::string_view t
     const std::vector<Turn> turns = shown_turns(laps);
     std::vector<LapCells> tables;
     for (const Turn& turn : turns) tables.push_back(lap_cells(laps, turn));
-    const Columns columns(tables);
+    const std::vector<size_t> widths = widths_of(tables);
     for (std::size_t k = 0; k < turns.size(); ++k) {
         if (turns.size() > 1) lines.push_back("   " + turn_heading(laps, turns[k], k + 1));
-        columns.append(lines, tables[k]);
+        append_table(lines, tables[k], widths);
         for (const std::string& t : lap_best_texts(laps, turns[k])) lines.push_back("   " + t);
     }
     for (const std::string& t : day_best_texts(laps)) lines.push_back("   " + t);

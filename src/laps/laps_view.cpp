@@ -1,8 +1,7 @@
 // The laps in the document: a track per lap (in a folder per Turn where the
 // log holds several), the best one wider and in a colour of its own, pit
-// laps dimmed; the start/finish and sector lines
-// drawn across the track; and a placemark at the line whose description is
-// the lap table.
+// laps dimmed; the start/finish and sector lines drawn across the track; and
+// a placemark at the line whose description is the lap table (one per Turn).
 #include "laps/laps_view.h"
 
 #include <cmath>
