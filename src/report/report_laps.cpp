@@ -113,10 +113,13 @@ void append_cell(std::string& out, const char* tag, std::string_view text) {
 std::vector<LapCurve> lap_curves(const LapTable& table, const std::vector<LapFix>& fixes, std::size_t points) {
     std::vector<LapCurve> out;
     std::optional<std::size_t> best;
+    std::size_t turn = 0;
     for (std::size_t k = 0; k < table.laps.size(); ++k) {
+        while (turn < table.turns.size() && k >= table.turns[turn].first_lap) ++turn;
         if (!timed(table.laps[k])) continue;
         LapCurve c = whole_lap(table.laps[k], fixes);
         if (c.metres.empty()) continue;
+        if (table.turns.size() > 1) c.turn = static_cast<int>(turn);
         if (table.best && *table.best == k) {
             c.best = true;
             best = out.size();
@@ -146,17 +149,30 @@ ReportSection laps_section(const LapTable& table, const std::vector<LapFix>& fix
         append_cell(s.html, "p", t);
         s.html += '\n';
     }
-    s.html += "<table class=\"laps\">\n<thead><tr>";
-    const LapCells cells = lap_cells(table);
-    for (const std::string& h : cells.header) append_cell(s.html, "th", h);
-    s.html += "</tr></thead>\n<tbody>\n";
-    for (std::size_t k = 0; k < cells.rows.size(); ++k) {
-        s.html += table.best && *table.best == k ? "<tr class=\"best\">" : "<tr>";
-        for (const std::string& c : cells.rows[k]) append_cell(s.html, "td", c);
-        s.html += "</tr>\n";
+    // A table per Turn where the log holds several, as the log shows them.
+    const std::vector<Turn> turns = shown_turns(table);
+    for (std::size_t t = 0; t < turns.size(); ++t) {
+        const Turn& turn = turns[t];
+        if (turns.size() > 1) {
+            append_cell(s.html, "h3", turn_heading(table, turn, t + 1));
+            s.html += '\n';
+        }
+        s.html += "<table class=\"laps\">\n<thead><tr>";
+        const LapCells cells = lap_cells(table, turn);
+        for (const std::string& h : cells.header) append_cell(s.html, "th", h);
+        s.html += "</tr></thead>\n<tbody>\n";
+        for (std::size_t k = 0; k < cells.rows.size(); ++k) {
+            s.html += turn.best && *turn.best == turn.first_lap + k ? "<tr class=\"best\">" : "<tr>";
+            for (const std::string& c : cells.rows[k]) append_cell(s.html, "td", c);
+            s.html += "</tr>\n";
+        }
+        s.html += "</tbody>\n</table>\n";
+        for (const std::string& text : lap_best_texts(table, turn)) {
+            append_cell(s.html, "p", text);
+            s.html += '\n';
+        }
     }
-    s.html += "</tbody>\n</table>\n";
-    for (const std::string& t : lap_best_texts(table)) {
+    for (const std::string& t : day_best_texts(table)) {
         append_cell(s.html, "p", t);
         s.html += '\n';
     }
@@ -166,11 +182,16 @@ ReportSection laps_section(const LapTable& table, const std::vector<LapFix>& fix
     s.script = report_assets::laps_js;
     s.data_key = "laps";
     s.data_json = "[";
-    const std::vector<LapCurve> curves = lap_curves(table, fixes);
+    std::size_t points = lap_curve_points;
+    if (table.turns.size() > 1)
+        points = std::clamp<std::size_t>(day_curve_points / static_cast<std::size_t>(table.timed()), 100, points);
+    const std::vector<LapCurve> curves = lap_curves(table, fixes, points);
     for (std::size_t k = 0; k < curves.size(); ++k) {
         const LapCurve& c = curves[k];
         if (k > 0) s.data_json += ',';
-        s.data_json += "{\"n\":" + std::to_string(c.number) + ",\"best\":" + (c.best ? "true" : "false") +
+        s.data_json += "{";
+        if (c.turn > 0) s.data_json += "\"t\":" + std::to_string(c.turn) + ',';
+        s.data_json += "\"n\":" + std::to_string(c.number) + ",\"best\":" + (c.best ? "true" : "false") +
                        ",\"pit\":" + (c.pit ? "true" : "false") + ',';
         append_numbers(s.data_json, "m", c.metres, 1);
         s.data_json += ',';

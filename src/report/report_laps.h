@@ -12,8 +12,9 @@ namespace plenvix {
 // One timed lap along its way: metres from the line, seconds since it
 // crossed the line, and the speed; from the line's crossing to the next.
 struct LapCurve {
+    int turn = 0;  // its Turn, from 1, where the log holds several; else 0
     int number = 0;
-    bool best = false;
+    bool best = false;  // the day's best lap, which every lap's delta is against
     bool pit = false;  // it holds a stop
     std::vector<double> metres, elapsed, kmh;
     std::vector<double> delta;  // elapsed minus the best lap's at the same distance
@@ -21,6 +22,10 @@ struct LapCurve {
 
 // At most this many points a lap: enough for a chart's width.
 inline constexpr std::size_t lap_curve_points = 1000;
+// A day of several sessions: at most this many over all its laps (each
+// lap's share, 100 at least), so that the charts' one x of every lap's
+// distances stays the size of a session's and the page loads as fast.
+inline constexpr std::size_t day_curve_points = 10000;
 
 // The timed laps of `table` over `fixes`, the timer's very input, each
 // thinned by distance to at most `points` points, with their deltas.

@@ -6,7 +6,7 @@
   if (!data.laps || !data.laps.length) return;
   const lapColours = ['#1f77b4', '#ff7f0e', '#9467bd', '#8c564b', '#e377c2', '#7f7f7f', '#bcbd22', '#17becf', '#d62728'];
   const lapSeries = data.laps.map((l, k) => ({
-    label: 'Runde ' + l.n + (l.best ? ' (beste)' : l.pit ? ' (Box)' : ''),
+    label: (l.t ? 'Turn ' + l.t + ', ' : '') + 'Runde ' + l.n + (l.best ? ' (beste)' : l.pit ? ' (Box)' : ''),
     stroke: l.best ? '#2ca02c' : lapColours[k % lapColours.length],
     width: l.best ? 3 : 1.2, spanGaps: true,
   }));

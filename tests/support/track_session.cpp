@@ -342,4 +342,17 @@ TrackSession simulate_session(const SessionOptions& o) {
     return out;
 }
 
+std::string day_log(const std::vector<TrackSession>& sessions, double paddock_s) {
+    std::vector<RideFix> day;
+    double offset = 0;
+    for (const TrackSession& s : sessions) {
+        for (RideFix f : s.fixes) {
+            f.t += offset;
+            day.push_back(f);
+        }
+        offset = day.back().t + paddock_s;
+    }
+    return ride_log(day, sessions.front().north0, sessions.front().east0, sessions.front().format);
+}
+
 }  // namespace plenvix::test

@@ -72,4 +72,8 @@ struct TrackSession {
 
 TrackSession simulate_session(const SessionOptions& options);
 
+// A track day in one log: `sessions` one after another (on the circuit of
+// the first), the logger off for `paddock_s` between them.
+std::string day_log(const std::vector<TrackSession>& sessions, double paddock_s = 3600);
+
 }  // namespace plenvix::test
