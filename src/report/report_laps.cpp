@@ -38,8 +38,7 @@ LapCurve whole_lap(const Lap& lap, const std::vector<LapFix>& fixes) {
             c.kmh.push_back(f.kmh);
             metres = f.kmh / kmh_per_mps * (f.t - lap.start_t);
         } else {
-            const auto [east, north] = local_metres(Position{last->north, last->east}, Position{f.north, f.east});
-            metres += std::hypot(east, north);
+            metres += f.way_m - last->way_m;
         }
         c.metres.push_back(metres);
         c.elapsed.push_back(f.t - lap.start_t);
