@@ -1,7 +1,6 @@
 #include "report/report_laps.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <string>
 
@@ -10,7 +9,6 @@
 #include "text/number_text.h"
 #include "text/xml_text.h"
 #include "laps/lap_texts.h"
-#include "report/report_series.h"
 
 namespace plenvix {
 namespace {
