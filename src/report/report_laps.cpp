@@ -1,7 +1,6 @@
 #include "report/report_laps.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <string>
 
@@ -10,7 +9,6 @@
 #include "text/number_text.h"
 #include "text/xml_text.h"
 #include "laps/lap_texts.h"
-#include "report/report_series.h"
 
 namespace plenvix {
 namespace {
@@ -38,8 +36,7 @@ LapCurve whole_lap(const Lap& lap, const std::vector<LapFix>& fixes) {
             c.kmh.push_back(f.kmh);
             metres = f.kmh / kmh_per_mps * (f.t - lap.start_t);
         } else {
-            const auto [east, north] = local_metres(Position{last->north, last->east}, Position{f.north, f.east});
-            metres += std::hypot(east, north);
+            metres += f.way_m - last->way_m;
         }
         c.metres.push_back(metres);
         c.elapsed.push_back(f.t - lap.start_t);

@@ -9,8 +9,9 @@
 
 namespace plenvix {
 
-// One timed lap along its way: metres from the line, seconds since it
-// crossed the line, and the speed; from the line's crossing to the next.
+// One timed lap along its way: metres from the line (the settled fixes' way,
+// which a stop does not lengthen), seconds since it crossed the line, and
+// the speed; from the line's crossing to the next.
 struct LapCurve {
     int turn = 0;  // its Turn, from 1, where the log holds several; else 0
     int number = 0;
