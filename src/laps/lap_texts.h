@@ -16,7 +16,8 @@ std::string behind_text(double seconds);
 std::string gate_text(const Gate& g);
 // "Ausfahrt", "Runde", "Box", "Einfahrt".
 const char* lap_kind_text(LapKind kind);
-// The lap's note, empty without one: a gap at a line that was interpolated over.
+// The lap's note, empty without one: a gap at a line that was interpolated
+// over, a Runde too long to be one, the sector lines it did not cross.
 std::string lap_note(const Lap& lap);
 
 // The lap table by rows of cells: a header, then one row per lap; the
@@ -29,12 +30,20 @@ struct LapCells {
 LapCells lap_cells(const LapTable& table);
 
 // What the lines above the table say: the start/finish line and the sector
-// lines with how they were found.
+// lines with how they were found and what the timer noticed of them (in
+// brackets after the line); none where no line is known.
 std::vector<std::string> lap_line_texts(const LapTable& table);
 // "Beste Runde: 6  1:37.448" and "Theoretische Bestzeit: 1:36.900", where known.
 std::vector<std::string> lap_best_texts(const LapTable& table);
 
 // The log's and the table's words when nothing was found.
 inline constexpr const char* no_laps_text = "keine Runden erkannt";
+
+// Why a line gives no laps or is never crossed: "die Linie liegt 100 m
+// neben der Fahrt"; empty for none.
+std::string line_miss_text(const LineMiss& miss);
+// "keine Runden erkannt (die Linie liegt 100 m neben der Fahrt)": the words
+// for a table without timed laps, with why where known.
+std::string no_laps_note(const LapTable& table);
 
 }  // namespace plenvix
