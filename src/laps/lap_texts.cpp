@@ -88,7 +88,9 @@ std::string line_note(const LapTable& table, std::optional<std::size_t> sector) 
     else if (*sector < table.sector_notes.size()) n = &table.sector_notes[*sector];
     if (n && sector) {
         if (n->given_as > 0) parts.push_back("angegeben als " + std::to_string(n->given_as) + ".");
-        if (n->miss.why != LineMiss::Why::none) {
+        if (n->miss.why == LineMiss::Why::outside_laps) {
+            parts.push_back(line_miss_text(n->miss));
+        } else if (n->miss.why != LineMiss::Why::none) {
             parts.push_back("nie gekreuzt, " + line_miss_text(n->miss));
         } else if (std::find(table.theoretical_without.begin(), table.theoretical_without.end(), *sector) !=
                    table.theoretical_without.end()) {
@@ -130,7 +132,7 @@ std::string line_miss_text(const LineMiss& m) {
     case Why::once: return "die Linie nur einmal gekreuzt";
     case Why::gaps: return "jede Runde mit einer L\xC3\xBC" "cke \xC3\xBC" "ber " + fixed(longest_bridged_gap_s, 0) + " s";
     case Why::pit_lane: return "die Linie nur in der Boxengasse gekreuzt";
-    case Why::outside_laps: return "nur au\xC3\x9F" "erhalb der Runden";
+    case Why::outside_laps: return "nur au\xC3\x9F" "erhalb der Runden gekreuzt";
     case Why::no_circuit:
         if (m.count == 0) return "keine Rundstrecke: die Fahrt kommt an ihrer schnellsten Stelle nicht wieder vorbei";
         return "keine Rundstrecke: nur " + std::to_string(m.count) + (m.count == 1 ? " Runde" : " Runden") +
