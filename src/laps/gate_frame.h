@@ -23,4 +23,7 @@ struct GateFrame {
     }
 };
 
+// How far apart two directions are, 0 to 180 degrees.
+inline double degrees_apart(double a, double b) { return std::fabs(std::fmod(a - b + 540.0, 360.0) - 180.0); }
+
 }  // namespace plenvix

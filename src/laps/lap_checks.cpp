@@ -10,8 +10,6 @@
 namespace plenvix {
 namespace {
 
-double angle_between(double a, double b) { return std::fabs(std::fmod(a - b + 540.0, 360.0) - 180.0); }
-
 Gate reversed(const Gate& g) { return Gate{g.north, g.east, std::fmod(g.bearing + 180, 360)}; }
 
 // How near the path comes to the line's point: between its usable fixes in
@@ -60,7 +58,8 @@ LineMiss miss(LineMiss::Why why) {
 std::optional<LineMiss> log_miss(const std::vector<LapFix>& fixes, const std::vector<bool>& usable) {
     if (fixes.empty()) return miss(LineMiss::Why::no_fixes);
     std::size_t moving = 0;
-    for (std::size_t k = 0; k < fixes.size() && moving < 2; ++k) moving += usable[k] && fixes[k].kmh >= crossing_min_kmh;
+    for (std::size_t k = 0; k < fixes.size() && moving < 2; ++k)
+        moving += usable[k] && fixes[k].kmh >= crossing_min_kmh;
     if (moving < 2) return miss(LineMiss::Why::not_moving);
     return std::nullopt;
 }
@@ -79,7 +78,7 @@ LineMiss line_miss(const std::vector<LapFix>& fixes, const std::vector<bool>& us
     int grazing = 0;
     for (const std::vector<Crossing>& side : {near, passes_within(fixes, usable, back, gate_half_width_m)})
         for (const Crossing& c : side) {
-            const double off = angle_between(c.course, gate.bearing);
+            const double off = degrees_apart(c.course, gate.bearing);
             if (std::fabs(c.beside_m) > gate_half_width_m || off <= grazing_deg || off >= 180 - grazing_deg) continue;
             ++grazing;
             east += std::sin(c.course * pi / 180);
@@ -91,7 +90,7 @@ LineMiss line_miss(const std::vector<LapFix>& fixes, const std::vector<bool>& us
         return m;
     }
     near.erase(std::remove_if(near.begin(), near.end(),
-                              [&](const Crossing& c) { return angle_between(c.course, gate.bearing) > grazing_deg; }),
+                              [&](const Crossing& c) { return degrees_apart(c.course, gate.bearing) > grazing_deg; }),
                near.end());
     if (const auto racing = racing_line(near); racing && std::fabs(*racing) > gate_half_width_m) {
         m.why = LineMiss::Why::beside;

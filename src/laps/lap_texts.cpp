@@ -130,7 +130,8 @@ std::string line_miss_text(const LineMiss& m) {
     case Why::reversed:
         return "die Fahrt kreuzt die Linie nur in Gegenrichtung: Peilung umgedreht? " + fixed(m.bearing, 0) + " Grad";
     case Why::once: return "die Linie nur einmal gekreuzt";
-    case Why::gaps: return "jede Runde mit einer L\xC3\xBC" "cke \xC3\xBC" "ber " + fixed(longest_bridged_gap_s, 0) + " s";
+    case Why::gaps:
+        return "jede Runde mit einer L\xC3\xBC" "cke \xC3\xBC" "ber " + fixed(longest_bridged_gap_s, 0) + " s";
     case Why::pit_lane: return "die Linie nur in der Boxengasse gekreuzt";
     case Why::outside_laps: return "nur au\xC3\x9F" "erhalb der Runden gekreuzt";
     case Why::no_circuit:

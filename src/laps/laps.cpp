@@ -23,8 +23,6 @@ constexpr double standing_kmh = 3.0;
 // is wide at pit-lane speed.
 constexpr double course_base_m = 5.0;
 
-using Frame = GateFrame;
-
 double metres(const LapFix& a, const LapFix& b) {
     const double c = std::cos((a.north + b.north) / 2 * pi / 180);
     const double x = (b.east - a.east) * round_metres_per_degree * c;
@@ -154,8 +152,6 @@ std::vector<bool> usable_fixes(const std::vector<LapFix>& fixes) {
 
 namespace {
 
-double angle_between(double a, double b) { return std::fabs(std::fmod(a - b + 540.0, 360.0) - 180.0); }
-
 // The passes of the path through the line in its direction, under the rules
 // of speed, gaps and leaving the line; `keep(beside, off)` says which of
 // them count by where they pass beside the point and how far off the
@@ -163,7 +159,7 @@ double angle_between(double a, double b) { return std::fabs(std::fmod(a - b + 54
 template <class Keep>
 std::vector<Crossing> passes(const std::vector<LapFix>& fixes, const std::vector<bool>& usable, const Gate& gate,
                              double gap_step, Keep keep) {
-    const Frame frame(gate);
+    const GateFrame frame(gate);
     std::vector<Crossing> out;
     bool left = true;
     std::optional<std::size_t> prev;
@@ -207,7 +203,7 @@ std::vector<Crossing> passes(const std::vector<LapFix>& fixes, const std::vector
                     to = *j;
                 }
                 const double course = bearing_of(fixes[from], fixes[to]);
-                if (keep(beside, angle_between(course, gate.bearing))) {
+                if (keep(beside, degrees_apart(course, gate.bearing))) {
                     Crossing c;
                     c.t = p.t + time_to_line(f, p.kmh / kmh_per_mps, q.kmh / kmh_per_mps, dt);
                     c.gap_s = dt > gap_step ? dt : 0.0;
@@ -255,7 +251,8 @@ std::vector<Crossing> crossings(const std::vector<LapFix>& fixes, const std::vec
     };
     // Where every pass near the line counts, they are the crossings.
     if (std::all_of(near.begin(), near.end(), [&](const Crossing& c) { return counts(c.beside_m); })) return near;
-    return passes(fixes, usable, gate, gap_step, [&](double beside, double off) { return off <= grazing_deg && counts(beside); });
+    return passes(fixes, usable, gate, gap_step,
+                  [&](double beside, double off) { return off <= grazing_deg && counts(beside); });
 }
 
 std::vector<Crossing> passes_within(const std::vector<LapFix>& fixes, const std::vector<bool>& usable, const Gate& gate,
@@ -364,7 +361,7 @@ std::vector<TurnBreak> turn_breaks(const std::vector<LapFix>& fixes, const std::
     for (std::size_t c = 0; c + 1 < line.size(); ++c) between.push_back(line[c + 1].t - line[c].t);
     std::nth_element(between.begin(), between.begin() + between.size() / 2, between.end());
     const double away_s = std::max(turn_break_s, turn_break_laps * between[between.size() / 2]);
-    const Frame frame(gate);
+    const GateFrame frame(gate);
     for (std::size_t c = 0; c + 1 < line.size(); ++c) {
         // The longest quiet stretch: steps between standing fixes, or silent ones.
         std::optional<std::size_t> prev;
