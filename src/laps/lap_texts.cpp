@@ -1,6 +1,8 @@
 #include "laps/lap_texts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "text/number_text.h"
 
@@ -43,7 +45,7 @@ const char* lap_kind_text(LapKind kind) {
     return "";
 }
 
-std::string lap_note(const Lap& lap) {
+static std::string gap_note(const Lap& lap) {
     if (lap.gap_s <= 0) return "";
     return "L\xC3\xBC" "cke von " + fixed(lap.gap_s, 1) + " s an einer Linie interpoliert";
 }
@@ -77,12 +79,102 @@ LapCells lap_cells(const LapTable& table, const Turn& turn) {
     return c;
 }
 
+namespace {
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& p : parts) out += (out.empty() ? "" : "; ") + p;
+    return out;
+}
+
+// " (...)" after a line in the log: how it was found and what the timer
+// noticed of it; no brackets inside, so that the line copied still reads.
+std::string line_note(const LapTable& table, std::optional<std::size_t> sector) {
+    std::vector<std::string> parts;
+    if (!sector && table.automatic_line) parts.push_back("gefunden: die schnellste Stelle der Fahrt");
+    if (sector && table.automatic_sectors) parts.push_back("Drittel der ersten Runde");
+    const LineNotes* n = nullptr;
+    if (!sector) n = &table.finish_notes;
+    else if (*sector < table.sector_notes.size()) n = &table.sector_notes[*sector];
+    if (n && sector) {
+        if (n->given_as > 0) parts.push_back("angegeben als " + std::to_string(n->given_as) + ".");
+        if (n->miss.why == LineMiss::Why::outside_laps) {
+            parts.push_back(line_miss_text(n->miss));
+        } else if (n->miss.why != LineMiss::Why::none) {
+            parts.push_back("nie gekreuzt, " + line_miss_text(n->miss));
+        } else if (std::find(table.theoretical_without.begin(), table.theoretical_without.end(), *sector) !=
+                   table.theoretical_without.end()) {
+            parts.push_back("die theoretische Bestzeit ohne sie");
+        }
+    }
+    if (n && n->beyond_reach > 0) {
+        parts.push_back("Ideallinie " + fixed(std::fabs(n->racing_beside_m), 0) + " m neben dem Punkt: " +
+                        std::to_string(n->beyond_reach) + (n->beyond_reach == 1 ? " Durchfahrt" : " Durchfahrten") +
+                        " jenseits von " + fixed(gate_half_width_m, 0) + " m mitgez\xC3\xA4hlt");
+    }
+    return parts.empty() ? "" : " (" + joined(parts) + ")";
+}
+
+std::string distance_text(double m) {
+    if (m < 1000) return fixed(m, 0) + " m";
+    return fixed(m / 1000, m < 10000 ? 1 : 0) + " km";
+}
+
+}  // namespace
+
+std::string line_miss_text(const LineMiss& m) {
+    using Why = LineMiss::Why;
+    switch (m.why) {
+    case Why::none: return "";
+    case Why::no_fixes: return "keine Fixe mit Datum und Zeit";
+    case Why::not_moving: return "keine Fahrt: weniger als zwei Fixe ab " + fixed(crossing_min_kmh, 0) + " km/h";
+    case Why::far:
+        if (m.metres > gate_half_width_m) return "die Linie liegt " + distance_text(m.metres) + " neben der Fahrt";
+        return "die Fahrt kommt dem Punkt der Linie auf " + distance_text(m.metres) + " nahe, kreuzt sie aber nicht";
+    case Why::beside:
+        return "die Ideallinie passiert " + distance_text(m.metres) + " neben dem Punkt der Linie, sie reicht " +
+               fixed(gate_half_width_m, 0) + " m zu jeder Seite";
+    case Why::grazing:
+        return "die Fahrt verl\xC3\xA4uft entlang der Linie, nicht quer: Fahrtrichtung dort " + fixed(m.bearing, 0) +
+               " Grad";
+    case Why::reversed:
+        return "die Fahrt kreuzt die Linie nur in Gegenrichtung: Peilung umgedreht? " + fixed(m.bearing, 0) + " Grad";
+    case Why::once: return "die Linie nur einmal gekreuzt";
+    case Why::gaps:
+        return "jede Runde mit einer L\xC3\xBC" "cke \xC3\xBC" "ber " + fixed(longest_bridged_gap_s, 0) + " s";
+    case Why::pit_lane: return "die Linie nur in der Boxengasse gekreuzt";
+    case Why::outside_laps: return "nur au\xC3\x9F" "erhalb der Runden gekreuzt";
+    case Why::no_circuit:
+        if (m.count == 0) return "keine Rundstrecke: die Fahrt kommt an ihrer schnellsten Stelle nicht wieder vorbei";
+        return "keine Rundstrecke: nur " + std::to_string(m.count) + (m.count == 1 ? " Runde" : " Runden") +
+               " durch die schnellste Stelle der Fahrt";
+    }
+    return "";
+}
+
+std::string no_laps_note(const LapTable& table) {
+    const std::string why = line_miss_text(table.finish_notes.miss);
+    return std::string(no_laps_text) + (why.empty() ? "" : " (" + why + ")");
+}
+
+std::string lap_note(const Lap& lap) {
+    std::vector<std::string> parts;
+    if (std::string gap = gap_note(lap); !gap.empty()) parts.push_back(gap);
+    if (lap.long_lap) parts.push_back("l\xC3\xA4nger als anderthalb mittlere Runden: Linie verfehlt?");
+    if (!lap.missed_lines.empty()) {
+        std::string lines;
+        for (std::size_t s : lap.missed_lines) lines += (lines.empty() ? "" : ", ") + std::to_string(s + 1);
+        parts.push_back((lap.missed_lines.size() == 1 ? "Sektorlinie " : "Sektorlinien ") + lines + " nicht gekreuzt");
+    }
+    return joined(parts);
+}
+
 std::vector<std::string> lap_line_texts(const LapTable& table) {
     std::vector<std::string> out;
-    out.push_back("Start/Ziel: " + gate_text(table.circuit.finish) +
-                  (table.automatic_line ? " (gefunden: die schnellste Stelle der Fahrt)" : ""));
-    for (const Gate& g : table.circuit.sectors)
-        out.push_back("Sektor: " + gate_text(g) + (table.automatic_sectors ? " (Drittel der ersten Runde)" : ""));
+    if (!table.lines_known) return out;
+    out.push_back("Start/Ziel: " + gate_text(table.circuit.finish) + line_note(table, std::nullopt));
+    for (std::size_t s = 0; s < table.circuit.sectors.size(); ++s)
+        out.push_back("Sektor: " + gate_text(table.circuit.sectors[s]) + line_note(table, s));
     return out;
 }
 

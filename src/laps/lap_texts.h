@@ -16,7 +16,8 @@ std::string behind_text(double seconds);
 std::string gate_text(const Gate& g);
 // "Ausfahrt", "Runde", "Box", "Einfahrt".
 const char* lap_kind_text(LapKind kind);
-// The lap's note, empty without one: a gap at a line that was interpolated over.
+// The lap's note, empty without one: a gap at a line that was interpolated
+// over, a Runde too long to be one, the sector lines it did not cross.
 std::string lap_note(const Lap& lap);
 
 // The tables the outputs show: one per Turn where the log holds several
@@ -34,7 +35,8 @@ struct LapCells {
 LapCells lap_cells(const LapTable& table, const Turn& turn);
 
 // What the lines above the table say: the start/finish line and the sector
-// lines with how they were found.
+// lines with how they were found and what the timer noticed of them (in
+// brackets after the line); none where no line is known.
 std::vector<std::string> lap_line_texts(const LapTable& table);
 // The row above a Turn's table, `number` from 1: "Turn 2: 25 Runden, beste
 // 0:45.592" (without a Runde, no best).
@@ -48,5 +50,12 @@ std::vector<std::string> day_best_texts(const LapTable& table);
 
 // The log's and the table's words when nothing was found.
 inline constexpr const char* no_laps_text = "keine Runden erkannt";
+
+// Why a line gives no laps or is never crossed: "die Linie liegt 100 m
+// neben der Fahrt"; empty for none.
+std::string line_miss_text(const LineMiss& miss);
+// "keine Runden erkannt (die Linie liegt 100 m neben der Fahrt)": the words
+// for a table without timed laps, with why where known.
+std::string no_laps_note(const LapTable& table);
 
 }  // namespace plenvix

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "laps/gate_frame.h"
+#include "laps/lap_checks.h"
 #include "nmea/geometry.h"
 
 namespace plenvix {
 namespace {
 
-// Below this speed a fix at the line is standing or creeping: receiver noise
-// moves a standing bike across the line, so such a step is no crossing.
-constexpr double crossing_min_kmh = 10.0;
 // A crossing counts only after the rider has been this far from the line's
 // point since the one before.
 constexpr double leave_line_m = 50.0;
@@ -19,21 +18,10 @@ constexpr double jump_slack_m = 5.0;
 constexpr double jump_slack_share = 0.2;
 // A stop: slower than this.
 constexpr double standing_kmh = 3.0;
-
-// A gate's frame in metres: along the direction of travel and to its right.
-struct Frame {
-    double north, east, cos_north;
-    double ux, uy;  // the direction of travel, east and north
-    explicit Frame(const Gate& g)
-        : north(g.north), east(g.east), cos_north(std::cos(g.north * pi / 180)),
-          ux(std::sin(g.bearing * pi / 180)), uy(std::cos(g.bearing * pi / 180)) {}
-    void place(const LapFix& f, double& along, double& across) const {
-        const double x = (f.east - east) * round_metres_per_degree * cos_north;
-        const double y = (f.north - north) * round_metres_per_degree;
-        along = x * ux + y * uy;
-        across = x * uy - y * ux;
-    }
-};
+// The direction of travel at a crossing is taken between fixes at least this
+// far before and after it: a step of a fast logger is shorter than its noise
+// is wide at pit-lane speed.
+constexpr double course_base_m = 5.0;
 
 double metres(const LapFix& a, const LapFix& b) {
     const double c = std::cos((a.north + b.north) / 2 * pi / 180);
@@ -162,13 +150,28 @@ std::vector<bool> usable_fixes(const std::vector<LapFix>& fixes) {
     return usable;
 }
 
-std::vector<Crossing> crossings(const std::vector<LapFix>& fixes, const std::vector<bool>& usable, const Gate& gate) {
-    const Frame frame(gate);
-    const double gap_step = 2.5 * typical_step_s(fixes);
+namespace {
+
+// The passes of the path through the line in its direction, under the rules
+// of speed, gaps and leaving the line; `keep(beside, off)` says which of
+// them count by where they pass beside the point and how far off the
+// line's direction of travel.
+template <class Keep>
+std::vector<Crossing> passes(const std::vector<LapFix>& fixes, const std::vector<bool>& usable, const Gate& gate,
+                             double gap_step, Keep keep) {
+    const GateFrame frame(gate);
     std::vector<Crossing> out;
     bool left = true;
     std::optional<std::size_t> prev;
     double pa = 0, pw = 0;
+    // The usable fix next to `k` (back or on), within a bridgeable time of `t`.
+    auto step = [&](std::size_t k, bool back, double t) -> std::optional<std::size_t> {
+        for (std::size_t j = k; back ? j-- > 0 : ++j < fixes.size();) {
+            if (std::fabs(fixes[j].t - t) > longest_bridged_gap_s) return std::nullopt;
+            if (usable[j]) return j;
+        }
+        return std::nullopt;
+    };
     for (std::size_t k = 0; k < fixes.size(); ++k) {
         if (!usable[k]) continue;
         double a, w;
@@ -182,13 +185,32 @@ std::vector<Crossing> crossings(const std::vector<LapFix>& fixes, const std::vec
                 q.kmh >= crossing_min_kmh) {
                 const double f = -pa / (a - pa);
                 const double beside = pw + f * (w - pw);
-                if (std::fabs(beside) <= gate_half_width_m) {
+                // The direction of travel between fixes course_base_m or more to either side.
+                auto away = [&](std::size_t j) {
+                    double ja, jw;
+                    frame.place(fixes[j], ja, jw);
+                    return std::hypot(ja, jw - beside) >= course_base_m;
+                };
+                std::size_t from = *prev, to = k;
+                while (!away(from)) {
+                    const auto j = step(from, true, p.t);
+                    if (!j) break;
+                    from = *j;
+                }
+                while (!away(to)) {
+                    const auto j = step(to, false, q.t);
+                    if (!j) break;
+                    to = *j;
+                }
+                const double course = bearing_of(fixes[from], fixes[to]);
+                if (keep(beside, degrees_apart(course, gate.bearing))) {
                     Crossing c;
                     c.t = p.t + time_to_line(f, p.kmh / kmh_per_mps, q.kmh / kmh_per_mps, dt);
                     c.gap_s = dt > gap_step ? dt : 0.0;
                     c.after_fix = k;
                     c.kmh = p.kmh + f * (q.kmh - p.kmh);
                     c.beside_m = beside;
+                    c.course = course;
                     out.push_back(c);
                     left = false;
                 }
@@ -201,18 +223,52 @@ std::vector<Crossing> crossings(const std::vector<LapFix>& fixes, const std::vec
     return out;
 }
 
+}  // namespace
+
+std::optional<double> racing_line(const std::vector<Crossing>& line) {
+    if (line.empty()) return std::nullopt;
+    std::vector<double> speeds;
+    for (const Crossing& c : line) speeds.push_back(c.kmh);
+    std::sort(speeds.begin(), speeds.end());
+    const double fast = pit_lane_speed_share * speeds[speeds.size() * 3 / 4];
+    std::vector<double> beside;
+    for (const Crossing& c : line)
+        if (c.kmh >= fast) beside.push_back(c.beside_m);
+    std::nth_element(beside.begin(), beside.begin() + beside.size() / 2, beside.end());
+    return beside[beside.size() / 2];
+}
+
+std::vector<Crossing> crossings(const std::vector<LapFix>& fixes, const std::vector<bool>& usable, const Gate& gate) {
+    const double gap_step = 2.5 * typical_step_s(fixes);
+    std::vector<Crossing> near = passes(fixes, usable, gate, gap_step, [](double beside, double off) {
+        return off <= grazing_deg && std::fabs(beside) <= racing_search_m;
+    });
+    const std::optional<double> racing = racing_line(near);
+    auto counts = [&](double beside) {
+        return std::fabs(beside) <= gate_half_width_m ||
+               (racing && std::fabs(*racing) <= gate_half_width_m + pit_lane_beside_m &&
+                std::fabs(beside - *racing) <= pit_lane_beside_m);
+    };
+    // Where every pass near the line counts, they are the crossings.
+    if (std::all_of(near.begin(), near.end(), [&](const Crossing& c) { return counts(c.beside_m); })) return near;
+    return passes(fixes, usable, gate, gap_step,
+                  [&](double beside, double off) { return off <= grazing_deg && counts(beside); });
+}
+
+std::vector<Crossing> passes_within(const std::vector<LapFix>& fixes, const std::vector<bool>& usable, const Gate& gate,
+                                    double reach_m) {
+    return passes(fixes, usable, gate, 2.5 * typical_step_s(fixes),
+                  [&](double beside, double) { return std::fabs(beside) <= reach_m; });
+}
+
 void mark_pit_lane(std::vector<Crossing>& line) {
-    if (line.empty()) return;
+    const std::optional<double> racing = racing_line(line);
+    if (!racing) return;
     std::vector<double> speeds;
     for (const Crossing& c : line) speeds.push_back(c.kmh);
     std::sort(speeds.begin(), speeds.end());
     const double slow = pit_lane_speed_share * speeds[speeds.size() * 3 / 4];
-    std::vector<double> beside;
-    for (const Crossing& c : line)
-        if (c.kmh >= slow) beside.push_back(c.beside_m);
-    std::nth_element(beside.begin(), beside.begin() + beside.size() / 2, beside.end());
-    const double racing = beside[beside.size() / 2];
-    for (Crossing& c : line) c.pit_lane = c.kmh < slow && std::fabs(c.beside_m - racing) > pit_lane_beside_m;
+    for (Crossing& c : line) c.pit_lane = c.kmh < slow && std::fabs(c.beside_m - *racing) > pit_lane_beside_m;
 }
 
 namespace {
@@ -305,7 +361,7 @@ std::vector<TurnBreak> turn_breaks(const std::vector<LapFix>& fixes, const std::
     for (std::size_t c = 0; c + 1 < line.size(); ++c) between.push_back(line[c + 1].t - line[c].t);
     std::nth_element(between.begin(), between.begin() + between.size() / 2, between.end());
     const double away_s = std::max(turn_break_s, turn_break_laps * between[between.size() / 2]);
-    const Frame frame(gate);
+    const GateFrame frame(gate);
     for (std::size_t c = 0; c + 1 < line.size(); ++c) {
         // The longest quiet stretch: steps between standing fixes, or silent ones.
         std::optional<std::size_t> prev;
@@ -353,27 +409,29 @@ std::vector<TurnBreak> turn_breaks(const std::vector<LapFix>& fixes, const std::
     return out;
 }
 
-// The sectors of the timed laps through `gates`, in the order they are
-// ridden; a sector whose line was missed is absent.
-void time_sectors(std::vector<Lap>& laps, const std::vector<LapFix>& fixes, const std::vector<bool>& usable,
-                  const std::vector<Gate>& gates) {
-    std::vector<std::vector<Crossing>> at;
-    for (const Gate& g : gates) at.push_back(crossings(fixes, usable, g));
-    for (Lap& lap : laps) {
+// The instants at which each lap crosses its lines: its start, each sector
+// line of `at` in turn (absent where missed), its end; none for out- and
+// in-laps. The laps get their sectors and the lines they missed.
+using LineTimes = std::vector<std::vector<std::optional<double>>>;
+LineTimes time_sectors(std::vector<Lap>& laps, const std::vector<std::vector<Crossing>>& at) {
+    LineTimes times(laps.size());
+    for (std::size_t k = 0; k < laps.size(); ++k) {
+        Lap& lap = laps[k];
         if (lap.kind != LapKind::lap && lap.kind != LapKind::pit) continue;
         const double end = lap.start_t + lap.time_s;
-        std::vector<std::optional<double>> bounds{lap.start_t};
-        for (const auto& cs : at) {
+        std::vector<std::optional<double>>& bounds = times[k];
+        bounds.push_back(lap.start_t);
+        for (std::size_t s = 0; s < at.size(); ++s) {
             std::optional<double> found;
             const double after = bounds.back() ? *bounds.back() : lap.start_t;
-            for (const Crossing& c : cs)
+            for (const Crossing& c : at[s])
                 if (c.t > after && c.t < end) {
                     found = c.t;
+                    lap.gap_s = std::max(lap.gap_s, c.gap_s);
                     break;
                 }
+            if (!found) lap.missed_lines.push_back(s);
             bounds.push_back(found);
-            for (const Crossing& c : cs)
-                if (found && c.t == *found) lap.gap_s = std::max(lap.gap_s, c.gap_s);
         }
         bounds.push_back(end);
         for (std::size_t s = 1; s < bounds.size(); ++s) {
@@ -383,29 +441,62 @@ void time_sectors(std::vector<Lap>& laps, const std::vector<LapFix>& fixes, cons
                 lap.sectors.push_back(std::nullopt);
         }
     }
+    return times;
 }
 
-// The best lap and the theoretical best of `sectors` sectors, from the
-// Runde laps of [first, end): neither a stop nor the pit lane.
-void find_best(const std::vector<Lap>& laps, std::size_t first, std::size_t end, std::size_t sectors,
-               std::optional<std::size_t>& best, std::optional<double>& theoretical_best) {
-    std::vector<std::optional<double>> best_sector(sectors);
+// The best lap and the theoretical best of the Runde laps of [first, end)
+// (neither a stop nor the pit lane): the fastest chain of stretches between
+// lines from the start round to the finish, each stretch the best any of
+// the laps rode between its two lines. Where every lap crosses every line
+// that is the sum of the best sectors; of equal chains the finer one.
+// `without`: the lines the chain passes over.
+void find_best(const std::vector<Lap>& laps, const LineTimes& times, std::size_t first, std::size_t end,
+               std::size_t lines, std::optional<std::size_t>& best, std::optional<double>& theoretical_best,
+               std::vector<std::size_t>* without = nullptr) {
+    const std::size_t points = lines + 2;  // the start, the sector lines, the finish
+    std::vector<std::optional<double>> stretch(points * points);
     for (std::size_t k = first; k < end; ++k) {
         const Lap& lap = laps[k];
         if (lap.kind != LapKind::lap) continue;
         if (!best || lap.time_s < laps[*best].time_s) best = k;
-        for (std::size_t s = 0; s < lap.sectors.size(); ++s)
-            if (lap.sectors[s] && (!best_sector[s] || *lap.sectors[s] < *best_sector[s]))
-                best_sector[s] = lap.sectors[s];
+        const auto& t = times[k];
+        if (t.size() != points) continue;
+        for (std::size_t i = 0; i < points; ++i)
+            for (std::size_t j = i + 1; j < points; ++j)
+                if (t[i] && t[j]) {
+                    auto& s = stretch[i * points + j];
+                    const double d = *t[j] - *t[i];
+                    if (!s || d < *s) s = d;
+                }
     }
     if (!best) return;
-    double sum = 0;
-    bool whole = true;
-    for (const auto& b : best_sector) {
-        if (!b) whole = false;
-        else sum += *b;
-    }
-    if (whole) theoretical_best = sum;
+    std::vector<std::optional<double>> reach(points);
+    std::vector<std::size_t> from(points, 0);
+    reach[0] = 0.0;
+    for (std::size_t j = 1; j < points; ++j)
+        for (std::size_t i = j; i-- > 0;) {
+            const auto& s = stretch[i * points + j];
+            if (!reach[i] || !s) continue;
+            const double v = *reach[i] + *s;
+            if (!reach[j] || v < *reach[j] - 1e-9) {
+                reach[j] = v;
+                from[j] = i;
+            }
+        }
+    theoretical_best = reach[points - 1];
+    if (!without || !theoretical_best) return;
+    std::vector<bool> used(points, false);
+    for (std::size_t j = points - 1; j > 0; j = from[j]) used[from[j]] = true;
+    for (std::size_t s = 1; s + 1 < points; ++s)
+        if (!used[s]) without->push_back(s - 1);
+}
+
+LineNotes notes_of(const std::vector<Crossing>& line) {
+    LineNotes n;
+    if (const auto racing = racing_line(line)) n.racing_beside_m = *racing;
+    n.beyond_reach = static_cast<int>(std::count_if(
+        line.begin(), line.end(), [](const Crossing& c) { return std::fabs(c.beside_m) > gate_half_width_m; }));
+    return n;
 }
 
 }  // namespace
@@ -413,46 +504,81 @@ void find_best(const std::vector<Lap>& laps, std::size_t first, std::size_t end,
 LapTable time_laps(const std::vector<LapFix>& fixes, const Circuit& circuit) {
     LapTable table;
     table.circuit = circuit;
-    if (fixes.empty()) return table;
+    table.lines_known = true;
+    table.sector_notes.resize(circuit.sectors.size());
     const std::vector<bool> usable = usable_fixes(fixes);
     std::vector<Crossing> line = crossings(fixes, usable, circuit.finish);
-    if (line.empty()) return table;
-    mark_pit_lane(line);
-    const std::vector<double> gaps = long_gaps(fixes, usable);
-    std::size_t first = 0, fix_first = 0;
-    auto add_turn = [&](std::size_t last, std::size_t fix_end) {
-        Turn turn;
-        turn.first_lap = table.laps.size();
-        laps_between(table.laps, fixes, usable, gaps, line, first, last, fix_first, fix_end);
-        turn.end_lap = table.laps.size();
-        table.turns.push_back(turn);
-    };
-    for (const TurnBreak& b : turn_breaks(fixes, usable, line, circuit.finish)) {
-        add_turn(b.after, b.in_end);
-        first = b.after + 1;
-        fix_first = b.out_first;
+    table.finish_notes = notes_of(line);
+    if (!line.empty()) {
+        mark_pit_lane(line);
+        const std::vector<double> gaps = long_gaps(fixes, usable);
+        std::size_t first = 0, fix_first = 0;
+        auto add_turn = [&](std::size_t last, std::size_t fix_end) {
+            Turn turn;
+            turn.first_lap = table.laps.size();
+            laps_between(table.laps, fixes, usable, gaps, line, first, last, fix_first, fix_end);
+            turn.end_lap = table.laps.size();
+            table.turns.push_back(turn);
+        };
+        for (const TurnBreak& b : turn_breaks(fixes, usable, line, circuit.finish)) {
+            add_turn(b.after, b.in_end);
+            first = b.after + 1;
+            fix_first = b.out_first;
+        }
+        add_turn(line.size() - 1, fixes.size());
     }
-    add_turn(line.size() - 1, fixes.size());
+    if (table.timed() == 0) {
+        table.finish_notes.miss = finish_miss(fixes, usable, circuit.finish, line);
+        return table;
+    }
 
-    std::vector<Gate> gates = circuit.sectors;
+    std::vector<Gate>& gates = table.circuit.sectors;
     if (gates.empty()) {
         const auto first = std::find_if(table.laps.begin(), table.laps.end(),
                                         [](const Lap& l) { return l.kind == LapKind::lap; });
         if (first != table.laps.end()) {
             gates = thirds(fixes, usable, *first);
             table.automatic_sectors = !gates.empty();
-            table.circuit.sectors = gates;
+            table.sector_notes.resize(gates.size());
         }
     }
-    time_sectors(table.laps, fixes, usable, gates);
+    std::vector<std::vector<Crossing>> at;
+    for (const Gate& g : gates) at.push_back(crossings(fixes, usable, g));
+    if (!table.automatic_sectors) {
+        const std::vector<std::size_t> order = ridden_order(table.laps, at);
+        std::vector<Gate> ridden;
+        std::vector<std::vector<Crossing>> ridden_at;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            ridden.push_back(gates[order[k]]);
+            ridden_at.push_back(std::move(at[order[k]]));
+            if (order[k] != k) table.sector_notes[k].given_as = order[k] + 1;
+        }
+        gates = std::move(ridden);
+        at = std::move(ridden_at);
+    }
+    const LineTimes times = time_sectors(table.laps, at);
+    for (std::size_t s = 0; s < gates.size(); ++s) {
+        const std::size_t given_as = table.sector_notes[s].given_as;
+        table.sector_notes[s] = notes_of(at[s]);
+        table.sector_notes[s].given_as = given_as;
+        const bool crossed = std::any_of(table.laps.begin(), table.laps.end(), [&](const Lap& l) {
+            return (l.kind == LapKind::lap || l.kind == LapKind::pit) &&
+                   std::find(l.missed_lines.begin(), l.missed_lines.end(), s) == l.missed_lines.end();
+        });
+        if (!crossed) table.sector_notes[s].miss = sector_miss(fixes, usable, gates[s], at[s]);
+    }
+    mark_long_laps(table);
     for (Turn& turn : table.turns)
-        find_best(table.laps, turn.first_lap, turn.end_lap, gates.size() + 1, turn.best, turn.theoretical_best);
-    find_best(table.laps, 0, table.laps.size(), gates.size() + 1, table.best, table.theoretical_best);
+        find_best(table.laps, times, turn.first_lap, turn.end_lap, gates.size(), turn.best, turn.theoretical_best);
+    find_best(table.laps, times, 0, table.laps.size(), gates.size(), table.best, table.theoretical_best,
+              &table.theoretical_without);
     return table;
 }
 
-std::optional<LapTable> time_laps_automatic(const std::vector<LapFix>& fixes, std::vector<Gate> sectors) {
-    const std::vector<bool> usable = usable_fixes(fixes);
+namespace {
+
+// The line on the fastest place of the session, across its direction of travel there.
+std::optional<Gate> fastest_place(const std::vector<LapFix>& fixes, const std::vector<bool>& usable) {
     std::optional<std::size_t> fastest;
     for (std::size_t k = 0; k < fixes.size(); ++k)
         if (usable[k] && (!fastest || fixes[k].kmh > fixes[*fastest].kmh)) fastest = k;
@@ -474,13 +600,39 @@ std::optional<LapTable> time_laps_automatic(const std::vector<LapFix>& fixes, st
     g.north = fixes[*fastest].north;
     g.east = fixes[*fastest].east;
     g.bearing = bearing_of(fixes[before], fixes[after]);
-    Circuit circuit;
-    circuit.finish = printed(g);
-    circuit.sectors = std::move(sectors);
-    LapTable table = time_laps(fixes, circuit);
+    return printed(g);
+}
+
+}  // namespace
+
+std::optional<LapTable> time_laps_automatic(const std::vector<LapFix>& fixes, std::vector<Gate> sectors) {
+    const std::optional<Gate> line = fastest_place(fixes, usable_fixes(fixes));
+    if (!line) return std::nullopt;
+    LapTable table = time_laps(fixes, Circuit{*line, std::move(sectors)});
     if (table.timed() < 3) return std::nullopt;
     table.automatic_line = true;
     return table;
+}
+
+LapTable time_session(const std::vector<LapFix>& fixes, const LapLines& lines) {
+    if (lines.finish) return time_laps(fixes, Circuit{*lines.finish, lines.sectors});
+    const std::vector<bool> usable = usable_fixes(fixes);
+    const std::optional<Gate> line = fastest_place(fixes, usable);
+    LapTable none;
+    if (!line) {
+        none.finish_notes.miss = log_miss(fixes, usable).value_or(LineMiss{LineMiss::Why::not_moving});
+        return none;
+    }
+    LapTable table = time_laps(fixes, Circuit{*line, lines.sectors});
+    table.automatic_line = true;
+    if (table.timed() >= 3) return table;
+    // No circuit: the line looked at, and how few laps it gave.
+    none.circuit = Circuit{*line, lines.sectors};
+    none.lines_known = none.automatic_line = true;
+    none.sector_notes.resize(lines.sectors.size());
+    none.finish_notes.miss.why = LineMiss::Why::no_circuit;
+    none.finish_notes.miss.count = table.timed();
+    return none;
 }
 
 }  // namespace plenvix

@@ -45,6 +45,39 @@ struct Lap {
     double top_lean = 0;
     double gap_s = 0;        // the longest gap in the fixes a crossing of the lap was interpolated over; 0 without
     std::size_t first_fix = 0, end_fix = 0;  // the lap's fixes [first, end) in the timer's input
+    std::vector<std::size_t> missed_lines;   // timed laps: the sector lines (from 0) it did not cross
+    bool long_lap = false;   // a Runde longer than long_lap_share of its Turn's typical Runde
+};
+
+// Why a line gave no laps (the start/finish line) or was never crossed on a
+// timed lap (a sector line).
+struct LineMiss {
+    enum class Why {
+        none,          // it was
+        no_fixes,      // the log holds no timed fix
+        not_moving,    // fewer than two fixes at crossing_min_kmh or faster
+        far,           // no pass within racing_search_m: the path comes within `metres` of its point
+        beside,        // the racing line passes `metres` beside its point, beyond gate_half_width_m
+        grazing,       // the path runs along the line; `bearing` its direction of travel there
+        reversed,      // crossed the other way round only; `bearing` that way
+        once,          // the start/finish line crossed once
+        gaps,          // every lap holds a gap too long to bridge
+        pit_lane,      // crossed in the pit lane only
+        outside_laps,  // a sector line crossed outside the timed laps only
+        no_circuit,    // the line found gives `count` timed laps, fewer than three
+    };
+    Why why = Why::none;
+    double metres = 0;
+    double bearing = 0;
+    int count = 0;
+};
+
+// What the timer noticed of a line.
+struct LineNotes {
+    LineMiss miss;
+    double racing_beside_m = 0;  // where the racing line passes, to the right of the point (left: negative)
+    int beyond_reach = 0;        // its passes beyond gate_half_width_m that count (see crossings)
+    std::size_t given_as = 0;    // sector lines ridden in another order than given: its place as given, from 1
 };
 
 // A session of the day (a Turn): its own out-lap, laps numbered from 1 and
@@ -64,6 +97,10 @@ struct LapTable {
     std::optional<std::size_t> best;  // index of the day's fastest timed lap (kind lap)
     std::optional<double> theoretical_best;  // the sum of the day's best sector times of the laps
     int timed() const;                // the laps of kind lap or pit
+    bool lines_known = false;         // `circuit` holds the lines timed, given or found, with laps or without
+    LineNotes finish_notes;           // its miss says why there are no timed laps
+    std::vector<LineNotes> sector_notes;           // one per circuit.sectors
+    std::vector<std::size_t> theoretical_without;  // the sector lines the day's theoretical best passes over
 };
 
 // A stop of this length or more makes a lap a pit lap.
@@ -83,9 +120,36 @@ inline constexpr double turn_break_laps = 3.0;
 // the lap it falls in without timing it.
 inline constexpr double longest_bridged_gap_s = 5.0;
 
+// Below this speed a fix at the line is standing or creeping: receiver noise
+// moves a standing bike across the line, so such a step is no crossing.
+inline constexpr double crossing_min_kmh = 10.0;
+// A pass more than this many degrees off the line's direction of travel is
+// no crossing: the path runs along the line rather than across it (a line
+// given along the track), where a metre of the rider's line beside moves
+// the crossing by more than 1.7 m along the track, and the noise of the
+// receiver makes the path weave across the line at random.
+inline constexpr double grazing_deg = 60.0;
+// The racing line at a line is looked for among its passes this far from its point.
+inline constexpr double racing_search_m = 2 * gate_half_width_m;
+// A Runde longer than this many of its Turn's typical (lower median) Runde
+// gets a note: two laps merged where a crossing was missed take about twice
+// the typical lap, some of them a little less.
+inline constexpr double long_lap_share = 1.5;
+
 // The laps through `circuit`'s lines. `fixes` in time order. Without sector
-// lines the first timed lap is split in three of equal distance.
+// lines the first timed lap is split in three of equal distance. Sector
+// lines are timed in the order they are ridden (the order of their median
+// place in the laps), whatever the order given. The theoretical best is the
+// fastest chain of stretches between lines that laps rode, from the line
+// round to the line: the sum of the best sector times where every lap
+// crosses every line; a line missed on a lap joins its two sectors there.
+// Without laps, finish_notes.miss says why.
 LapTable time_laps(const std::vector<LapFix>& fixes, const Circuit& circuit);
+
+// The laps through the given lines, or without a start/finish line through
+// the line time_laps_automatic finds; without laps, the table says why (and
+// holds the line found, if any).
+LapTable time_session(const std::vector<LapFix>& fixes, const LapLines& lines);
 
 // The laps through a start/finish line the program finds on the fastest
 // place of the session (the end of the main straight on a circuit, where a
@@ -108,8 +172,25 @@ struct Crossing {
     double kmh = 0;          // the speed there
     double beside_m = 0;     // how far to the right of the line's point (left: negative)
     bool pit_lane = false;   // a pass through the pit lane (see mark_pit_lane)
+    double course = 0;       // the direction of travel across the line, degrees: over 5 m or more to either side
 };
+// A pass counts within gate_half_width_m of the line's point, at no more
+// than grazing_deg off its direction of travel; and beyond that reach where
+// it lies on the session's racing line at the line (within
+// pit_lane_beside_m of it, see racing_line) and some passes on the racing
+// line can fall within the reach (it passes within gate_half_width_m +
+// pit_lane_beside_m of the point): a point set about 20 m beside the racing
+// line would otherwise count some laps' passes and miss others, and the
+// laps between would merge.
 std::vector<Crossing> crossings(const std::vector<LapFix>& fixes, const std::vector<bool>& usable, const Gate& gate);
+// Every pass through the line in its direction within `reach_m` of its
+// point, at any angle (for telling why a line gives no crossings).
+std::vector<Crossing> passes_within(const std::vector<LapFix>& fixes, const std::vector<bool>& usable, const Gate& gate,
+                                    double reach_m);
+// Where the session's racing line passes the line, beside its point: the
+// median of the passes at pit_lane_speed_share of the typical pass speed or
+// faster (see mark_pit_lane); none without passes.
+std::optional<double> racing_line(const std::vector<Crossing>& line);
 
 // A pass of the start/finish line through the pit lane: beside the racing
 // line and at pit-lane speed. The racing line is where the session's fast

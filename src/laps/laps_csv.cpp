@@ -48,7 +48,7 @@ std::vector<std::vector<std::string>> laps_csv_rows(std::string_view log_name, c
     if (laps.timed() == 0) {
         std::vector<std::string> row(laps_csv_header(sectors).size());
         row.front() = std::string(log_name);
-        row.back() = no_laps_text;
+        row.back() = no_laps_note(laps);
         rows.push_back(row);
         return rows;
     }

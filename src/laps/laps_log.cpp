@@ -49,7 +49,8 @@ std::vector<std::string> laps_log_lines(const LapTable& laps, std::string_view t
     std::vector<std::string> lines;
     if (!track_file.empty()) lines.push_back("   Strecke: " + std::string(track_file));
     if (laps.timed() == 0) {
-        lines.push_back("   Runden: " + std::string(no_laps_text));
+        lines.push_back("   Runden: " + no_laps_note(laps));
+        for (const std::string& t : lap_line_texts(laps)) lines.push_back("   " + t);
         return lines;
     }
     lines.push_back("   Runden: " + std::to_string(laps.timed()));

@@ -124,16 +124,12 @@ LapsView::LapsView(Host& host, LapLines lines, std::uintmax_t log_bytes) : host_
 void LapsView::fix(const Detail& d, const DerivedFix& f) { add_lap_fix(fixes_, d, f); }
 
 void LapsView::finish(const FixesRead& read) {
-    if (lines_.finish) {
-        table_ = time_laps(fixes_, Circuit{*lines_.finish, lines_.sectors});
-    } else if (auto found = time_laps_automatic(fixes_, lines_.sectors)) {
-        table_ = std::move(*found);
-    }
+    table_ = time_session(fixes_, lines_);
     if (read.first_fix_ms) start_at_first_fix(table_, static_cast<double>(*read.first_fix_ms) / 1000);
 }
 
 void LapsView::write(KML_File& kml) {
-    if (table_.timed() == 0) return;
+    if (table_.timed() == 0) return write_without_laps(kml);
     // A folder per Turn where the log holds several, each with its best lap marked.
     const std::vector<Turn> turns = shown_turns(table_);
     for (std::size_t t = 0; t < turns.size(); ++t) {
@@ -152,6 +148,32 @@ void LapsView::write(KML_File& kml) {
     const MarkerStyle style{"ff0000ff", "1.0", "", {"clampToGround", "0"}};
     add_marker(kml, Position{table_.circuit.finish.north, table_.circuit.finish.east}, "0.0", "Runden",
                description, style);
+}
+
+// The lines looked at, drawn, and at the start/finish line (or the log's
+// first fix) the placemark that says why there are no laps.
+void LapsView::write_without_laps(KML_File& kml) {
+    if (table_.lines_known) {
+        draw_gate(kml, table_.circuit.finish, "Start/Ziel", "ff0000ff");
+        for (std::size_t s = 0; s < table_.circuit.sectors.size(); ++s)
+            draw_gate(kml, table_.circuit.sectors[s], "Sektor " + std::to_string(s + 1), "ffff00ff");
+    }
+    std::string description = "<![CDATA[<TABLE><TR><TD colspan=2><b>Runden</b></TD></TR><TR><TD colspan=2>";
+    append_html_escaped(description, no_laps_note(table_));
+    description += "</TD></TR>";
+    for (const std::string& t : lap_line_texts(table_)) {
+        description += "<TR><TD colspan=2>";
+        append_html_escaped(description, t);
+        description += "</TD></TR>";
+    }
+    description += "</TABLE>]]>";
+    Position at{table_.circuit.finish.north, table_.circuit.finish.east};
+    if (!table_.lines_known) {
+        if (fixes_.empty()) return;
+        at = Position{fixes_.front().north, fixes_.front().east};
+    }
+    const MarkerStyle style{"ff0000ff", "1.0", "", {"clampToGround", "0"}};
+    add_marker(kml, at, "0.0", "Runden", description, style);
 }
 
 }  // namespace plenvix

@@ -28,6 +28,7 @@ public:
     const std::vector<LapFix>& fixes() const { return fixes_; }
 
 private:
+    void write_without_laps(KML_File& kml);
     Host& host_;
     LapLines lines_;
     std::vector<LapFix> fixes_;

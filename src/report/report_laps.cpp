@@ -138,8 +138,13 @@ ReportSection laps_section(const LapTable& table, const std::vector<LapFix>& fix
     s.html = "<section id=\"laps\">\n<h2>Runden</h2>\n";
     if (table.timed() == 0) {
         s.html += "<p class=\"note\">";
-        append_html_escaped(s.html, no_laps_text);
-        s.html += "</p>\n</section>\n";
+        append_html_escaped(s.html, no_laps_note(table));
+        s.html += "</p>\n";
+        for (const std::string& t : lap_line_texts(table)) {
+            append_cell(s.html, "p", t);
+            s.html += '\n';
+        }
+        s.html += "</section>\n";
         return s;
     }
     for (const std::string& t : lap_line_texts(table)) {

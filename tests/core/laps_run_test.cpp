@@ -62,9 +62,9 @@ std::string lap_block(const std::string& log) {
 
 }  // namespace
 
-// No real log is a circuit: each says so, with and without the detail
-// track, also read with every talker and the lean from the course, and
-// its document stays valid.
+// No real log is a circuit: each says so and why, with and without the
+// detail track, also read with every talker and the lean from the course,
+// and its document stays valid.
 TEST_F(LapsRun, EveryCorpusLogSaysItHasNoLaps) {
     std::vector<fs::path> logs;
     for (const auto& e : fs::recursive_directory_iterator(test::corpus_dir()))
@@ -81,7 +81,10 @@ TEST_F(LapsRun, EveryCorpusLogSaysItHasNoLaps) {
                                               {"Details_Hoehe_G-Force:Runden", every_talker_course_lean}}) {
             SCOPED_TRACE(name + " " + choice + (reading.all_talkers ? " every talker, lean from the course" : ""));
             const std::string text = convert(name, choice, reading);
-            EXPECT_NE(text.find("   Runden: keine Runden erkannt\n"), std::string::npos) << text;
+            const std::string first = lap_block(text).substr(0, lap_block(text).find('\n'));
+            EXPECT_EQ(first.rfind("   Runden: keine Runden erkannt (", 0), 0u) << text;
+            EXPECT_GT(first.size(), std::string("   Runden: keine Runden erkannt ()").size()) << first;
+            EXPECT_EQ(first.back(), ')') << first;
             std::string errors;
             EXPECT_TRUE(test::valid_kml(path(output), path("checked.kml"), errors)) << errors.substr(0, 2000);
             fs::remove(path(output));
@@ -311,6 +314,56 @@ TEST_F(LapsRun, FoundLineCopiedIntoATrackFileGivesTheSameLaps) {
     }
 }
 
+// Lines that give no laps: the log says why and echoes the lines given (a
+// line copied from there reads again), the document draws them with the
+// placemark that says why, and the CSV row says why.
+TEST_F(LapsRun, LinesWithoutLapsAreEchoedAndSayWhy) {
+    test::TrackSession session;
+    write_session("day.nmea", session);
+    const double metres_per_degree = 111194.93;
+    const struct Case {
+        const char* name;
+        Gate finish;
+        const char* why;
+    } cases[] = {
+        {"100 m beside", {session.finish.north + 100 / metres_per_degree, session.finish.east, session.finish.bearing},
+         "die Linie liegt "},
+        {"reversed", {session.finish.north, session.finish.east, std::fmod(session.finish.bearing + 180, 360)},
+         "die Fahrt kreuzt die Linie nur in Gegenrichtung: Peilung umgedreht? 90 Grad)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"--laps-csv", "laps.csv", "--lap-gate", gate_text(c.finish)};
+        for (const auto& g : session.fast_sectors) {
+            args.push_back("--sector-gate");
+            args.push_back(gate_text(Gate{g.north, g.east, g.bearing}));
+        }
+        args.push_back("day.nmea");
+        const test::CliResult r = test::run_cli(args, path("."));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string block = lap_block(r.out);
+        const std::string why = block.substr(11, block.find('\n') - 11);
+        EXPECT_EQ(why.rfind(std::string("keine Runden erkannt (") + c.why, 0), 0u) << why;
+        EXPECT_EQ(block.rfind("   Runden: " + why + "\n   Start/Ziel: " + gate_text(c.finish) + "\n   Sektor: ", 0), 0u)
+            << block;
+        EXPECT_EQ(count(block, "\n   Sektor: "), 2u) << block;
+        const size_t at = block.find("   Start/Ziel: ");
+        EXPECT_NO_THROW(parse_gate(block.substr(at + 3, block.find('\n', at) - at - 3)));
+        const std::string kml = test::read_document(path("day_Runden.kml"));
+        EXPECT_EQ(count(kml, "<name>Start/Ziel</name>"), 1u);
+        EXPECT_EQ(count(kml, "<name>Sektor "), 2u);
+        EXPECT_EQ(count(kml, "<name>Runde "), 0u);
+        EXPECT_NE(kml.find("<name>Runden</name>\n\t\t\t<description> <![CDATA[<TABLE><TR><TD colspan=2><b>Runden</b></TD>"
+                           "</TR><TR><TD colspan=2>" + why + "</TD></TR><TR><TD colspan=2>Start/Ziel: "),
+                  std::string::npos)
+            << kml;
+        std::string errors;
+        EXPECT_TRUE(test::valid_kml(path("day_Runden.kml"), path("checked.kml"), errors)) << errors.substr(0, 2000);
+        EXPECT_NE(test::read_document(path("laps.csv")).find(",,," + why + "\n"), std::string::npos);
+        fs::remove(path("laps.csv"));
+    }
+}
+
 // A gate as typed or as the log writes it; a bearing of 360 is north.
 TEST(LapGates, TakeTheFormsTypedAndTheLogs) {
     const struct Case {
@@ -420,7 +473,10 @@ TEST_F(LapsRun, LapsCsvAppendsARowPerLap) {
     EXPECT_GE(day_rows / 2, static_cast<size_t>(session.laps + 2));
     EXPECT_EQ(count(csv, "\nday.nmea,1,,Ausfahrt,14.06.2026 12:00:00.000,"), 2u) << csv;
     EXPECT_EQ(count(csv, ",0.000,"), 2u);  // the best lap of each run
-    EXPECT_EQ(count(csv, "\nroad.nmea,,,,,,,,,,,,keine Runden erkannt\n"), 2u) << csv;
+    EXPECT_EQ(count(csv, "\nroad.nmea,,,,,,,,,,,,keine Runden erkannt (keine Rundstrecke: die Fahrt kommt an ihrer "
+                         "schnellsten Stelle nicht wieder vorbei)\n"),
+              2u)
+        << csv;
 
     test::write_file(path("notes.csv"), "my notes\n");
     const test::CliResult refused = test::run_cli({"--laps-csv", "notes.csv", "day.nmea"}, path("."));

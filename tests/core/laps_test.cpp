@@ -9,7 +9,9 @@
 
 #include "support/test_support.h"
 #include "support/track_session.h"
+#include "laps/lap_checks.h"
 #include "laps/lap_fixes.h"
+#include "laps/lap_texts.h"
 #include "laps/laps.h"
 
 using namespace plenvix;
@@ -462,5 +464,204 @@ TEST_F(LapSession, LongDropoutInventsNoLap) {
             return std::fabs(lap.start_t - t0 - t) < 0.1 && std::fabs(lap.time_s - ((&t)[1] - t)) < 0.1;
         });
         EXPECT_TRUE(matches) << lap.number;
+    }
+}
+
+namespace {
+
+constexpr double test_pi = 3.14159265358979323846, test_metres_per_degree = 111194.93;
+
+// The line moved `right_m` to the right of its direction of travel (along
+// itself: it crosses the track at the same instants, if it reaches it) and
+// turned by `turn_deg`.
+Gate moved_gate(const test::SessionGate& g, double right_m, double turn_deg = 0) {
+    const double b = g.bearing * test_pi / 180;
+    Gate out{g.north - right_m * std::sin(b) / test_metres_per_degree,
+             g.east + right_m * std::cos(b) / (test_metres_per_degree * std::cos(g.north * test_pi / 180)),
+             std::fmod(g.bearing + turn_deg + 720, 360)};
+    return out;
+}
+
+}  // namespace
+
+// Start/finish lines given as riders give them by mistake: along the track
+// (the bearing 90 degrees off either way, or 89), the bearing reversed,
+// latitude and longitude swapped, the point 100 m beside the track: no laps,
+// each saying why. The point 20 m beside the racing line, to the left (the
+// pit lane 35 m off, beyond the line's reach: the laps into and out of it
+// merge into one Box lap) or to the right (the pit lane 5 m off): the laps of
+// the racing line, though passes fall both sides of the line's 20 m. Every
+// Runde is a true lap within the target, none faster than the truth.
+TEST_F(LapSession, LinesThatDoNotFitGiveNoFalseLaps) {
+    using Why = LineMiss::Why;
+    struct Case {
+        const char* name;
+        double turn_deg, right_m;
+        bool swapped;
+        Why why;               // none: laps
+        double min_m, max_m;   // far: how far the path passes
+        int fewer;             // laps: timed laps fewer than the session's
+    } cases[] = {
+        {"along the track", 90, 0, false, Why::grazing, 0, 0, 0},
+        {"along the track, the other way", -90, 0, false, Why::grazing, 0, 0, 0},
+        {"89 degrees off", 89, 0, false, Why::grazing, 0, 0, 0},
+        {"bearing reversed", 180, 0, false, Why::reversed, 0, 0, 0},
+        {"latitude and longitude swapped", 0, 0, true, Why::far, 4e6, 6e6, 0},
+        {"100 m left of the track", 0, -100, false, Why::far, 95, 105, 0},
+        {"20 m left of the racing line", 0, -20, false, Why::none, 0, 0, 1},
+        {"20 m right of the racing line", 0, 20, false, Why::none, 0, 0, 0},
+    };
+    for (int hz : {1, 10}) {
+        test::SessionOptions options;
+        options.hz = hz;
+        const test::TrackSession session = test::simulate_session(options);
+        const std::vector<LapFix> fixes = fixes_of(session);
+        const double t0 = fixes.front().t;
+        const std::vector<double> truth = session.true_crossings(session.finish);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(hz) + " Hz");
+            Gate gate = moved_gate(session.finish, c.right_m, c.turn_deg);
+            if (c.swapped) std::swap(gate.north, gate.east);
+            const LapTable table = time_laps(fixes, Circuit{gate, {}});
+            const LineMiss& miss = table.finish_notes.miss;
+            if (c.why != Why::none) {
+                EXPECT_EQ(table.timed(), 0);
+                EXPECT_EQ(miss.why, c.why);
+                if (c.why == Why::far) {
+                    EXPECT_GE(miss.metres, c.min_m);
+                    EXPECT_LE(miss.metres, c.max_m);
+                }
+                // The direction to give: the track's.
+                if (c.why == Why::grazing || c.why == Why::reversed) {
+                    EXPECT_LE(std::fabs(std::remainder(miss.bearing - session.finish.bearing, 360)), 5.0);
+                }
+                EXPECT_NE(no_laps_note(table), no_laps_text);
+                std::printf("%-32s %2d Hz: %s\n", c.name, hz, no_laps_note(table).c_str());
+                continue;
+            }
+            EXPECT_EQ(miss.why, Why::none);
+            EXPECT_EQ(table.timed(), session.laps - c.fewer);
+            EXPECT_GT(table.finish_notes.beyond_reach, 0);
+            EXPECT_NEAR(std::fabs(table.finish_notes.racing_beside_m), 20, 1.5);
+            int runde = 0;
+            double worst_ms = 0;
+            for (const Lap& lap : table.laps) {
+                if (lap.kind != LapKind::lap) continue;
+                ++runde;
+                // A true lap: between two true crossings, with no pit-lane pass between.
+                double err_ms = 1e9;
+                for (std::size_t k = 0; k + 1 < truth.size(); ++k)
+                    if (std::fabs(lap.start_t - t0 - truth[k]) < 0.2)
+                        err_ms = std::fabs(lap.time_s - (truth[k + 1] - truth[k])) * 1000;
+                EXPECT_LE(err_ms, 50) << lap.number;
+                EXPECT_FALSE(lap.long_lap) << lap.number;
+                worst_ms = std::max(worst_ms, err_ms);
+            }
+            EXPECT_EQ(runde, session.laps - 2);
+            std::printf("%-32s %2d Hz: %d laps, %d Runde at most %.1f ms off, %d passes beyond 20 m\n", c.name, hz,
+                        table.timed(), runde, worst_ms, table.finish_notes.beyond_reach);
+        }
+    }
+}
+
+// Sector lines given out of order are timed in the order they are ridden,
+// each saying where it was given; a line 100 m beside the track is named,
+// with why, and every lap notes that it was not crossed; the theoretical
+// best is then that of the lines crossed, not none. Sector times and the
+// theoretical best within the targets of the true crossings.
+TEST_F(LapSession, SectorLinesOutOfOrderOrOffTheTrack) {
+    const test::TrackSession session = test::simulate_session({});
+    const std::vector<LapFix> fixes = fixes_of(session);
+    const Gate finish = gate_of(session.finish);
+    const Gate s1 = gate_of(session.fast_sectors.at(0)), s2 = gate_of(session.fast_sectors.at(1));
+    const Gate off = moved_gate(session.fast_sectors.at(0), -100);
+    const struct Case {
+        const char* name;
+        std::vector<Gate> given;
+        std::vector<double> ridden_north;   // the lines as timed, by their latitude
+        std::vector<std::size_t> given_as;  // 0: in its place
+        std::optional<std::size_t> missed;  // the line off the track, as timed
+    } cases[] = {
+        {"in order", {s1, s2}, {s1.north, s2.north}, {0, 0}, std::nullopt},
+        {"out of order", {s2, s1}, {s1.north, s2.north}, {2, 1}, std::nullopt},
+        {"the first off the track", {off, s2}, {off.north, s2.north}, {0, 0}, 0},
+        {"out of order, the last off the track", {s2, s1, off}, {s1.north, s2.north, off.north}, {2, 1, 0}, 2},
+    };
+    // The theoretical best of the lines on the track.
+    const LapTable on_track = time_laps(fixes, Circuit{finish, {s2}});
+    ASSERT_TRUE(on_track.theoretical_best);
+    EXPECT_LE(compare(session, on_track).theoretical_ms, 160);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LapTable table = time_laps(fixes, Circuit{finish, c.given});
+        ASSERT_EQ(table.timed(), session.laps);
+        std::vector<double> north;
+        std::vector<std::size_t> given_as;
+        for (std::size_t s = 0; s < table.circuit.sectors.size(); ++s) {
+            north.push_back(table.circuit.sectors[s].north);
+            given_as.push_back(table.sector_notes.at(s).given_as);
+            EXPECT_EQ(table.sector_notes[s].miss.why, c.missed == s ? LineMiss::Why::far : LineMiss::Why::none) << s;
+        }
+        EXPECT_EQ(north, c.ridden_north);
+        EXPECT_EQ(given_as, c.given_as);
+        ASSERT_TRUE(table.theoretical_best);
+        for (const Lap& lap : table.laps) {
+            if (lap.kind != LapKind::lap && lap.kind != LapKind::pit) continue;
+            EXPECT_EQ(lap.missed_lines, c.missed ? std::vector<std::size_t>{*c.missed} : std::vector<std::size_t>{})
+                << lap.number;
+        }
+        if (!c.missed) {
+            const Errors e = compare(session, table);
+            EXPECT_LE(e.sector_ms, 80);
+            EXPECT_LE(e.theoretical_ms, 160);
+        } else {
+            EXPECT_NEAR(table.sector_notes[*c.missed].miss.metres, 100, 5);
+            EXPECT_EQ(table.theoretical_without, std::vector<std::size_t>{*c.missed});
+            if (c.given.size() == 2) {
+                EXPECT_NEAR(*table.theoretical_best, *on_track.theoretical_best, 1e-9);
+            }
+        }
+    }
+}
+
+// A Runde longer than one and a half of its Turn's typical Runde (two laps
+// merged where a crossing was missed, a little faster than the typical two)
+// gets a note, in each Turn by its own laps; a Box lap with its stop does
+// not, nor a Turn of one Runde.
+TEST(LapChecks, ARundeTooLongToBeOneGetsANote) {
+    const struct Case {
+        const char* name;
+        std::vector<std::vector<std::pair<LapKind, double>>> turns;
+        std::vector<bool> long_lap;
+    } cases[] = {
+        {"two laps merged", {{{LapKind::lap, 100}, {LapKind::lap, 101}, {LapKind::lap, 197}, {LapKind::lap, 99}}},
+         {false, false, true, false}},
+        {"a Box lap with its stop", {{{LapKind::lap, 100}, {LapKind::pit, 180}, {LapKind::lap, 102}}},
+         {false, false, false}},
+        {"slow laps in the rain", {{{LapKind::lap, 100}, {LapKind::lap, 140}, {LapKind::lap, 145}}},
+         {false, false, false}},
+        {"two Runde laps", {{{LapKind::lap, 100}, {LapKind::lap, 200}}}, {false, true}},
+        {"one Runde", {{{LapKind::out, 300}, {LapKind::lap, 100}, {LapKind::in, 300}}}, {false, false, false}},
+        {"each Turn its own", {{{LapKind::lap, 50}, {LapKind::lap, 51}}, {{LapKind::lap, 100}, {LapKind::lap, 101}}},
+         {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        LapTable table;
+        for (const auto& laps : c.turns) {
+            Turn turn;
+            turn.first_lap = table.laps.size();
+            for (const auto& [kind, s] : laps) {
+                Lap lap;
+                lap.kind = kind;
+                lap.time_s = s;
+                table.laps.push_back(lap);
+            }
+            turn.end_lap = table.laps.size();
+            table.turns.push_back(turn);
+        }
+        mark_long_laps(table);
+        std::vector<bool> got;
+        for (const Lap& lap : table.laps) got.push_back(lap.long_lap);
+        EXPECT_EQ(got, c.long_lap) << c.name;
     }
 }

@@ -434,8 +434,10 @@ TEST_F(ReportRunTest, LapsSectionHoldsTheLogsTimesAndTheBestLapsDeltaIsZero) {
                      })));
     ASSERT_TRUE(run("t.log", "Runden", true).ok);
     const std::string none = test::read_document(path("t_Bericht.html"));
-    EXPECT_NE(none.find("<section id=\"laps\">\n<h2>Runden</h2>\n<p class=\"note\">keine Runden erkannt</p>"),
-              std::string::npos);
+    EXPECT_NE(none.find("<section id=\"laps\">\n<h2>Runden</h2>\n<p class=\"note\">keine Runden erkannt (keine "
+                        "Rundstrecke: die Fahrt kommt an ihrer schnellsten Stelle nicht wieder vorbei)</p>\n<p>Start/Ziel: "),
+              std::string::npos)
+        << none.substr(none.find("<section id=\"laps\">"), 400);
     EXPECT_EQ(none.find(",\"laps\":"), std::string::npos);
 }
 
