@@ -43,14 +43,34 @@ ReportView::ReportView(std::string log_name, const SummaryView* summary, const L
     if (!summary) own_summary_.emplace(host, std::move(input), std::move(reading));
 }
 
+void ReportView::take(const RowMotion::Ready& r) {
+    ReportRow row = r.row;
+    row.clip = clip_of(row);
+    if (row.clip & clip_g) ++clipped_.g;
+    if (row.clip & clip_lean) ++clipped_.lean;
+    if (row.clip & clip_speed) ++clipped_.speed;
+    series_.add(row);
+    if (laps_ && r.timed) {
+        lap_motion_.glat.push_back(static_cast<float>(row.glat));
+        lap_motion_.glon.push_back(static_cast<float>(row.glon));
+    }
+}
+
 void ReportView::fix(const Detail& d, const DerivedFix& f) {
     if (!origin_) origin_ = Position{d.North, d.East};
-    series_.add(rows_.row(d, f));
+    const std::optional<double> at = instant_seconds(f);
+    if (at && !first_t_) first_t_ = at;
+    motion_.add(rows_.row(d, f), at, ready_);
+    for (const RowMotion::Ready& r : ready_) take(r);
+    ready_.clear();
     pauses_.track(d.KMh, d.North, d.East, f.GMT_time);
     if (own_summary_) own_summary_->fix(d, f);
 }
 
 void ReportView::finish(const FixesRead& read) {
+    motion_.finish(ready_);
+    for (const RowMotion::Ready& r : ready_) take(r);
+    ready_.clear();
     pauses_.finish();
     if (own_summary_) own_summary_->finish(read);
     ReportPage page;
@@ -58,6 +78,8 @@ void ReportView::finish(const FixesRead& read) {
     page.setting_names = setting_names_;
     page.summary = (own_summary_ ? *own_summary_ : *summary_view_).summary();
     page.rows = series_.rows();
+    page.clipped = clipped_;
+    if (origin_) page.origin = *origin_;
     if (origin_ && !page.rows.empty()) {
         page.marks.push_back({"start", "Start", 0.0, 0.0});
         page.marks.push_back({"end", "Ende", page.rows.back().x, page.rows.back().y});
@@ -68,7 +90,9 @@ void ReportView::finish(const FixesRead& read) {
         }
         mark_extremes(read.Max, *origin_, page.marks);
     }
-    if (laps_) page.sections.push_back(laps_section(laps_->table(), laps_->fixes()));
+    if (laps_)
+        page.sections.push_back(laps_section(laps_->table(), laps_->fixes(), lap_motion_,
+                                             LapPlace{origin_.value_or(Position{0, 0}), first_t_.value_or(0.0)}));
     html_ = report_html(page);
 }
 

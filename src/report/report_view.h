@@ -11,6 +11,9 @@
 #include "fixes/fix_stream.h"
 #include "laps/laps_view.h"
 #include "nmea/reading.h"
+#include "report/report_laps.h"
+#include "report/report_motion.h"
+#include "report/report_page.h"
 #include "report/report_series.h"
 #include "summary/summary_view.h"
 #include "fixes/pauses.h"
@@ -34,8 +37,15 @@ private:
     const SummaryView* summary_view_;
     const LapsView* laps_;
     std::optional<SummaryView> own_summary_;
+    void take(const RowMotion::Ready& r);
+
     ReportSeries series_;
     ReportRows rows_;
+    RowMotion motion_;
+    std::vector<RowMotion::Ready> ready_;
+    ClippedFixes clipped_;
+    LapMotion lap_motion_;  // of the fixes the lap timer takes
+    std::optional<double> first_t_;
     PauseTracker pauses_;
     std::optional<Position> origin_;
     std::string html_;
