@@ -111,7 +111,7 @@
       const waiting = this.asked - this.loaded - this.failed;
       if (waiting > 0) out.textContent = 'Kacheln werden geladen: ' + this.loaded + ' von ' + this.asked + ' …';
       else if (this.loaded === 0) out.textContent = 'Keine Kacheln gekommen (kein Netz?): die Karte bleibt ohne Hintergrund.';
-      else out.textContent = this.loaded + ' Kacheln von OpenStreetMap geladen' +
+      else out.textContent = this.loaded + (this.loaded === 1 ? ' Kachel' : ' Kacheln') + ' von OpenStreetMap geladen' +
         (this.failed ? ', ' + this.failed + ' nicht gekommen.' : '.');
     },
   };

@@ -252,7 +252,7 @@ async function check(browser, page_file, kml, screen) {
     res.tile_requests = tileRequests;
     res.tiles_said = said;
     if (tileRequests === 0) fail('no tile was asked for after #map-tiles');
-    if (screen.tiles === 'answered' && !/^\d+ Kacheln von OpenStreetMap geladen/.test(said)) fail(`tiles answered, the page says "${said}"`);
+    if (screen.tiles === 'answered' && !/^\d+ Kacheln? von OpenStreetMap geladen/.test(said)) fail(`tiles answered, the page says "${said}"`);
     if (screen.tiles === 'failed' && !said.startsWith('Keine Kacheln')) fail(`no tile came, the page says "${said}"`);
     const attribution = await page.$eval('#map-wrap .attribution', p => !p.hidden && p.textContent);
     if (!attribution || !attribution.includes('OpenStreetMap contributors')) fail(`attribution: ${attribution}`);
