@@ -1,10 +1,12 @@
 #include "report/report_view.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 
 #include "report/report_laps.h"
 #include "report/report_page.h"
+#include "summary/trip_summary_texts.h"
 #include "text/number_text.h"
 
 namespace plenvix {
@@ -63,7 +65,6 @@ void ReportView::fix(const Detail& d, const DerivedFix& f) {
     motion_.add(rows_.row(d, f), at, ready_);
     for (const RowMotion::Ready& r : ready_) take(r);
     ready_.clear();
-    pauses_.track(d.KMh, d.North, d.East, f.GMT_time);
     if (own_summary_) own_summary_->fix(d, f);
 }
 
@@ -71,7 +72,6 @@ void ReportView::finish(const FixesRead& read) {
     motion_.finish(ready_);
     for (const RowMotion::Ready& r : ready_) take(r);
     ready_.clear();
-    pauses_.finish();
     if (own_summary_) own_summary_->finish(read);
     ReportPage page;
     page.log_name = log_name_;
@@ -83,10 +83,14 @@ void ReportView::finish(const FixesRead& read) {
     if (origin_ && !page.rows.empty()) {
         page.marks.push_back({"start", "Start", 0.0, 0.0});
         page.marks.push_back({"end", "Ende", page.rows.back().x, page.rows.back().y});
-        for (const PauseEntry& p : pauses_.pauses()) {
-            if (!shown_pause(p)) continue;
+        // The pauses Statistik counts, for the time they stood; the track's
+        // pause marker runs to the last slow fix in its box, across any
+        // riding away and back, and names its own time.
+        for (const PauseEntry& p : page.summary.shown_pauses) {
             const auto [east, north] = local_metres(*origin_, p.Koordinaten);
-            page.marks.push_back({"pause", "Pause: " + Sek_nach_HMS(p.Anzahl), east, north});
+            std::string label = "Pause: " + duration_text(p.stood_s) + " gestanden";
+            if (std::llround(p.stood_s) != p.Anzahl) label += " (Pausenmarke: " + Sek_nach_HMS(p.Anzahl) + ")";
+            page.marks.push_back({"pause", std::move(label), east, north});
         }
         mark_extremes(read.Max, *origin_, page.marks);
     }

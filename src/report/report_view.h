@@ -1,7 +1,7 @@
 #pragma once
-// The ride report as a view of the settled fixes: the page's series, the
-// map's pauses and, where the run has no Statistik, a summary of its own,
-// all from the one reading; the laps are those of the run's Runden.
+// The ride report as a view of the settled fixes: the page's series and,
+// where the run has no Statistik, a summary of its own (whose pauses the map
+// marks), all from the one reading; the laps are those of the run's Runden.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,7 +46,6 @@ private:
     ClippedFixes clipped_;
     LapMotion lap_motion_;  // of the fixes the lap timer takes
     std::optional<double> first_t_;
-    PauseTracker pauses_;
     std::optional<Position> origin_;
     std::string html_;
 };

@@ -135,3 +135,33 @@ TEST_F(ReportClipTest, ThePageNamesTheFixesItLeavesOutAndTheSummaryKeepsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReportClipTest, TheMapsPauseStoodAsLongAsStatistikCountsIt) {
+    // North for a minute, standing 100 s, away 100 m and back in 40 s, standing 100 s, on north.
+    const std::vector<RideFix> fixes = test::sampled(400, 1, [](double t) {
+        RideFix f{};
+        f.alt = 300;
+        const double stop = 600;
+        if (t < 60) f.y = 10 * t, f.kmh = 36;
+        else if (t < 160) f.y = stop;
+        else if (t < 200) f.x = 100 - std::fabs(t - 180) * 5, f.y = stop, f.kmh = 18;
+        else if (t < 300) f.y = stop;
+        else f.y = stop + 10 * (t - 300), f.kmh = 36;
+        return f;
+    });
+    test::write_file(path("stop.log"), test::ride_log(fixes));
+    test::RecordingHost host;
+    Log log(host);
+    FileList files{path("stop.log").string()};
+    ASSERT_TRUE(KML_Erstellen("Statistik", files, log, {}, {}, nullptr, nullptr, {}, true));
+    const std::string page = test::read_document(path("stop_Bericht.html"));
+    const std::string row = "<th scope=\"row\">Pausen</th><td>1, zusammen ";
+    const size_t at = page.find(row);
+    ASSERT_NE(at, std::string::npos);
+    const std::string stood = page.substr(at + row.size(), page.find('<', at + row.size()) - at - row.size());
+    EXPECT_NE(page.find("\"label\":\"Pause: " + stood + " gestanden (Pausenmarke: "), std::string::npos) << stood;
+}
+
+}  // namespace
