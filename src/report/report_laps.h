@@ -27,7 +27,7 @@ struct LapCurve {
 
 // At most this many points a lap: enough for a chart's width, and a page of a
 // day of sessions stays small.
-inline constexpr std::size_t lap_curve_points = 600;
+inline constexpr std::size_t lap_curve_points = 400;
 
 // The G of the timer's fixes, one each (empty: none known).
 struct LapMotion {

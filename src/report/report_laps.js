@@ -315,7 +315,8 @@
     const groups = turns.length <= 12 ? turns.map((t, k) => k) : [null];
     const palette = ['#1f77b4', '#2ca02c', '#9467bd', '#8c564b', '#e377c2', '#17becf', '#bcbd22', '#7f7f7f'];
     const series = groups.map((g, k) => ({
-      label: g == null ? 'Runden' : 'Turn ' + (g + 1), stroke: palette[k % palette.length], width: 1.5, spanGaps: false,
+      label: g == null || turns.length === 1 ? 'Runden' : 'Turn ' + (g + 1), stroke: palette[k % palette.length], width: 1.5,
+      spanGaps: true,
       points: { show: true, size: 6 },
       values: laps.map(l => (!l.pit && (g == null || l.turn === g) ? Math.min(l.time, high) : null)),
     }));
@@ -327,7 +328,7 @@
       scales: { x: { time: false }, y: { range: [low, high] } },
       cursor: { drag: { x: true, y: false } },
       axes: [{ values: (u, ticks) => ticks.map(v => each === xs ? R.clockOf(v) : String(v + 1)) },
-        { size: 60, values: (u, ticks) => ticks.map(timeText) }],
+        { size: 78, values: (u, ticks) => ticks.map(timeText) }],
       series: [{ label: each === xs ? 'seit Start' : 'Runde', value: (u, v) => (v == null ? '–' : each === xs ? R.clockOf(v) : v + 1) },
         ...series.map(s => ({
           label: s.label, stroke: s.stroke, width: s.width, spanGaps: s.spanGaps, points: s.points, paths: s.paths,
