@@ -29,6 +29,9 @@ const DerivedFix& FixDeriver::next(const Detail& d, size_t record, bool top_spee
 
     settle_lean(o, d, record);
     settle_instant(o, d);
+    const WayStep way = way_.next(d.Distance_all, d.KMh, instant_seconds(o));
+    o.way_km = way.km;
+    o.time_break = way.time_break;
     return o;
 }
 

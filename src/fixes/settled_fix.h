@@ -12,6 +12,7 @@
 
 #include "fixes/detail_records.h"
 #include "fixes/detail_scan.h"
+#include "fixes/way.h"
 #include "lean/lean.h"
 #include "nmea/time_texts.h"
 
@@ -47,6 +48,11 @@ struct DerivedFix {
     // positive in a right-hand curve (0 without it).
     bool view_from_course;
     double view_lateral;
+    // The way the fixes have covered up to this one, km (fixes/way.h): the
+    // one distance of the views; and whether the fix starts another stretch
+    // of time, which no step of the way spans.
+    double way_km;
+    bool time_break;
     bool last;  // the log's last accepted fix
     // The scan raised its highest speed at this record's RMC sentence (only
     // the scan knows: for_each_fix says so, a bare FixDeriver never does).
@@ -91,6 +97,7 @@ private:
     // records share their second.
     std::optional<std::int64_t> local_instant_;
     std::optional<LocalTexts> local_;
+    WayCounter way_;
     DerivedFix out_{};
 };
 

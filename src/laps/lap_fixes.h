@@ -1,6 +1,6 @@
 #pragma once
 // The settled fixes as the lap timer takes them: their instant with its
-// fraction, place, speed and the lean the detail track shows.
+// fraction, place, speed, the lean the detail track shows and their way.
 #include <filesystem>
 #include <vector>
 

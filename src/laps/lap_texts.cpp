@@ -48,17 +48,27 @@ std::string lap_note(const Lap& lap) {
     return "L\xC3\xBC" "cke von " + fixed(lap.gap_s, 1) + " s an einer Linie interpoliert";
 }
 
-LapCells lap_cells(const LapTable& table) {
+std::vector<Turn> shown_turns(const LapTable& table) {
+    if (table.turns.size() > 1) return table.turns;
+    Turn whole;
+    whole.end_lap = table.laps.size();
+    whole.best = table.best;
+    whole.theoretical_best = table.theoretical_best;
+    return {whole};
+}
+
+LapCells lap_cells(const LapTable& table, const Turn& turn) {
     LapCells c;
     c.header = {"Runde", "Art", "Zeit", "Abstand"};
     const std::size_t sectors = table.circuit.sectors.size() + 1;
     for (std::size_t s = 1; s <= sectors; ++s) c.header.push_back("Sektor " + std::to_string(s));
     c.header.push_back("Hinweis");
-    const double best = table.best ? table.laps[*table.best].time_s : 0;
-    for (const Lap& lap : table.laps) {
+    const double best = turn.best ? table.laps[*turn.best].time_s : 0;
+    for (std::size_t k = turn.first_lap; k < turn.end_lap; ++k) {
+        const Lap& lap = table.laps[k];
         const bool timed = lap.kind == LapKind::lap || lap.kind == LapKind::pit;
         std::vector<std::string> row{timed ? std::to_string(lap.number) : "", lap_kind_text(lap.kind),
-                                     lap_time_text(lap.time_s), timed && table.best ? behind_text(lap.time_s - best) : ""};
+                                     lap_time_text(lap.time_s), timed && turn.best ? behind_text(lap.time_s - best) : ""};
         for (std::size_t s = 0; s < sectors; ++s)
             row.push_back(s < lap.sectors.size() && lap.sectors[s] ? lap_time_text(*lap.sectors[s]) : "");
         row.push_back(lap_note(lap));
@@ -76,13 +86,37 @@ std::vector<std::string> lap_line_texts(const LapTable& table) {
     return out;
 }
 
-std::vector<std::string> lap_best_texts(const LapTable& table) {
+std::string turn_heading(const LapTable& table, const Turn& turn, std::size_t number) {
+    int timed = 0;
+    for (std::size_t k = turn.first_lap; k < turn.end_lap; ++k)
+        timed += table.laps[k].kind == LapKind::lap || table.laps[k].kind == LapKind::pit;
+    std::string out = "Turn " + std::to_string(number) + ": " + std::to_string(timed) + (timed == 1 ? " Runde" : " Runden");
+    if (turn.best) out += ", beste " + lap_time_text(table.laps[*turn.best].time_s);
+    return out;
+}
+
+std::vector<std::string> lap_best_texts(const LapTable& table, const Turn& turn) {
     std::vector<std::string> out;
-    if (table.best) {
-        const Lap& b = table.laps[*table.best];
+    if (turn.best) {
+        const Lap& b = table.laps[*turn.best];
         out.push_back("Beste Runde: " + std::to_string(b.number) + "  " + lap_time_text(b.time_s));
     }
-    if (table.theoretical_best) out.push_back("Theoretische Bestzeit: " + lap_time_text(*table.theoretical_best));
+    if (turn.theoretical_best) out.push_back("Theoretische Bestzeit: " + lap_time_text(*turn.theoretical_best));
+    return out;
+}
+
+std::vector<std::string> day_best_texts(const LapTable& table) {
+    std::vector<std::string> out;
+    if (table.turns.size() < 2) return out;
+    if (table.best) {
+        std::size_t number = 1;
+        while (number < table.turns.size() && *table.best >= table.turns[number].first_lap) ++number;
+        const Lap& b = table.laps[*table.best];
+        out.push_back("Beste Runde des Tages: Turn " + std::to_string(number) + ", Runde " + std::to_string(b.number) +
+                      "  " + lap_time_text(b.time_s));
+    }
+    if (table.theoretical_best)
+        out.push_back("Theoretische Bestzeit des Tages: " + lap_time_text(*table.theoretical_best));
     return out;
 }
 

@@ -80,7 +80,7 @@ std::vector<Gate> thirds(const std::vector<LapFix>& fixes, const std::vector<boo
         if (usable[k]) idx.push_back(k);
     if (idx.size() < 4) return {};
     std::vector<double> way(idx.size(), 0.0);
-    for (std::size_t k = 1; k < idx.size(); ++k) way[k] = way[k - 1] + metres(fixes[idx[k - 1]], fixes[idx[k]]);
+    for (std::size_t k = 1; k < idx.size(); ++k) way[k] = fixes[idx[k]].way_m - fixes[idx[0]].way_m;
     std::vector<Gate> out;
     for (int third = 1; third <= 2; ++third) {
         const double at = way.back() * third / 3;

@@ -25,6 +25,7 @@ struct LapFix {
     double north, east;
     double kmh;
     double lean;  // the lean the detail track shows, degrees
+    double way_m = 0;  // the settled fixes' way up to the fix (fixes/way.h), metres
 };
 
 enum class LapKind {

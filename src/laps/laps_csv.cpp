@@ -36,7 +36,7 @@ std::string local_moment(double t) {
 }  // namespace
 
 std::vector<std::string> laps_csv_header(std::size_t sectors) {
-    std::vector<std::string> out{"Log", "Runde", "Art", "Start", "Rundenzeit (s)", "Abstand zur Besten (s)"};
+    std::vector<std::string> out{"Log", "Turn", "Runde", "Art", "Start", "Rundenzeit (s)", "Abstand zur Besten (s)"};
     for (std::size_t s = 1; s <= sectors; ++s) out.push_back("Sektor " + std::to_string(s) + " (s)");
     out.insert(out.end(), {"H\xC3\xB6" "chstgeschwindigkeit (km/h)", "Max. Schr\xC3\xA4glage (Grad)", "Hinweis"});
     return out;
@@ -52,18 +52,25 @@ std::vector<std::vector<std::string>> laps_csv_rows(std::string_view log_name, c
         rows.push_back(row);
         return rows;
     }
-    const double best = laps.best ? laps.laps[*laps.best].time_s : 0;
-    for (const Lap& lap : laps.laps) {
-        const bool timed = lap.kind == LapKind::lap || lap.kind == LapKind::pit;
-        std::vector<std::string> row{std::string(log_name), timed ? std::to_string(lap.number) : "",
-                                     lap_kind_text(lap.kind), local_moment(lap.start_t), fixed(lap.time_s, 3),
-                                     timed && laps.best ? fixed(lap.time_s - best, 3) : ""};
-        for (std::size_t s = 0; s < sectors; ++s)
-            row.push_back(s < lap.sectors.size() && lap.sectors[s] ? fixed(*lap.sectors[s], 3) : "");
-        row.push_back(fixed(lap.top_kmh, 2));
-        row.push_back(fixed(lap.top_lean, 1));
-        row.push_back(lap_note(lap));
-        rows.push_back(std::move(row));
+    const std::vector<Turn> turns = shown_turns(laps);
+    for (std::size_t t = 0; t < turns.size(); ++t) {
+        // The gap to the Turn's own best lap, as the log's table shows it.
+        const Turn& turn = turns[t];
+        const double best = turn.best ? laps.laps[*turn.best].time_s : 0;
+        for (std::size_t k = turn.first_lap; k < turn.end_lap; ++k) {
+            const Lap& lap = laps.laps[k];
+            const bool timed = lap.kind == LapKind::lap || lap.kind == LapKind::pit;
+            std::vector<std::string> row{std::string(log_name), std::to_string(t + 1),
+                                         timed ? std::to_string(lap.number) : "", lap_kind_text(lap.kind),
+                                         local_moment(lap.start_t), fixed(lap.time_s, 3),
+                                         timed && turn.best ? fixed(lap.time_s - best, 3) : ""};
+            for (std::size_t s = 0; s < sectors; ++s)
+                row.push_back(s < lap.sectors.size() && lap.sectors[s] ? fixed(*lap.sectors[s], 3) : "");
+            row.push_back(fixed(lap.top_kmh, 2));
+            row.push_back(fixed(lap.top_lean, 1));
+            row.push_back(lap_note(lap));
+            rows.push_back(std::move(row));
+        }
     }
     return rows;
 }
@@ -79,6 +86,12 @@ CsvTable laps_table(const std::filesystem::path& csv, std::size_t sectors) {
             start = comma + 1;
         }
         const std::size_t others = laps_csv_header(0).size();
+        // The earlier tables had no Turn: one column fewer.
+        if (columns.size() + 1 > others) {
+            std::vector<std::string> earlier = laps_csv_header(columns.size() + 1 - others);
+            earlier.erase(earlier.begin() + 1);
+            if (earlier == columns) return "it was written by an earlier version, without the column Turn";
+        }
         if (columns.size() <= others) return "";
         const std::size_t has = columns.size() - others;
         if (has == sectors || laps_csv_header(has) != columns) return "";

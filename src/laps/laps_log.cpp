@@ -8,15 +8,23 @@
 namespace plenvix {
 namespace {
 
-// The lap table in columns as wide as their widest cell; the note last, unpadded.
-void append_table(std::vector<std::string>& lines, const LapTable& laps) {
-    const LapCells cells = lap_cells(laps);
-    std::vector<size_t> widths(cells.header.size(), 0);
+// The columns' widths: their widest cell of every table, so that the Turns'
+// tables line up.
+std::vector<size_t> widths_of(const std::vector<LapCells>& tables) {
+    std::vector<size_t> widths;
     auto measure = [&](const std::vector<std::string>& row) {
+        if (widths.size() < row.size()) widths.resize(row.size(), 0);
         for (size_t k = 0; k < row.size(); ++k) widths[k] = std::max(widths[k], text_width(row[k]));
     };
-    measure(cells.header);
-    for (const auto& row : cells.rows) measure(row);
+    for (const LapCells& cells : tables) {
+        measure(cells.header);
+        for (const auto& row : cells.rows) measure(row);
+    }
+    return widths;
+}
+
+// The lap table in columns of `widths`; the note last, unpadded.
+void append_table(std::vector<std::string>& lines, const LapCells& cells, const std::vector<size_t>& widths) {
     auto text_of = [&](const std::vector<std::string>& row) {
         std::string text = "     ";
         for (size_t k = 0; k + 1 < row.size(); ++k) {
@@ -46,8 +54,16 @@ std::vector<std::string> laps_log_lines(const LapTable& laps, std::string_view t
     }
     lines.push_back("   Runden: " + std::to_string(laps.timed()));
     for (const std::string& t : lap_line_texts(laps)) lines.push_back("   " + t);
-    append_table(lines, laps);
-    for (const std::string& t : lap_best_texts(laps)) lines.push_back("   " + t);
+    const std::vector<Turn> turns = shown_turns(laps);
+    std::vector<LapCells> tables;
+    for (const Turn& turn : turns) tables.push_back(lap_cells(laps, turn));
+    const std::vector<size_t> widths = widths_of(tables);
+    for (std::size_t k = 0; k < turns.size(); ++k) {
+        if (turns.size() > 1) lines.push_back("   " + turn_heading(laps, turns[k], k + 1));
+        append_table(lines, tables[k], widths);
+        for (const std::string& t : lap_best_texts(laps, turns[k])) lines.push_back("   " + t);
+    }
+    for (const std::string& t : day_best_texts(laps)) lines.push_back("   " + t);
     return lines;
 }
 

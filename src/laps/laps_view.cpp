@@ -1,7 +1,7 @@
-// The laps in the document: a track per lap, the best one wider and in a
-// colour of its own, pit laps dimmed; the start/finish and sector lines
-// drawn across the track; and a placemark at the line whose description is
-// the lap table.
+// The laps in the document: a track per lap (in a folder per Turn where the
+// log holds several), the best one wider and in a colour of its own, pit
+// laps dimmed; the start/finish and sector lines drawn across the track; and
+// a placemark at the line whose description is the lap table (one per Turn).
 #include "laps/laps_view.h"
 
 #include <cmath>
@@ -19,6 +19,13 @@ namespace plenvix {
 namespace {
 
 
+void append_paragraph(std::string& out, const std::string& text, bool bold = false) {
+    out += bold ? "<p><b>" : "<p>";
+    append_html_escaped(out, text);
+    out += bold ? "</b></p>" : "</p>";
+}
+
+// The lines, then a table per Turn as the log shows them.
 void append_table(std::string& out, const LapTable& table) {
     out += "<![CDATA[<TABLE><TR><TD colspan=2><b>Runden</b></TD></TR>";
     for (const std::string& t : lap_line_texts(table)) {
@@ -26,29 +33,31 @@ void append_table(std::string& out, const LapTable& table) {
         append_html_escaped(out, t);
         out += "</TD></TR>";
     }
-    out += "</TABLE><TABLE border=1><TR>";
-    const LapCells cells = lap_cells(table);
-    for (const std::string& h : cells.header) {
-        out += "<TD><b>";
-        append_html_escaped(out, h);
-        out += "</b></TD>";
-    }
-    out += "</TR>";
-    for (const auto& row : cells.rows) {
-        out += "<TR>";
-        for (const std::string& c : row) {
-            out += "<TD>";
-            append_html_escaped(out, c);
-            out += "</TD>";
+    out += "</TABLE>";
+    const std::vector<Turn> turns = shown_turns(table);
+    for (std::size_t k = 0; k < turns.size(); ++k) {
+        if (turns.size() > 1) append_paragraph(out, turn_heading(table, turns[k], k + 1), true);
+        out += "<TABLE border=1><TR>";
+        const LapCells cells = lap_cells(table, turns[k]);
+        for (const std::string& h : cells.header) {
+            out += "<TD><b>";
+            append_html_escaped(out, h);
+            out += "</b></TD>";
         }
         out += "</TR>";
+        for (const auto& row : cells.rows) {
+            out += "<TR>";
+            for (const std::string& c : row) {
+                out += "<TD>";
+                append_html_escaped(out, c);
+                out += "</TD>";
+            }
+            out += "</TR>";
+        }
+        out += "</TABLE>";
+        for (const std::string& t : lap_best_texts(table, turns[k])) append_paragraph(out, t);
     }
-    out += "</TABLE>";
-    for (const std::string& t : lap_best_texts(table)) {
-        out += "<p>";
-        append_html_escaped(out, t);
-        out += "</p>";
-    }
+    for (const std::string& t : day_best_texts(table)) append_paragraph(out, t);
     out += "]]>";
 }
 
@@ -125,9 +134,15 @@ void LapsView::finish(const FixesRead& read) {
 
 void LapsView::write(KML_File& kml) {
     if (table_.timed() == 0) return;
-    for (std::size_t k = 0; k < table_.laps.size(); ++k) {
-        draw_lap(kml, fixes_, table_.laps[k], table_.best && *table_.best == k);
-        host_.pump();
+    // A folder per Turn where the log holds several, each with its best lap marked.
+    const std::vector<Turn> turns = shown_turns(table_);
+    for (std::size_t t = 0; t < turns.size(); ++t) {
+        if (turns.size() > 1) kml.folder_open("Turn " + std::to_string(t + 1), "0", "1");
+        for (std::size_t k = turns[t].first_lap; k < turns[t].end_lap; ++k) {
+            draw_lap(kml, fixes_, table_.laps[k], turns[t].best && *turns[t].best == k);
+            host_.pump();
+        }
+        if (turns.size() > 1) kml.folder_close();
     }
     draw_gate(kml, table_.circuit.finish, "Start/Ziel", "ff0000ff");
     for (std::size_t s = 0; s < table_.circuit.sectors.size(); ++s)

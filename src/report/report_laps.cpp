@@ -10,7 +10,6 @@
 #include "text/number_text.h"
 #include "text/xml_text.h"
 #include "laps/lap_texts.h"
-#include "report/report_series.h"
 
 namespace plenvix {
 namespace {
@@ -58,8 +57,7 @@ LapCurve whole_lap(const Lap& lap, const std::vector<LapFix>& fixes, const LapMo
             metres = f.kmh / kmh_per_mps * (f.t - lap.start_t);
             place(k, k > 0 ? std::optional<std::size_t>(k - 1) : std::nullopt, lap.start_t);
         } else {
-            const auto [east, north] = local_metres(Position{last->north, last->east}, Position{f.north, f.east});
-            metres += std::hypot(east, north);
+            metres += f.way_m - last->way_m;
         }
         c.metres.push_back(metres);
         c.elapsed.push_back(f.t - lap.start_t);
@@ -133,12 +131,6 @@ void append_cell(std::string& out, const char* tag, std::string_view text, const
     out += '>';
 }
 
-// The Turns of the table; a table of laps without Turns is one.
-std::vector<Turn> turns_of(const LapTable& table) {
-    if (!table.turns.empty()) return table.turns;
-    return {Turn{0, table.laps.size(), table.best, table.theoretical_best}};
-}
-
 // The lowest speed of a lap's usable fixes, as its top speed is taken.
 double lowest_kmh(const Lap& lap, const std::vector<LapFix>& fixes, const std::vector<bool>& usable) {
     std::optional<double> low;
@@ -149,8 +141,9 @@ double lowest_kmh(const Lap& lap, const std::vector<LapFix>& fixes, const std::v
 
 std::string kmh_text(double kmh) { return fixed(kmh, 2); }
 
-// One Turn's table: the log's cells, each sector's best time marked, the
-// best lap's row, each timed lap's top and lowest speed.
+// One Turn's table: the log's cells of its laps (the gap to its own best),
+// each sector's best time marked, the best lap's row, each timed lap's top
+// and lowest speed.
 void append_turn_table(std::string& out, const LapTable& table, const LapCells& cells, const Turn& turn,
                        const std::vector<LapFix>& fixes, const std::vector<bool>& usable) {
     const std::size_t sectors = cells.header.size() - 5;  // Runde, Art, Zeit, Abstand, ..., Hinweis
@@ -169,7 +162,7 @@ void append_turn_table(std::string& out, const LapTable& table, const LapCells& 
     out += "</tr></thead>\n<tbody>\n";
     for (std::size_t k = turn.first_lap; k < turn.end_lap; ++k) {
         const Lap& lap = table.laps[k];
-        const std::vector<std::string>& row = cells.rows[k];
+        const std::vector<std::string>& row = cells.rows[k - turn.first_lap];
         out += turn.best && *turn.best == k ? "<tr class=\"best\">" : "<tr>";
         for (std::size_t i = 0; i + 1 < row.size(); ++i) {
             const bool sector = i >= 4 && i - 4 < sectors;
@@ -183,15 +176,6 @@ void append_turn_table(std::string& out, const LapTable& table, const LapCells& 
         out += "</tr>\n";
     }
     out += "</tbody>\n</table></div>\n";
-}
-
-// "Beste Runde: 6  1:37.448" and "Theoretische Bestzeit: 1:36.900" of a Turn.
-std::vector<std::string> turn_best_texts(const LapTable& table, const Turn& turn) {
-    LapTable own;
-    own.best = turn.best;
-    own.theoretical_best = turn.theoretical_best;
-    own.laps = table.laps;
-    return lap_best_texts(own);
 }
 
 // The line of `g` across the track on the page's map, metres from `origin`.
@@ -218,7 +202,7 @@ std::string gate_json(const char* kind, const Gate& g, const Position& origin) {
 std::vector<LapCurve> lap_curves(const LapTable& table, const std::vector<LapFix>& fixes, std::size_t points,
                                  const LapMotion& motion, const Position& origin) {
     std::vector<LapCurve> out;
-    const std::vector<Turn> turns = turns_of(table);
+    const std::vector<Turn> turns = shown_turns(table);
     for (std::size_t t = 0; t < turns.size(); ++t) {
         const std::size_t first = out.size();
         std::optional<std::size_t> best;
@@ -261,33 +245,27 @@ ReportSection laps_section(const LapTable& table, const std::vector<LapFix>& fix
         append_cell(s.html, "p", t);
         s.html += '\n';
     }
-    const std::vector<Turn> turns = turns_of(table);
+    const std::vector<Turn> turns = shown_turns(table);
     if (turns.size() > 1) {
-        // The day's best above the Turns, and which Turn the page shows.
-        if (table.best) {
-            std::size_t in = 0;
-            while (in + 1 < turns.size() && turns[in].end_lap <= *table.best) ++in;
-            const Lap& b = table.laps[*table.best];
-            append_cell(s.html, "p", "Tagesbestzeit: Turn " + std::to_string(in + 1) + ", Runde " +
-                                         std::to_string(b.number) + "  " + lap_time_text(b.time_s), "day-best");
+        // The day's best above the Turns, and which Turn the page shows, each
+        // named as the log's row above its table.
+        for (const std::string& text : day_best_texts(table)) {
+            append_cell(s.html, "p", text, "day-best");
             s.html += '\n';
         }
         s.html += "<p><label for=\"turn\">Turn</label> <select id=\"turn\">";
         for (std::size_t t = 0; t < turns.size(); ++t) {
-            std::string label = "Turn " + std::to_string(t + 1);
-            if (turns[t].best) label += ": beste Runde " + lap_time_text(table.laps[*turns[t].best].time_s);
             s.html += "<option value=\"" + std::to_string(t) + "\"" + (t == 0 ? " selected" : "") + ">";
-            append_html_escaped(s.html, label);
+            append_html_escaped(s.html, turn_heading(table, turns[t], t + 1));
             s.html += "</option>";
         }
         s.html += "</select></p>\n";
     }
-    const LapCells cells = lap_cells(table);
     const std::vector<bool> usable = usable_fixes(fixes);
     for (std::size_t t = 0; t < turns.size(); ++t) {
         s.html += "<div class=\"turn\" id=\"turn-" + std::to_string(t) + "\"" + (t == 0 ? "" : " hidden") + ">\n";
-        append_turn_table(s.html, table, cells, turns[t], fixes, usable);
-        for (const std::string& text : turn_best_texts(table, turns[t])) {
+        append_turn_table(s.html, table, lap_cells(table, turns[t]), turns[t], fixes, usable);
+        for (const std::string& text : lap_best_texts(table, turns[t])) {
             append_cell(s.html, "p", text);
             s.html += '\n';
         }

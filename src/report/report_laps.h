@@ -11,8 +11,9 @@
 
 namespace plenvix {
 
-// One timed lap along its way: metres from the line, seconds since it
-// crossed the line, and the speed; from the line's crossing to the next.
+// One timed lap along its way: metres from the line (the settled fixes' way,
+// which a stop does not lengthen), seconds since it crossed the line, and
+// the speed; from the line's crossing to the next.
 struct LapCurve {
     int number = 0;
     std::size_t lap = 0;   // its index in LapTable::laps

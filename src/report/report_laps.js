@@ -30,6 +30,8 @@
     return l;
   };
   const lapName = l => 'Runde ' + l.n + (l.pit ? ' (Box)' : '');
+  // In a legend, with its Turn where the log holds several: "Turn 2, Runde 3".
+  const lapLabel = l => (turns.length > 1 ? 'Turn ' + (l.turn + 1) + ', ' : '') + lapName(l);
   const sign = v => (v > 0 ? '+' : v < 0 ? '−' : '') + Math.abs(v).toFixed(3) + ' s';
   const clipG = v => (v == null || Math.abs(v) > limitG ? null : v);
 
@@ -241,8 +243,8 @@
         legend: { live: false },
         axes: [{ values: metres }, { size: 50 }],
         series: [{ label: 'Distanz' }, ...c.series.map(([who]) => ({
-          label: c.id === 'chart-lap-delta' ? lapName(cmp.b) + ' gegen ' + lapName(cmp.a)
-            : who + ': ' + lapName(who === 'A' ? cmp.a : cmp.b) + ' ' + (who === 'A' ? cmp.a : cmp.b).text,
+          label: c.id === 'chart-lap-delta' ? lapLabel(cmp.b) + ' gegen ' + lapName(cmp.a)
+            : who + ': ' + lapLabel(who === 'A' ? cmp.a : cmp.b) + ' ' + (who === 'A' ? cmp.a : cmp.b).text,
           stroke: who === 'A' ? colourA : colourB, width: who === 'A' ? 2 : 1.5, spanGaps: true, show: shown[who],
           fill: c.id === 'chart-lap-delta' ? 'rgba(255,127,14,0.12)' : undefined,
         }))],
@@ -332,7 +334,7 @@
       series: [{ label: each === xs ? 'seit Start' : 'Runde', value: (u, v) => (v == null ? '–' : each === xs ? R.clockOf(v) : v + 1) },
         ...series.map(s => ({
           label: s.label, stroke: s.stroke, width: s.width, spanGaps: s.spanGaps, points: s.points, paths: s.paths,
-          value: (u, v, si, i) => (v == null || i == null ? '–' : lapName(laps[i]) + ' ' + laps[i].text),
+          value: (u, v, si, i) => (v == null || i == null ? '–' : lapLabel(laps[i]) + ' ' + laps[i].text),
         }))],
     }, [each, ...series.map(s => s.values)], el('chart-lap-times'));
   })();

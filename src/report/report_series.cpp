@@ -122,7 +122,7 @@ ReportRow ReportRows::row(const Detail& d, const DerivedFix& f) {
     }
     ReportRow r;
     r.index = index_++;
-    r.km = d.Distance_all;
+    r.km = f.way_km;
     r.seconds = seconds_;
     r.kmh = d.KMh;
     if (f.texts.kind == AltitudeKind::number) r.altitude = d.Hoehe;

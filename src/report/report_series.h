@@ -18,7 +18,7 @@ namespace plenvix {
 // One kept fix, in the page's units.
 struct ReportRow {
     std::uint64_t index;  // of the fix in the log's accepted fixes
-    double km;            // the detail track's running distance
+    double km;            // the settled fixes' way (fixes/way.h)
     double seconds;       // since the first fix with a time; never runs back
     double kmh;
     std::optional<double> altitude;  // metres, when the fix has a known altitude

@@ -75,38 +75,24 @@ double ClimbCounter::descent() const { return descent_ + (trend_ < 0 ? *anchor_ 
 void SummaryBuilder::add(const Detail& d, const DerivedFix& fix) {
     TripSummary& s = s_;
     if (s.fixes++ == 0) s.start_position = Position{d.North, d.East};
-    double step_km = d.Distance_all - last_distance_all_;
-    last_distance_all_ = d.Distance_all;
-
-    const std::optional<double> t = instant_seconds(fix);
-    if (t && current_.latest &&
-        (*t < *current_.latest - out_of_order_s || *t > *current_.latest + time_jump_s)) {
+    if (fix.time_break) {
         // Another stretch of time: no duration or step spans the break.
         close_stretch();
         ++s.time_breaks;
-        step_km = 0.0;
     }
     Stretch& c = current_;
     ++c.fixes;
-    c.pending_km += step_km;
-    c.pending_kmh = std::max(c.pending_kmh, d.KMh);
-    double counted = 0.0, step_s = 0.0;
+    // The settled fixes' way: it does not grow across a break.
+    const double counted = fix.way_km - last_way_km_;
+    last_way_km_ = fix.way_km;
+    c.km += counted;
+    const std::optional<double> t = instant_seconds(fix);
+    double step_s = 0.0;
     if (t) {
         if (c.latest) {
-            // A step is never longer than its faster fix's speed allows in
-            // its time: a receiver that says it stands goes nowhere. What a
-            // step shortened by position noise leaves of its allowance may
-            // go to the next one, which the noise lengthens as much.
-            const double dt = std::max(0.0, *t - *c.latest);
-            const double bound = c.pending_kmh / 3.6 * dt / 1000, allowed = bound + c.spare_km;
-            counted = std::min(c.pending_km, allowed);
-            step_s = dt;
-            c.spare_km = std::min(allowed - counted, bound);
+            step_s = std::max(0.0, *t - *c.latest);
             if (*t < *c.latest) ++s.out_of_order;
         }
-        c.km += counted;
-        c.pending_km = 0.0;
-        c.pending_kmh = d.KMh;
         if (!c.earliest || *t < *c.earliest) {
             c.earliest = t;
             c.earliest_local = *fix.local;
@@ -144,9 +130,6 @@ void SummaryBuilder::add(const Detail& d, const DerivedFix& fix) {
 
 void SummaryBuilder::close_stretch() {
     Stretch& c = current_;
-    // Without any time there is no speed to bound a step by, and no
-    // average to contradict: the steps count as they are.
-    if (!c.latest) c.km += c.pending_km;
     c.pauses.finish();
     if (!best_ || c.fixes > best_->fixes) best_ = std::move(c);
     current_ = Stretch{};
@@ -180,7 +163,9 @@ TripSummary SummaryBuilder::finish(const std::optional<Maxima>& scan_max) {
     // The pauses the track marks, for the time they stood: a ride away and
     // back into a pause's box is riding, its time and its distance.
     s.pause_s = std::llround(stood_s);
-    // A pause goes nowhere: what its noise (or creeping) adds is left out.
+    // A bike that stands adds nothing to the way; what creeping within a
+    // pause's box adds is left out with the pause's time, so that the
+    // average over the moving time stays one of riding.
     s.distance_km = std::max(0.0, b.km - pause_km);
     if (b.latest) {
         s.start = moment_of(b.earliest_local, b.earliest_us);

@@ -1,7 +1,7 @@
 #pragma once
-// Summing up the settled fixes into a trip summary: a distance of its own
-// that agrees with the speeds, the detail track's own values (lean angle and
-// total G, pauses), climb and descent, over one stretch of consistent time.
+// Summing up the settled fixes into a trip summary: their way (the distance
+// every view shows), the detail track's own values (lean angle and total G,
+// pauses), climb and descent, over one stretch of consistent time.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -51,11 +51,7 @@ private:
         std::optional<double> earliest, latest;  // instants with their fractions
         LocalTexts earliest_local{}, latest_local{};
         std::string earliest_us, latest_us;
-        double km = 0.0;
-        // The steps since the newest fix with a time, and the highest speed
-        // of the fixes they join: bounded once the next time is known.
-        double pending_km = 0.0, pending_kmh = 0.0;
-        double spare_km = 0.0;  // the allowance the step before left, at most its own
+        double km = 0.0;  // of the settled fixes' way
         PauseTracker pauses;
         ClimbCounter climb{climb_hysteresis_m};
     };
@@ -64,7 +60,7 @@ private:
     TripSummary s_;
     Stretch current_;
     std::optional<Stretch> best_;
-    double last_distance_all_ = 0.0;
+    double last_way_km_ = 0.0;
     // The local time of the latest fix at which the scan's highest speed rose.
     std::optional<std::optional<LocalMoment>> top_speed_at_;
 };

@@ -10,6 +10,7 @@
 
 #include "common/constants.h"
 #include "fixes/pauses.h"
+#include "fixes/way.h"
 #include "nmea/fields.h"
 
 namespace plenvix {
@@ -36,12 +37,6 @@ enum class LeanMethod {
 // that tyres give: position noise, not a curve.
 inline const double implausible_lean_deg = std::atan(1.5) * 180 / pi;
 
-// The time of a fix may run back a little (fixes written out of order) and
-// still belong to the ride; beyond this it is another stretch of time.
-inline constexpr double out_of_order_s = 60.0;
-// A fix more than this after the latest one starts another stretch.
-inline constexpr double time_jump_s = 24.0 * 3600;
-
 struct TripSummary {
     std::uint64_t fixes = 0;
     std::optional<Position> start_position;  // of the first fix
@@ -53,11 +48,9 @@ struct TripSummary {
     std::uint64_t stretch_fixes = 0;
     std::uint64_t time_breaks = 0;   // in the whole log
     std::uint64_t out_of_order = 0;  // fixes earlier than one before them, within a stretch
-    // The steps outside the pauses, each at most as long as the faster of
-    // its fixes' speeds allows in its time, plus what the step before left
-    // of its own allowance (so a standing receiver's noise adds nothing,
-    // while a ride's noise evens out); steps without a time count whole
-    // only where the stretch has no time at all.
+    // The settled fixes' way over the stretch (fixes/way.h: a standing
+    // receiver's noise adds nothing, while a ride's noise evens out), less
+    // what creeping within the pauses adds.
     double distance_km = 0.0;
     // The earliest and the latest fix of the stretch whose date and time converted.
     std::optional<LocalMoment> start, end;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,6 +12,7 @@
 #include "common/failure.h"
 #include "laps/lap_gates.h"
 #include "laps/lap_texts.h"
+#include "report/report_laps.h"
 #include "support/test_support.h"
 #include "support/track_session.h"
 
@@ -108,8 +111,9 @@ TEST_F(LapsRun, GivenLinesGiveTheLogBlockAndTheTracks) {
     EXPECT_EQ(count(block, "L\xC3\xBC" "cke von 3.1 s"), 2u) << block;
     EXPECT_NE(block.find("\n   Beste Runde: "), std::string::npos) << block;
     EXPECT_NE(block.find("\n   Theoretische Bestzeit: "), std::string::npos) << block;
-    // The log block follows the output line.
+    // The log block follows the output line; one session has no Turn rows.
     EXPECT_LT(text.find("   Output: "), text.find("   Runden:"));
+    EXPECT_EQ(block.find("Turn"), std::string::npos) << block;
 
     const std::string whole = document();
     const std::string kml = whole.substr(std::min(whole.size(), whole.find("<name>Runden</name>")));
@@ -117,8 +121,167 @@ TEST_F(LapsRun, GivenLinesGiveTheLogBlockAndTheTracks) {
     EXPECT_EQ(count(kml, "<color>ff00ff00</color>"), 1u);  // the best lap alone
     EXPECT_EQ(count(kml, "<name>Sektor "), 2u);
     EXPECT_EQ(count(kml, "<name>Start/Ziel</name>"), 1u);
+    EXPECT_EQ(count(kml, "<Folder>"), 0u);  // nor a Turn's folder
     std::string errors;
     EXPECT_TRUE(test::valid_kml(path(output), path("checked.kml"), errors)) << errors.substr(0, 2000);
+}
+
+namespace {
+
+// A lap as the log's table or the CSV shows it.
+struct ShownLap {
+    int turn, number;  // number 0: out- and in-laps
+    std::string kind, time;
+    bool operator==(const ShownLap& o) const {
+        return turn == o.turn && number == o.number && kind == o.kind && time == o.time;
+    }
+};
+
+double seconds_of(const std::string& time) {
+    const size_t colon = time.find(':');
+    return std::stod(time.substr(0, colon)) * 60 + std::stod(time.substr(colon + 1));
+}
+
+std::vector<std::string> split(const std::string& text, char by) {
+    std::vector<std::string> out;
+    for (size_t start = 0;;) {
+        const size_t end = text.find(by, start);
+        out.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) return out;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+// A track day of six sessions in one log: the log shows a table per Turn
+// under its row "Turn k: N Runden, beste m:ss.sss", its own best lap under
+// it and the day's best at the end; the CSV's rows carry their Turn, lap for
+// lap as the log's tables; the KML holds a folder per Turn with its laps
+// (its best marked), the balloon and the report a table per Turn.
+TEST_F(LapsRun, ADayOfSixSessionsShowsEachTurn) {
+    std::vector<test::TrackSession> sessions;
+    for (std::uint64_t k = 0; k < 6; ++k) {
+        test::SessionOptions options;
+        options.seed = 11 + k;
+        options.pit_start = options.pit_end = true;
+        sessions.push_back(test::simulate_session(options));
+    }
+    test::write_file(path("day.nmea"), test::day_log(sessions));
+    const test::SessionGate& f = sessions[0].finish;
+    const test::CliResult r = test::run_cli(
+        {"--laps", "--report", "--laps-csv", "laps.csv", "--lap-gate", gate_text(Gate{f.north, f.east, f.bearing}),
+         "day.nmea"},
+        path("."));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string block = lap_block(r.out);
+
+    // The log's tables, row by row, with each Turn's row and best line.
+    std::vector<ShownLap> logged;
+    std::vector<std::string> headings, bests;
+    int turn = 0;
+    for (const std::string& line : split(block, '\n')) {
+        if (line.rfind("   Turn ", 0) == 0) {
+            headings.push_back(line.substr(3));
+            ++turn;
+        } else if (line.rfind("   Beste Runde: ", 0) == 0) {
+            bests.push_back(line.substr(16));  // "6  1:37.448"
+        } else if (line.rfind("      ", 0) == 0 && line.find("Runde  Art") == std::string::npos) {
+            std::vector<std::string> cells;
+            for (const std::string& c : split(line, ' '))
+                if (!c.empty()) cells.push_back(c);
+            const bool numbered = std::isdigit(static_cast<unsigned char>(cells[0][0]));
+            logged.push_back({turn, numbered ? std::stoi(cells[0]) : 0, cells[numbered ? 1 : 0], cells[numbered ? 2 : 1]});
+        }
+    }
+    ASSERT_EQ(headings.size(), sessions.size()) << block;
+    ASSERT_EQ(bests.size(), sessions.size()) << block;
+    auto best_time = [&](int k) { return bests[k - 1].substr(bests[k - 1].rfind(' ') + 1); };
+    int best_turn = 0;
+    for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE("Turn " + std::to_string(k));
+        int timed = 0;
+        double fastest = 1e9;
+        for (const ShownLap& lap : logged) {
+            if (lap.turn != k || lap.number == 0) continue;
+            EXPECT_EQ(lap.number, ++timed);
+            if (lap.kind == "Runde") fastest = std::min(fastest, seconds_of(lap.time));
+        }
+        EXPECT_EQ(timed, sessions[k - 1].laps);
+        EXPECT_EQ(headings[k - 1], "Turn " + std::to_string(k) + ": " + std::to_string(sessions[k - 1].laps) +
+                                       " Runden, beste " + best_time(k));
+        EXPECT_EQ(seconds_of(best_time(k)), fastest);
+        if (best_turn == 0 || fastest < seconds_of(best_time(best_turn))) best_turn = k;
+    }
+    EXPECT_NE(block.find("\n   Beste Runde des Tages: Turn " + std::to_string(best_turn) + ", Runde " +
+                         bests[best_turn - 1] + "\n"),
+              std::string::npos)
+        << block;
+    EXPECT_NE(block.find("\n   Theoretische Bestzeit des Tages: "), std::string::npos) << block;
+
+    // The CSV, lap for lap as the log's tables; each Turn with its own best.
+    std::vector<ShownLap> rows;
+    std::vector<int> bests_in_csv(7, 0);
+    const std::vector<std::string> lines = split(test::read_document(path("laps.csv")), '\n');
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("\xEF\xBB\xBFLog,Turn,Runde,Art,", 0), 0u) << lines[0];
+    for (size_t k = 1; k + 1 < lines.size(); ++k) {
+        const std::vector<std::string> cells = split(lines[k], ',');
+        ASSERT_EQ(cells.size(), 13u) << lines[k];
+        const int t = std::stoi(cells[1]);
+        ASSERT_TRUE(t >= 1 && t <= 6) << lines[k];
+        rows.push_back({t, cells[2].empty() ? 0 : std::stoi(cells[2]), cells[3], lap_time_text(std::stod(cells[5]))});
+        bests_in_csv[t] += cells[6] == "0.000";
+    }
+    EXPECT_TRUE(rows == logged);
+    EXPECT_EQ(bests_in_csv, (std::vector<int>{0, 1, 1, 1, 1, 1, 1}));
+
+    // A folder per Turn of its laps, the Turn's best marked; the lines and
+    // the placemark after them; the document valid.
+    const size_t named = r.out.find("   Output: ");
+    ASSERT_NE(named, std::string::npos) << r.out;
+    output = r.out.substr(named + 11, r.out.find('\n', named) - named - 11);
+    const std::string kml = document();
+    size_t end = 0;
+    for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE("Turn " + std::to_string(k));
+        const size_t at = kml.find("<name>Turn " + std::to_string(k) + "</name>");
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_GT(at, end);
+        end = kml.find("</Folder>", at);
+        const std::string folder = kml.substr(at, end - at);
+        EXPECT_EQ(count(folder, "<name>Runde "), static_cast<size_t>(sessions[k - 1].laps));
+        EXPECT_EQ(count(folder, "<color>ff00ff00</color>"), 1u);
+    }
+    EXPECT_LT(end, kml.find("<name>Start/Ziel</name>"));
+    EXPECT_EQ(count(kml, "<p><b>Turn "), 6u);
+    EXPECT_NE(kml.find("<p>Beste Runde des Tages: Turn " + std::to_string(best_turn) + ", Runde " +
+                       bests[best_turn - 1] + "</p>"),
+              std::string::npos);
+    std::string errors;
+    EXPECT_TRUE(test::valid_kml(path(output), path("checked.kml"), errors)) << errors.substr(0, 2000);
+
+    const std::string page = test::read_document(path("day_Bericht.html"));
+    // The page's picker names each Turn as the log's row above its table.
+    for (int k = 1; k <= 6; ++k)
+        EXPECT_NE(page.find("<option value=\"" + std::to_string(k - 1) + "\"" + (k == 1 ? " selected" : "") + ">" +
+                            headings[k - 1] + "</option>"),
+                  std::string::npos)
+            << headings[k - 1];
+    EXPECT_EQ(count(page, "<tr class=\"best\">"), 6u);
+    // The charts' laps carry their Turn, and each lap of the day keeps the points of a session's lap.
+    for (int k = 1; k <= 6; ++k)
+        EXPECT_EQ(count(page, ",\"turn\":" + std::to_string(k - 1) + ",\"time\":"), static_cast<size_t>(sessions[k - 1].laps));
+    size_t laps = 0;
+    for (size_t at = page.find("\"m\":["); at != std::string::npos; at = page.find("\"m\":[", at + 1)) {
+        const size_t points = count(page.substr(at, page.find(']', at) - at), ",") + 1;
+        EXPECT_LE(points, lap_curve_points);
+        EXPECT_GE(points, lap_curve_points * 3 / 4);
+        ++laps;
+    }
+    size_t timed = 0;
+    for (const test::TrackSession& s : sessions) timed += static_cast<size_t>(s.laps);
+    EXPECT_EQ(laps, timed);
 }
 
 // The line found by the program is said in the log, in the form of a track
@@ -256,7 +419,7 @@ TEST_F(LapsRun, LapsCsvAppendsARowPerLap) {
     }
     const std::string csv = test::read_document(path("laps.csv"));
     const std::string header =
-        "\xEF\xBB\xBFLog,Runde,Art,Start,Rundenzeit (s),Abstand zur Besten (s),Sektor 1 (s),Sektor 2 (s),Sektor 3 (s),"
+        "\xEF\xBB\xBFLog,Turn,Runde,Art,Start,Rundenzeit (s),Abstand zur Besten (s),Sektor 1 (s),Sektor 2 (s),Sektor 3 (s),"
         "H\xC3\xB6" "chstgeschwindigkeit (km/h),Max. Schr\xC3\xA4glage (Grad),Hinweis\n";
     EXPECT_EQ(csv.rfind(header, 0), 0u) << csv.substr(0, 300);
     EXPECT_EQ(count(csv, "\xEF\xBB\xBF"), 1u);
@@ -265,9 +428,9 @@ TEST_F(LapsRun, LapsCsvAppendsARowPerLap) {
     const size_t day_rows = count(csv, "\nday.nmea,");
     EXPECT_EQ(day_rows % 2, 0u);
     EXPECT_GE(day_rows / 2, static_cast<size_t>(session.laps + 2));
-    EXPECT_EQ(count(csv, "\nday.nmea,,Ausfahrt,14.06.2026 12:00:00.000,"), 2u) << csv;
+    EXPECT_EQ(count(csv, "\nday.nmea,1,,Ausfahrt,14.06.2026 12:00:00.000,"), 2u) << csv;
     EXPECT_EQ(count(csv, ",0.000,"), 2u);  // the best lap of each run
-    EXPECT_EQ(count(csv, "\nroad.nmea,,,,,,,,,,,keine Runden erkannt\n"), 2u) << csv;
+    EXPECT_EQ(count(csv, "\nroad.nmea,,,,,,,,,,,,keine Runden erkannt\n"), 2u) << csv;
 
     test::write_file(path("notes.csv"), "my notes\n");
     const test::CliResult refused = test::run_cli({"--laps-csv", "notes.csv", "day.nmea"}, path("."));
@@ -290,6 +453,20 @@ TEST_F(LapsRun, LapsCsvAppendsARowPerLap) {
               std::string::npos)
         << other.err;
     EXPECT_EQ(test::read_file(path("laps.csv")), was);
+
+    // A table of the earlier version, without the column Turn, is refused saying so.
+    const std::string earlier = "\xEF\xBB\xBFLog,Runde,Art,Start,Rundenzeit (s),Abstand zur Besten (s),Sektor 1 (s),"
+                                "Sektor 2 (s),Sektor 3 (s),H\xC3\xB6" "chstgeschwindigkeit (km/h),Max. Schr\xC3\xA4glage "
+                                "(Grad),Hinweis\nday.nmea,,Ausfahrt,14.06.2026 12:00:00.000,133.859,,,,,80.00,40.1,\n";
+    test::write_file(path("earlier.csv"), earlier);
+    const test::CliResult old = test::run_cli({"--laps-csv", "earlier.csv", "day.nmea"}, path("."));
+    EXPECT_EQ(old.status, 2);
+    EXPECT_EQ(old.out, "");
+    EXPECT_NE(old.err.find("earlier.csv' is not empty and does not begin with the table's header (it was written by "
+                           "an earlier version, without the column Turn): "),
+              std::string::npos)
+        << old.err;
+    EXPECT_EQ(test::read_file(path("earlier.csv")), earlier);
 }
 
 // Rows go only into a table of their own: a lap CSV named like any of the

@@ -242,18 +242,23 @@ TEST_F(LapSession, PitLanePassesAreNoRunde) {
 
 namespace {
 
-// A simulated session's fixes as the timer takes them, `offset_s` later.
+// A simulated session's fixes as the timer takes them, `offset_s` later,
+// their way the true path's after the fixes before.
 void add_fixes(std::vector<LapFix>& out, const test::TrackSession& s, double offset_s) {
     constexpr double pi = 3.14159265358979323846, metres_per_degree = 111194.93;
-    for (const test::RideFix& f : s.fixes)
+    double way_m = out.empty() ? 0.0 : out.back().way_m, t = 0;
+    for (const test::RideFix& f : s.fixes) {
+        way_m += s.path_m(t, f.t);
+        t = f.t;
         out.push_back({f.t + offset_s, s.north0 + f.y / metres_per_degree,
-                       s.east0 + f.x / (metres_per_degree * std::cos(s.north0 * pi / 180)), f.kmh, 0});
+                       s.east0 + f.x / (metres_per_degree * std::cos(s.north0 * pi / 180)), f.kmh, 0, way_m});
+    }
 }
 
-// A fix `metres` south and `east_m` east of `at`, later.
-LapFix moved(const LapFix& at, double t, double south_m, double kmh) {
+// A fix `south_m` south of `at`, later, `way_m` further along its way.
+LapFix moved(const LapFix& at, double t, double south_m, double kmh, double way_m = 0) {
     constexpr double metres_per_degree = 111194.93;
-    return {t, at.north - south_m / metres_per_degree, at.east, kmh, 0};
+    return {t, at.north - south_m / metres_per_degree, at.east, kmh, 0, at.way_m + way_m};
 }
 
 }  // namespace
@@ -300,9 +305,9 @@ TEST(LapTurns, ADayOfSixSessionsGivesSixTurns) {
             } else {
                 const double v = 50 / 3.6;
                 for (double u = 0; u < 600; u += 1.0 / hz)
-                    fixes.push_back(moved(end, t + u, v * (u < 300 ? u : 600 - u), 50));
+                    fixes.push_back(moved(end, t + u, v * (u < 300 ? u : 600 - u), 50, v * u));
                 t += 600;
-                for (double u = 0; u < 120; u += 1.0 / hz) fixes.push_back(moved(end, t + u, 0, 0.2));
+                for (double u = 0; u < 120; u += 1.0 / hz) fixes.push_back(moved(end, t + u, 0, 0.2, v * 600));
                 t += 120;
             }
             offset = t + 1.0 / hz;

@@ -35,9 +35,14 @@ TEST(ReportLaps, EachTurnHasItsTableItsBestAndItsLapsDeltas) {
         options.pit_start = options.pit_end = true;
         const test::TrackSession s = test::simulate_session(options);
         if (k == 0) first = s;
-        for (const test::RideFix& f : s.fixes)
+        // Their way: the true path's after the fixes before.
+        double way_m = fixes.empty() ? 0.0 : fixes.back().way_m, t = 0;
+        for (const test::RideFix& f : s.fixes) {
+            way_m += s.path_m(t, f.t);
+            t = f.t;
             fixes.push_back({f.t + offset, s.north0 + f.y / metres_per_degree,
-                             s.east0 + f.x / (metres_per_degree * std::cos(s.north0 * pi / 180)), f.kmh, 0});
+                             s.east0 + f.x / (metres_per_degree * std::cos(s.north0 * pi / 180)), f.kmh, 0, way_m});
+        }
         offset = fixes.back().t + 3600;  // the logger off for an hour
     }
     const Gate finish{first.finish.north, first.finish.east, first.finish.bearing};
@@ -52,8 +57,8 @@ TEST(ReportLaps, EachTurnHasItsTableItsBestAndItsLapsDeltas) {
     EXPECT_NE(s.html.find("<option value=\"1\">Turn 2"), std::string::npos);
     const size_t day_turn = *table.best < table.turns[0].end_lap ? 1 : 2;
     const Lap& day_best = table.laps[*table.best];
-    EXPECT_NE(s.html.find("Tagesbestzeit: Turn " + std::to_string(day_turn) + ", Runde " + std::to_string(day_best.number) +
-                          "  " + lap_time_text(day_best.time_s)),
+    EXPECT_NE(s.html.find("<p class=\"day-best\">Beste Runde des Tages: Turn " + std::to_string(day_turn) + ", Runde " +
+                          std::to_string(day_best.number) + "  " + lap_time_text(day_best.time_s) + "</p>"),
               std::string::npos);
     for (std::size_t t = 0; t < 2; ++t) {
         SCOPED_TRACE(t);
@@ -62,7 +67,10 @@ TEST(ReportLaps, EachTurnHasItsTableItsBestAndItsLapsDeltas) {
         const std::string own = s.html.substr(from, s.html.find("</div>\n</div>", from) - from);
         ASSERT_TRUE(table.turns[t].best);
         const Lap& best = table.laps[*table.turns[t].best];
-        EXPECT_NE(own.find("<tr class=\"best\"><td>" + std::to_string(best.number) + "</td>"), std::string::npos);
+        // Its gaps are to its own best lap.
+        EXPECT_NE(own.find("<tr class=\"best\"><td>" + std::to_string(best.number) + "</td><td>Runde</td><td>" +
+                           lap_time_text(best.time_s) + "</td><td>0.000</td>"),
+                  std::string::npos);
         EXPECT_NE(own.find("<p>Beste Runde: " + std::to_string(best.number) + "  " + lap_time_text(best.time_s) + "</p>"),
                   std::string::npos);
     }

@@ -496,6 +496,75 @@ TEST_F(ReportRunTest, LapsSectionHoldsTheLogsTimesAndTheBestLapsDeltaIsZero) {
     EXPECT_EQ(none.find(",\"laps\":"), std::string::npos);
 }
 
+// A track day in one log: six sessions, each out of a pit box, with its pit
+// stop of 40 s and into a box beyond the line, and an hour between them in
+// the paddock with the receiver standing there, its noise on. The page's
+// ride chart ends where Statistik's Strecke is, both at the true length of
+// the riding; each timed lap's distance axis is that lap's true length,
+// the Box laps' too: neither a stop nor the standing lengthens a distance.
+TEST_F(ReportRunTest, OneDistanceThatTheStandingDoesNotLengthen) {
+    constexpr int hz = 10, sessions = 6;
+    std::vector<RideFix> day;
+    std::vector<double> true_laps_m;
+    double riding_m = 0;
+    test::LogFormat format;
+    Reading reading;
+    for (int k = 0; k < sessions; ++k) {
+        test::SessionOptions options;
+        options.hz = hz;
+        options.seed = 11 + static_cast<std::uint64_t>(k);
+        options.pit_start = options.pit_end = true;
+        const test::TrackSession s = test::simulate_session(options);
+        const double offset = day.empty() ? 0.0 : day.back().t + 1.0 / hz;
+        for (RideFix f : s.fixes) {
+            f.t += offset;
+            day.push_back(f);
+        }
+        riding_m += s.path_m(0, s.fixes.back().t);
+        // Its timed laps: from line to line, the first and the last crossing on the track.
+        const std::vector<double> racing = s.racing_crossings(s.finish);
+        std::vector<double> line;
+        for (double t : s.true_crossings(s.finish))
+            if (t >= racing.front() && t <= racing.back()) line.push_back(t);
+        for (std::size_t l = 1; l < line.size(); ++l) true_laps_m.push_back(s.path_m(line[l - 1], line[l]));
+        if (k + 1 < sessions) {
+            const std::vector<RideFix> paddock = test::standing_receiver(s, day.back().t + 1.0 / hz, 3600, hz, 100 + k);
+            day.insert(day.end(), paddock.begin(), paddock.end());
+        }
+        if (k == 0) {
+            format = s.format;
+            reading.laps.finish = Gate{s.finish.north, s.finish.east, s.finish.bearing};
+        }
+    }
+    test::write_file(path("day.nmea"), test::ride_log(day, 47.0, 15.4, format));
+    const Ran ran = run("day.nmea", "Statistik:Runden", true, reading);
+    ASSERT_TRUE(ran.ok) << ran.log;
+    const std::string page = test::read_document(path("day_Bericht.html"));
+
+    const size_t strecke = ran.log.find("Strecke:");
+    ASSERT_NE(strecke, std::string::npos) << ran.log;
+    const double statistik_km = std::stod(ran.log.substr(strecke + 8));
+    const std::vector<double> km = data_array(page, "km");
+    ASSERT_FALSE(km.empty());
+    EXPECT_NEAR(km.back(), statistik_km, 0.01 * statistik_km);
+    EXPECT_NEAR(km.back(), riding_m / 1000, 0.02 * riding_m / 1000);
+    EXPECT_NEAR(statistik_km, riding_m / 1000, 0.02 * riding_m / 1000);
+
+    std::vector<double> axis_m;
+    const size_t laps = page.find("\"laps\":[");
+    ASSERT_NE(laps, std::string::npos);
+    // Each lap's object, from its number on (it holds no braces).
+    for (size_t p = page.find("\"n\":", laps); p != std::string::npos; p = page.find("\"n\":", p + 1)) {
+        const std::vector<double> m = data_array(page.substr(p, page.find('}', p) - p), "m");
+        ASSERT_FALSE(m.empty());
+        axis_m.push_back(*std::max_element(m.begin(), m.end()));
+    }
+    ASSERT_EQ(axis_m.size(), true_laps_m.size());
+    for (std::size_t l = 0; l < axis_m.size(); ++l) {
+        EXPECT_NEAR(axis_m[l], true_laps_m[l], 0.01 * true_laps_m[l]) << "timed lap " << l + 1 << " of the day";
+    }
+}
+
 TEST_F(ReportRunTest, LogWithoutFixesSaysSoOnItsPage) {
     test::write_file(path("empty.log"), "nothing here\n");
     ASSERT_TRUE(run("empty.log", "GPX", true).ok);

@@ -194,12 +194,24 @@ TEST_F(SummaryFigures, DistanceAgreesWithTheSpeeds) {
         const char* name;
         std::vector<RideFix> ride;
         double km_min, km_max;  // the summary's distance, against the track's
+        double truth_km = -1;  // the ride's, where it is known
     } cases[] = {
         {"standing, speed 0, positions wandering",
          test::sampled(120, 1, [](double t) { return RideFix{t, wobble(t, 0), wobble(t, 2), 0.0, 200.0}; }), 0, 0},
         {"standing, speed noise of 0.4 km/h",
          test::sampled(120, 1, [](double t) { return RideFix{t, wobble(t, 0), wobble(t, 2), 0.4 * std::abs(std::sin(t)), 200.0}; }),
          0, 0.05},
+        // Too short for a pause: the stop is time of the ride, but the
+        // standing receiver's wandering and its speed noise of up to 2 km/h
+        // are no way.
+        {"a ride with a stop of 45 s at the lights",
+         test::sampled(165, 1, [](double t) {
+             if (t <= 60) return along(t);
+             if (t > 105) return along(t - 45);
+             const RideFix at = along(60);
+             return RideFix{t, at.x + wobble(t, 0) / 6, at.y + wobble(t, 2) / 6, 2 * std::abs(std::sin(t)), 200.0};
+         }),
+         0, 1, 1.2},
         // A minute's ride, then ten minutes creeping in circles of 15 m:
         // a pause, whose creeping is no distance of the ride.
         {"a ride, then creeping in a pause",
@@ -238,6 +250,9 @@ TEST_F(SummaryFigures, DistanceAgreesWithTheSpeeds) {
         const double km = number_of(r.at("Strecke")), track = track_km(path("t.log"));
         EXPECT_GE(km, c.km_min * track - 0.0005) << track;
         EXPECT_LE(km, c.km_max * track + 0.0005) << track;
+        if (c.truth_km >= 0) {
+            EXPECT_NEAR(km, c.truth_km, 0.002);
+        }
     }
 }
 

@@ -11,6 +11,9 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 constexpr double metres_per_degree = 111194.93;  // as ride_log places its metres
 constexpr double ds = 0.25;                      // the circuit's and the speed profile's grid, metres
+// The receiver: a slow drift of its position (its deviation per axis and
+// time constant), white noise on each position, and on each velocity.
+constexpr double drift_sd = 0.6 / 1.4142135623730951, drift_tau = 30.0, white_sd = 0.15, velocity_sd = 0.04;
 
 // A piece of the circuit: a straight, or a turn with its curvature ramping
 // in and out over `ramp` metres.
@@ -138,6 +141,38 @@ std::vector<double> crossings_where(const TrackSession& session, const SessionGa
     return out;
 }
 }  // namespace
+
+double TrackSession::path_m(double from_t, double to_t) const {
+    const auto at = [this](double t) {
+        return std::min(x.size() - 1, static_cast<std::size_t>(std::lround(std::max(t, 0.0) * 1000)));
+    };
+    double out = 0;
+    for (std::size_t i = at(from_t) + 1; i <= at(to_t); ++i) out += std::hypot(x[i] - x[i - 1], y[i] - y[i - 1]);
+    return out;
+}
+
+std::vector<RideFix> standing_receiver(const TrackSession& s, double from_t, double seconds, int hz,
+                                       std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::normal_distribution<double> normal(0, 1);
+    const double phi = std::exp(-1.0 / hz / drift_tau);
+    double dx = drift_sd * normal(rng), dy = drift_sd * normal(rng);
+    std::vector<RideFix> out;
+    for (long k = 0; k < std::lround(seconds * hz); ++k) {
+        dx = phi * dx + std::sqrt(1 - phi * phi) * drift_sd * normal(rng);
+        dy = phi * dy + std::sqrt(1 - phi * phi) * drift_sd * normal(rng);
+        RideFix f;
+        f.t = from_t + static_cast<double>(k) / hz;
+        f.x = s.x.back() + dx + white_sd * normal(rng);
+        f.y = s.y.back() + dy + white_sd * normal(rng);
+        const double vx = velocity_sd * normal(rng), vy = velocity_sd * normal(rng);
+        f.kmh = std::hypot(vx, vy) * 3.6;
+        f.course = std::fmod(std::atan2(vx, vy) * 180 / pi + 360, 360);
+        f.alt = 350;
+        out.push_back(f);
+    }
+    return out;
+}
 
 std::vector<double> TrackSession::pit_lane_crossings(const SessionGate& g) const { return crossings_where(*this, g, true); }
 std::vector<double> TrackSession::racing_crossings(const SessionGate& g) const { return crossings_where(*this, g, false); }
@@ -294,7 +329,7 @@ TrackSession simulate_session(const SessionOptions& o) {
     auto crossing_starting = [&](int lap) { return line_at.at(static_cast<std::size_t>(lap - 1)); };
     const double dropout_at = o.dropout_lap > 0 ? crossing_starting(o.dropout_lap) : -1;
     const double jump_at = o.jump_lap > 0 ? crossing_starting(o.jump_lap) : -1;
-    const double sd = 0.6 / std::sqrt(2.0), tau = 30.0, sw = 0.15, sv = 0.04;
+    const double sd = drift_sd, tau = drift_tau, sw = white_sd, sv = velocity_sd;
     const int compute_hz = o.compute_hz > 0 ? o.compute_hz : o.hz;
     if (compute_hz % o.hz != 0) throw std::logic_error("compute_hz is no multiple of hz");
     const double phi = std::exp(-1.0 / compute_hz / tau);
@@ -340,6 +375,19 @@ TrackSession simulate_session(const SessionOptions& o) {
         out.fixes.push_back(f);
     }
     return out;
+}
+
+std::string day_log(const std::vector<TrackSession>& sessions, double paddock_s) {
+    std::vector<RideFix> day;
+    double offset = 0;
+    for (const TrackSession& s : sessions) {
+        for (RideFix f : s.fixes) {
+            f.t += offset;
+            day.push_back(f);
+        }
+        offset = day.back().t + paddock_s;
+    }
+    return ride_log(day, sessions.front().north0, sessions.front().east0, sessions.front().format);
 }
 
 }  // namespace plenvix::test

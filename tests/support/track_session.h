@@ -67,9 +67,21 @@ struct TrackSession {
     // The true crossings of a line in the pit lane, and those on the track.
     std::vector<double> pit_lane_crossings(const SessionGate& g) const;
     std::vector<double> racing_crossings(const SessionGate& g) const;
+    // The true path's length from one instant to another, metres.
+    double path_m(double from_t, double to_t) const;
     std::string log() const { return ride_log(fixes, north0, east0, format); }
 };
 
 TrackSession simulate_session(const SessionOptions& options);
+
+// A track day in one log: `sessions` one after another (on the circuit of
+// the first), the logger off for `paddock_s` between them.
+std::string day_log(const std::vector<TrackSession>& sessions, double paddock_s = 3600);
+
+// The receiver standing where `session` ended (in the paddock), `hz` fixes a
+// second for `seconds` from `from_t`: its position drifting and noisy as in
+// the session, its Doppler speed a few hundredths of a metre a second.
+std::vector<RideFix> standing_receiver(const TrackSession& session, double from_t, double seconds, int hz,
+                                       std::uint64_t seed);
 
 }  // namespace plenvix::test

@@ -1,8 +1,9 @@
 // track-session [--day] [HZ] OUT: writes the simulated track day session of
 // the lap tests as a log (with receiver noise, times to the millisecond), for
 // pictures and trying by hand; with --day a day of six such sessions, each
-// from a pit box to a pit box, with an hour standing in the paddock between.
-#include <cmath>
+// from a pit box to a pit box, with an hour between them in the paddock with
+// the receiver standing there, its noise on.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,35 +15,21 @@
 
 namespace {
 
-// Six sessions of their own pace in one log, the receiver standing (and
-// wandering a little) for an hour between them.
-std::string day_log(int hz, plenvix::test::TrackSession& first) {
-    std::vector<plenvix::test::RideFix> fixes;
-    double offset = 0;
-    for (std::uint64_t k = 0; k < 6; ++k) {
-        plenvix::test::SessionOptions options;
-        options.hz = hz;
-        options.seed = 11 + k;
-        options.pit_start = options.pit_end = true;
-        plenvix::test::TrackSession s = plenvix::test::simulate_session(options);
-        for (plenvix::test::RideFix f : s.fixes) {
+std::string standing_day_log(const std::vector<plenvix::test::TrackSession>& sessions, int hz) {
+    std::vector<plenvix::test::RideFix> day;
+    for (std::size_t k = 0; k < sessions.size(); ++k) {
+        const double offset = day.empty() ? 0.0 : day.back().t + 1.0 / hz;
+        for (plenvix::test::RideFix f : sessions[k].fixes) {
             f.t += offset;
-            fixes.push_back(f);
+            day.push_back(f);
         }
-        if (k == 0) first = s;
-        if (k == 5) break;
-        const plenvix::test::RideFix end = fixes.back();
-        double t = end.t + 1.0 / hz;
-        for (; t < end.t + 3600; t += 1.0 / hz) {
-            plenvix::test::RideFix f = end;
-            f.t = t;
-            f.y = end.y - 1.5 * std::sin(2 * 3.14159265 * (t - end.t) / 50);
-            f.kmh = 0.3;
-            fixes.push_back(f);
-        }
-        offset = t;
+        if (k + 1 == sessions.size()) break;
+        const std::vector<plenvix::test::RideFix> paddock =
+            plenvix::test::standing_receiver(sessions[k], day.back().t + 1.0 / hz, 3600, hz, 100 + k);
+        day.insert(day.end(), paddock.begin(), paddock.end());
     }
-    return plenvix::test::ride_log(fixes, first.north0, first.east0, first.format);
+    const plenvix::test::TrackSession& first = sessions.front();
+    return plenvix::test::ride_log(day, first.north0, first.east0, first.format);
 }
 
 }  // namespace
@@ -63,13 +50,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "track-session: HZ is 1, 8, 10, 20 or 25\n");
         return 2;
     }
-    plenvix::test::TrackSession session;
+    std::vector<plenvix::test::TrackSession> sessions;
     if (day) {
-        plenvix::test::write_file(argv[argc - 1], day_log(options.hz, session));
+        options.pit_start = options.pit_end = true;
+        for (std::uint64_t k = 0; k < 6; ++k) {
+            options.seed = 11 + k;
+            sessions.push_back(plenvix::test::simulate_session(options));
+        }
+        plenvix::test::write_file(argv[argc - 1], standing_day_log(sessions, options.hz));
     } else {
-        session = plenvix::test::simulate_session(options);
-        plenvix::test::write_file(argv[argc - 1], session.log());
+        sessions.push_back(plenvix::test::simulate_session(options));
+        plenvix::test::write_file(argv[argc - 1], sessions[0].log());
     }
+    const plenvix::test::TrackSession& session = sessions[0];
     std::printf("--lap-gate %.6f,%.6f,%.0f\n", session.finish.north, session.finish.east, session.finish.bearing);
     for (const auto& g : session.fast_sectors) std::printf("--sector-gate %.6f,%.6f,%.0f\n", g.north, g.east, g.bearing);
     return 0;
