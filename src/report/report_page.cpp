@@ -35,6 +35,11 @@ void append_data(std::string& out, const ReportPage& page) {
     append_json_string(out, page.log_name);
     out += ",\"fixes\":";
     out += std::to_string(page.summary.fixes);
+    out += ",\"origin\":[";
+    append_fixed(out, page.origin.north, 7);
+    out += ',';
+    append_fixed(out, page.origin.east, 7);
+    out += ']';
     out += ',';
     append_array(out, "km", rows, [](std::string& o, const ReportRow& r) { append_fixed(o, r.km, 3); });
     out += ',';
@@ -50,6 +55,12 @@ void append_data(std::string& out, const ReportPage& page) {
     append_array(out, "lean", rows, [](std::string& o, const ReportRow& r) { append_fixed(o, r.lean, 1); });
     out += ',';
     append_array(out, "g", rows, [](std::string& o, const ReportRow& r) { append_fixed(o, r.g, 2); });
+    out += ',';
+    append_array(out, "gl", rows, [](std::string& o, const ReportRow& r) { append_fixed(o, r.glat, 2); });
+    out += ',';
+    append_array(out, "gn", rows, [](std::string& o, const ReportRow& r) { append_fixed(o, r.glon, 2); });
+    out += ',';
+    append_array(out, "q", rows, [](std::string& o, const ReportRow& r) { o += std::to_string(r.clip); });
     out += ',';
     append_array(out, "x", rows, [](std::string& o, const ReportRow& r) { append_fixed(o, r.x, 1); });
     out += ',';
@@ -84,6 +95,12 @@ void append_data(std::string& out, const ReportPage& page) {
         append_json_string(out, section.data_key);
         out += ':';
         out += section.data_json;
+        for (const auto& [key, json] : section.more_data) {
+            out += ',';
+            append_json_string(out, key);
+            out += ':';
+            out += json;
+        }
     }
     out += '}';
 }
@@ -137,8 +154,14 @@ void append_header(std::string& out, const ReportPage& page) {
 
 void append_map(std::string& out, const ReportPage& page) {
     out += "<section id=\"map-section\">\n<h2>Karte</h2>\n"
-           "<div class=\"map-wrap\"><canvas id=\"map\" width=\"900\" height=\"600\"></canvas>"
-           "<div id=\"map-cursor\" hidden></div></div>\n<ul class=\"legend\" id=\"legend\">\n";
+           "<p class=\"tiles\"><button type=\"button\" id=\"map-tiles\">Kartenhintergrund laden</button> "
+           "<output id=\"tiles-state\">Ohne Hintergrund: die Seite lädt nichts aus dem Netz. Der Knopf lädt "
+           "Kacheln von OpenStreetMap.</output></p>\n"
+           "<div class=\"map-wrap\" id=\"map-wrap\"><div class=\"map-tiles\"></div>"
+           "<canvas id=\"map\" width=\"900\" height=\"600\"></canvas>"
+           "<div id=\"map-cursor\" hidden></div><p class=\"attribution\" hidden>© "
+           "<a href=\"https://www.openstreetmap.org/copyright\">OpenStreetMap</a> contributors</p></div>\n"
+           "<ul class=\"legend\" id=\"legend\">\n";
     for (const LegendBand& b : speed_legend(page.rows)) {
         out += "<li><span class=\"swatch\" style=\"background:";
         out += b.colour;
@@ -149,19 +172,44 @@ void append_map(std::string& out, const ReportPage& page) {
     out += "</ul>\n<ul class=\"marks\" id=\"marks\"></ul>\n</section>\n";
 }
 
-void append_charts(std::string& out) {
-    out += "<section id=\"charts\">\n<h2>Verlauf</h2>\n"
-           "<fieldset class=\"axis\"><legend>Achse</legend>"
+// "3 Fixe mit G über 3": what the charts and the map leave out.
+void append_clipped(std::string& out, const ClippedFixes& c) {
+    std::vector<std::string> parts;
+    auto fixes = [](std::uint64_t n) { return std::to_string(n) + (n == 1 ? " Fix" : " Fixe"); };
+    if (c.g) parts.push_back(fixes(c.g) + " mit mehr als 3 G");
+    if (c.lean) parts.push_back(fixes(c.lean) + " mit mehr als 65° Schräglage");
+    if (c.speed) parts.push_back(fixes(c.speed) + " mit springender Geschwindigkeit");
+    if (parts.empty()) return;
+    out += "<p class=\"note\" id=\"clipped\">Kein Motorrad erreicht das, die Kurven und die Karte lassen es aus: ";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += i + 1 == parts.size() ? " und " : ", ";
+        escaped(out, parts[i]);
+    }
+    out += ". Die Statistik zählt sie mit.</p>\n";
+}
+
+void append_charts(std::string& out, const ReportPage& page) {
+    out += "<section id=\"charts\">\n<h2>Verlauf</h2>\n";
+    append_clipped(out, page.clipped);
+    out += "<fieldset class=\"axis\"><legend>Achse</legend>"
            "<label><input type=\"radio\" name=\"axis\" value=\"km\" checked> Distanz (km)</label> "
            "<label><input type=\"radio\" name=\"axis\" value=\"t\"> Zeit</label></fieldset>\n"
-           "<p class=\"hint\">Ziehen vergrößert einen Abschnitt, Doppelklick zeigt die ganze Fahrt: "
+           "<p class=\"hint\">Ziehen vergrößert einen Abschnitt, Doppelklick zeigt die ganze Fahrt; "
+           "Tippen setzt den Zeiger. "
+           "<span class=\"zoom\"><button type=\"button\" data-zoom=\"in\" aria-label=\"Vergrößern\">+</button>"
+           "<button type=\"button\" data-zoom=\"out\" aria-label=\"Verkleinern\">−</button>"
+           "<button type=\"button\" data-zoom=\"left\" aria-label=\"Nach links\">◀</button>"
+           "<button type=\"button\" data-zoom=\"right\" aria-label=\"Nach rechts\">▶</button>"
+           "<button type=\"button\" data-zoom=\"all\">Ganze Fahrt</button></span> "
            "<output id=\"range\">Ganze Fahrt</output></p>\n"
            "<dl id=\"readout\" class=\"readout\">"
-           "<dt>Zeit</dt><dd id=\"r-time\">–</dd><dt>Distanz</dt><dd id=\"r-km\">–</dd>"
-           "<dt>Geschwindigkeit</dt><dd id=\"r-v\">–</dd><dt>Höhe</dt><dd id=\"r-h\">–</dd>"
-           "<dt>Schräglage</dt><dd id=\"r-lean\">–</dd><dt>G</dt><dd id=\"r-g\">–</dd></dl>\n"
+           "<div><dt>Zeit</dt><dd id=\"r-time\">–</dd></div><div><dt>Distanz</dt><dd id=\"r-km\">–</dd></div>"
+           "<div><dt>Geschwindigkeit</dt><dd id=\"r-v\">–</dd></div><div><dt>Höhe</dt><dd id=\"r-h\">–</dd></div>"
+           "<div><dt>Schräglage</dt><dd id=\"r-lean\">–</dd></div><div><dt>G</dt><dd id=\"r-g\">–</dd></div>"
+           "<div><dt>G quer</dt><dd id=\"r-gl\">–</dd></div><div><dt>G längs</dt><dd id=\"r-gn\">–</dd></div></dl>\n"
            "<div id=\"chart-v\" class=\"chart\"></div>\n<div id=\"chart-h\" class=\"chart\"></div>\n"
            "<div id=\"chart-lean\" class=\"chart\"></div>\n<div id=\"chart-g\" class=\"chart\"></div>\n"
+           "<div id=\"chart-gxy\" class=\"chart\"></div>\n"
            "</section>\n";
 }
 
@@ -225,12 +273,15 @@ std::string report_html(const ReportPage& page) {
     for (const ReportSection& section : page.sections) out += section.css;
     out += "</style>\n</head>\n<body>\n";
     append_header(out, page);
+    for (const ReportSection& section : page.sections)
+        if (section.first) out += section.html;
     append_summary(out, page.summary, page.setting_names);
     if (!page.rows.empty()) {
         append_map(out, page);
-        append_charts(out);
+        append_charts(out, page);
     }
-    for (const ReportSection& section : page.sections) out += section.html;
+    for (const ReportSection& section : page.sections)
+        if (!section.first) out += section.html;
     out += "<script type=\"application/json\" id=\"ride-data\">";
     append_data(out, page);
     out += "</script>\n<script>\n";

@@ -2,7 +2,9 @@
 // The ride report as one self-contained HTML page: the header, the summary's
 // table, the map and the charts, with the chart library, the page's script
 // and its data inline, so that it opens offline from a folder or a mail.
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -29,10 +31,19 @@ struct ReportSection {
     std::string data_json;
     std::string_view css;   // empty: none
     std::string_view script;
+    std::vector<std::pair<std::string, std::string>> more_data;  // further keys and JSON values
+    bool first = false;     // before the summary, the map and the charts: what the page opens with
+};
+
+// Fixes whose values the charts leave out (see clip_of), by kind.
+struct ClippedFixes {
+    std::uint64_t g = 0, lean = 0, speed = 0;
 };
 
 struct ReportPage {
     std::string log_name;
+    Position origin{0, 0};  // of the rows' metres east and north
+    ClippedFixes clipped;
     SettingNames setting_names;  // the run's host's words, for the texts that name a setting
     TripSummary summary;
     std::vector<ReportRow> rows;

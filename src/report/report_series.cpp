@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/constants.h"
 #include "nmea/geometry.h"
 #include "tracks/detail_colours.h"
 
@@ -18,7 +19,9 @@ std::optional<double> charted(const ReportRow& r, std::size_t k) {
         case 0: return r.kmh;
         case 1: return r.altitude;
         case 2: return r.lean;
-        default: return r.g;
+        case 3: return r.g;
+        case 4: return r.glat;
+        default: return r.glon;
     }
 }
 
@@ -89,6 +92,13 @@ std::vector<ReportRow> ReportSeries::rows() const {
     return out;
 }
 
+std::uint8_t clip_of(const ReportRow& r) {
+    std::uint8_t out = r.clip & clip_speed;
+    if (r.g > clip_above_g || std::fabs(r.glat) > clip_above_g || std::fabs(r.glon) > clip_above_g) out |= clip_g;
+    if (std::fabs(r.lean) > clip_above_deg) out |= clip_lean;
+    return out;
+}
+
 int TurnSide::side(double x, double y) {
     if (b_ && std::hypot(x - b_->first, y - b_->second) < turn_step_m) return side_;
     if (a_ && b_) {
@@ -119,6 +129,12 @@ ReportRow ReportRows::row(const Detail& d, const DerivedFix& f) {
     const int side = f.view_from_course ? (f.view_lateral < 0 ? -1 : 1) : turns_.side(x, y);
     r.lean = f.view_lean.Schraeglage == 0 ? 0.0 : side * f.view_lean.Schraeglage;
     r.g = f.view_lean.Kraft_gesamt;
+    // The lean estimator's lateral acceleration; from a radius it has no
+    // side but its total G, of which gravity is the vertical part.
+    r.glat = f.view_from_course ? f.view_lateral / gravity
+                                : side * std::sqrt(std::max(0.0, r.g * r.g - 1.0));
+    r.glon = 0;
+    r.clip = 0;
     r.x = x;
     r.y = y;
     r.colour = detail_colour_slot(speed_colour_index(d.KMh));

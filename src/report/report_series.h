@@ -24,6 +24,9 @@ struct ReportRow {
     std::optional<double> altitude;  // metres, when the fix has a known altitude
     double lean;          // degrees, positive in a right-hand curve, negative in a left-hand one
     double g;
+    double glat;          // lateral G, positive in a right-hand curve
+    double glon;          // longitudinal G from the speed's change, positive speeding up
+    std::uint8_t clip;    // the values no bike reaches (clip_g, clip_lean, clip_speed)
     double x, y;          // metres east and north of the first fix
     int colour;           // the detail track's speed colour (detail_colour_count: none)
     // Local time "hh:mm:ss.s", empty when unknown: kept in place, since a
@@ -34,7 +37,20 @@ struct ReportRow {
 };
 
 // The values each column keeps the extremes of.
-inline constexpr std::size_t charted_values = 4;  // speed, altitude, lean, G
+inline constexpr std::size_t charted_values = 6;  // speed, altitude, lean, G, lateral and longitudinal G
+
+// What a chart leaves out of a fix: values no bike reaches, which one bad
+// fix (a radius of a metre when setting off) gives.
+inline constexpr std::uint8_t clip_g = 1;      // a G above clip_above_g
+inline constexpr std::uint8_t clip_lean = 2;   // a lean above clip_above_deg
+inline constexpr std::uint8_t clip_speed = 4;  // a speed that jumps to and back from its neighbours
+inline constexpr double clip_above_g = 3.0;
+inline constexpr double clip_above_deg = 65.0;
+// A speed that jumps: reached from the fix before and left to the fix after
+// each faster than this (m/s^2), one way and straight back, which neither
+// braking (about 1.2 G) nor speeding up (below 1 G) does.
+inline constexpr double speed_jump_mps2 = 2 * 9.81;
+std::uint8_t clip_of(const ReportRow& r);
 
 class ReportSeries {
 public:

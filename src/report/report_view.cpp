@@ -1,10 +1,12 @@
 #include "report/report_view.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 
 #include "report/report_laps.h"
 #include "report/report_page.h"
+#include "summary/trip_summary_texts.h"
 #include "text/number_text.h"
 
 namespace plenvix {
@@ -43,32 +45,58 @@ ReportView::ReportView(std::string log_name, const SummaryView* summary, const L
     if (!summary) own_summary_.emplace(host, std::move(input), std::move(reading));
 }
 
+void ReportView::take(const RowMotion::Ready& r) {
+    ReportRow row = r.row;
+    row.clip = clip_of(row);
+    if (row.clip & clip_g) ++clipped_.g;
+    if (row.clip & clip_lean) ++clipped_.lean;
+    if (row.clip & clip_speed) ++clipped_.speed;
+    series_.add(row);
+    if (laps_ && r.timed) {
+        lap_motion_.glat.push_back(static_cast<float>(row.glat));
+        lap_motion_.glon.push_back(static_cast<float>(row.glon));
+    }
+}
+
 void ReportView::fix(const Detail& d, const DerivedFix& f) {
     if (!origin_) origin_ = Position{d.North, d.East};
-    series_.add(rows_.row(d, f));
-    pauses_.track(d.KMh, d.North, d.East, f.GMT_time);
+    const std::optional<double> at = instant_seconds(f);
+    if (at && !first_t_) first_t_ = at;
+    motion_.add(rows_.row(d, f), at, ready_);
+    for (const RowMotion::Ready& r : ready_) take(r);
+    ready_.clear();
     if (own_summary_) own_summary_->fix(d, f);
 }
 
 void ReportView::finish(const FixesRead& read) {
-    pauses_.finish();
+    motion_.finish(ready_);
+    for (const RowMotion::Ready& r : ready_) take(r);
+    ready_.clear();
     if (own_summary_) own_summary_->finish(read);
     ReportPage page;
     page.log_name = log_name_;
     page.setting_names = setting_names_;
     page.summary = (own_summary_ ? *own_summary_ : *summary_view_).summary();
     page.rows = series_.rows();
+    page.clipped = clipped_;
+    if (origin_) page.origin = *origin_;
     if (origin_ && !page.rows.empty()) {
         page.marks.push_back({"start", "Start", 0.0, 0.0});
         page.marks.push_back({"end", "Ende", page.rows.back().x, page.rows.back().y});
-        for (const PauseEntry& p : pauses_.pauses()) {
-            if (!shown_pause(p)) continue;
+        // The pauses Statistik counts, for the time they stood; the track's
+        // pause marker runs to the last slow fix in its box, across any
+        // riding away and back, and names its own time.
+        for (const PauseEntry& p : page.summary.shown_pauses) {
             const auto [east, north] = local_metres(*origin_, p.Koordinaten);
-            page.marks.push_back({"pause", "Pause: " + Sek_nach_HMS(p.Anzahl), east, north});
+            std::string label = "Pause: " + duration_text(p.stood_s) + " gestanden";
+            if (std::llround(p.stood_s) != p.Anzahl) label += " (Pausenmarke: " + Sek_nach_HMS(p.Anzahl) + ")";
+            page.marks.push_back({"pause", std::move(label), east, north});
         }
         mark_extremes(read.Max, *origin_, page.marks);
     }
-    if (laps_) page.sections.push_back(laps_section(laps_->table(), laps_->fixes()));
+    if (laps_)
+        page.sections.push_back(laps_section(laps_->table(), laps_->fixes(), lap_motion_,
+                                             LapPlace{origin_.value_or(Position{0, 0}), first_t_.value_or(0.0)}));
     html_ = report_html(page);
 }
 

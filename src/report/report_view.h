@@ -1,7 +1,7 @@
 #pragma once
-// The ride report as a view of the settled fixes: the page's series, the
-// map's pauses and, where the run has no Statistik, a summary of its own,
-// all from the one reading; the laps are those of the run's Runden.
+// The ride report as a view of the settled fixes: the page's series and,
+// where the run has no Statistik, a summary of its own (whose pauses the map
+// marks), all from the one reading; the laps are those of the run's Runden.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +11,9 @@
 #include "fixes/fix_stream.h"
 #include "laps/laps_view.h"
 #include "nmea/reading.h"
+#include "report/report_laps.h"
+#include "report/report_motion.h"
+#include "report/report_page.h"
 #include "report/report_series.h"
 #include "summary/summary_view.h"
 #include "fixes/pauses.h"
@@ -34,9 +37,15 @@ private:
     const SummaryView* summary_view_;
     const LapsView* laps_;
     std::optional<SummaryView> own_summary_;
+    void take(const RowMotion::Ready& r);
+
     ReportSeries series_;
     ReportRows rows_;
-    PauseTracker pauses_;
+    RowMotion motion_;
+    std::vector<RowMotion::Ready> ready_;
+    ClippedFixes clipped_;
+    LapMotion lap_motion_;  // of the fixes the lap timer takes
+    std::optional<double> first_t_;
     std::optional<Position> origin_;
     std::string html_;
 };

@@ -155,6 +155,7 @@ TripSummary SummaryBuilder::finish(const std::optional<Maxima>& scan_max) {
     for (const PauseEntry& p : b.pauses.pauses()) {
         if (shown_pause(p)) {
             ++s.pauses;
+            s.shown_pauses.push_back(p);
             stood_s += p.stood_s;
             pause_km += p.km;
         }

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/constants.h"
+#include "fixes/pauses.h"
 #include "fixes/way.h"
 #include "nmea/fields.h"
 
@@ -70,6 +72,8 @@ struct TripSummary {
     // track's durations also hold any riding away and back into a pause's box).
     std::uint64_t pauses = 0;
     std::int64_t pause_s = 0;
+    // Those pauses: where each began, the time the track gives it and the time it stood.
+    std::vector<PauseEntry> shown_pauses;
     bool rmc_seen = true;  // the log held an RMC sentence of any talker
 };
 

@@ -1,16 +1,25 @@
 #!/usr/bin/env node
 // Opens ride reports in headless Chromium as a user's browser would (file://, no network) and checks
-// them: no console or page error, no request leaving the file, the map and every chart drawn, the
-// cursor moving the readout and the map's marker, a drag zooming every chart and a double click
-// showing the whole ride again, the switch to time, and the summary's figures as the Statistik
-// placemark of the same run gives them, and where the laps were timed their two charts drawn. Prints one JSON line per page; exit status 1 when any
-// check failed.
+// them, on a desktop's screen (1366x768) and a phone's (390x844): no console or page error, no
+// sideways scrolling, no request leaving the file until the map's button asks for tiles, then tile
+// requests, which this script answers itself (on the desktop; on the phone they fail, as without a
+// network, and the page says so); the map and every chart drawn, the cursor moving the readout and
+// the map's marker, a drag zooming every chart and a double click showing the whole ride again, the
+// switch to time, no G chart holding a value above 3, and the summary's figures as the Statistik
+// placemark of the same run gives them. Where the laps were timed: their charts drawn, another lap
+// picked as B changing the delta and the lap's map, no legend of more than 40 entries, and a move
+// of the cursor over a lap chart or a ride chart handled within 16 ms. Prints one JSON line per
+// page and screen; exit status 1 when any check failed.
 //   check-pages.js [--max-load-ms N] PAGE.html[=STATISTIK.kml]...
 const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
 const args = process.argv.slice(2);
+const screens = [{ width: 1366, height: 768, tiles: 'answered' }, { width: 390, height: 844, tiles: 'failed' }];
+// A tile as the test answers it: a 1x1 grey PNG.
+const tilePng = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mO4/P//fwAJQAPsJ5e8XQAAAABJRU5ErkJggg==', 'base64');
+const isTile = u => /^https:\/\/tile\.openstreetmap\.org\/\d+\/\d+\/\d+\.png$/.test(u);
 let maxLoadMs = 3000;
 if (args[0] === '--max-load-ms') { maxLoadMs = Number(args[1]); args.splice(0, 2); }
 
@@ -60,31 +69,83 @@ async function plotArea(page, id) {
   }, id);
 }
 
-async function check(browser, page_file, kml) {
-  const res = { page: path.basename(page_file), bytes: fs.statSync(page_file).size, failures: [] };
+// The values of the uPlot charts in the elements `ids` that lie above `limit` (absolute).
+const valuesAbove = (page, ids, limit) => page.evaluate((ids, limit) => {
+  let over = 0;
+  for (const u of window.plenvixReport.charts) {
+    if (!ids.includes(u.plenvixEl.id)) continue;
+    for (let k = 1; k < u.data.length; k++) for (const v of u.data[k]) if (v != null && Math.abs(v) > limit) over++;
+  }
+  return over;
+}, ids, limit);
+
+// Milliseconds a move of the mouse over the chart `id` takes to handle, on average.
+const hoverMs = (page, id) => page.evaluate(i => {
+  const over = document.querySelector('#' + i + ' .u-over');
+  const r = over.getBoundingClientRect();
+  const moves = 40;
+  const t0 = performance.now();
+  for (let k = 0; k < moves; k++) {
+    const x = r.left + r.width * (0.1 + 0.8 * k / moves);
+    over.dispatchEvent(new MouseEvent('mousemove', { clientX: x, clientY: r.top + r.height / 2, bubbles: true }));
+  }
+  return (performance.now() - t0) / moves;
+}, id);
+
+// A fingerprint of the pixels of a canvas.
+const canvasHash = (page, sel) => page.evaluate(s => {
+  const c = document.querySelector(s);
+  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  let h = 0;
+  for (let i = 0; i < d.length; i += 7) h = (h * 31 + d[i]) | 0;
+  return h;
+}, sel);
+
+async function check(browser, page_file, kml, screen) {
+  const res = { page: path.basename(page_file), screen: screen.width + 'x' + screen.height,
+    bytes: fs.statSync(page_file).size, failures: [] };
   const fail = why => res.failures.push(why);
   const page = await browser.newPage();
-  await page.setViewport({ width: 1400, height: 1000 });
+  await page.setViewport({ width: screen.width, height: screen.height });
   const errors = [];
-  page.on('console', m => { if (m.type() === 'error') errors.push('console: ' + m.text().slice(0, 200)); });
+  page.on('console', m => { if (m.type() === 'error' && !m.text().startsWith('Failed to load resource')) errors.push('console: ' + m.text().slice(0, 200)); });
   page.on('pageerror', e => errors.push('page: ' + String(e).slice(0, 200)));
-  page.on('requestfailed', r => errors.push('failed request: ' + r.url().slice(0, 120)));
+  let tilesAsked = false, tileRequests = 0;
+  page.on('requestfailed', r => { if (!(tilesAsked && isTile(r.url()))) errors.push('failed request: ' + r.url().slice(0, 120)); });
   await page.setRequestInterception(true);
   page.on('request', r => {
     const u = r.url();
     if (u === 'file://' + page_file || u.startsWith('data:') || u.startsWith('blob:') || u.startsWith('about:')) r.continue();
-    else { errors.push('request leaving the file: ' + u.slice(0, 120)); r.abort(); }
+    else if (tilesAsked && isTile(u)) {
+      tileRequests++;
+      if (screen.tiles === 'answered') r.respond({ status: 200, contentType: 'image/png', body: tilePng, headers: { 'Access-Control-Allow-Origin': '*' } });
+      else r.abort('internetdisconnected');
+    } else { errors.push('request leaving the file' + (tilesAsked ? ' (not a tile)' : ' before the tiles were asked for') + ': ' + u.slice(0, 120)); r.abort(); }
   });
   const t0 = Date.now();
   await page.goto('file://' + page_file, { waitUntil: 'load', timeout: 30000 });
   res.load_ms = Date.now() - t0;
-  if (res.load_ms > maxLoadMs) fail(`loads in ${res.load_ms} ms, more than ${maxLoadMs} ms`);
+  if (res.load_ms > maxLoadMs) {
+    // Once more, where the machine was busy with something else the first time.
+    res.first_load_ms = res.load_ms;
+    const t1 = Date.now();
+    await page.reload({ waitUntil: 'load', timeout: 30000 });
+    res.load_ms = Date.now() - t1;
+  }
+  if (res.load_ms > maxLoadMs) fail(`loads in ${res.first_load_ms} and ${res.load_ms} ms, more than ${maxLoadMs} ms`);
+
+  const sideways = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+  if (sideways > 0) fail(`the page scrolls sideways by ${sideways} px`);
 
   const hasMap = await page.evaluate(() => !!document.getElementById('map'));
   if (hasMap) {
     const canvases = [...await drawn(page, '#map'), ...await drawn(page, '#charts canvas')];
     res.canvases = canvases.length;
-    if (canvases.length !== 5 || canvases.some(d => !d)) fail(`map and four charts drawn: ${JSON.stringify(canvases)}`);
+    if (canvases.length !== 6 || canvases.some(d => !d)) fail(`map and five charts drawn: ${JSON.stringify(canvases)}`);
+    const overG = await valuesAbove(page, ['chart-g', 'chart-gxy', 'chart-lap-gl', 'chart-lap-gn'], 3);
+    if (overG) fail(`${overG} values above 3 G on the G charts`);
+    res.hover_ms = Math.round(await hoverMs(page, 'chart-v') * 100) / 100;
+    if (res.hover_ms > 16) fail(`a move over the speed chart takes ${res.hover_ms} ms`);
 
     // The cursor over the speed chart: readout and marker follow it, where
     // the fixes spread along the chart's axis (a log whose few fixes share
@@ -121,7 +182,7 @@ async function check(browser, page_file, kml) {
       const zoomed = await readout(page);
       const ranges = await page.evaluate(() => [...document.querySelectorAll('#charts .u-over')].length);
       if (!zoomed.range.startsWith('Abschnitt')) fail(`a drag did not zoom: "${zoomed.range}"`);
-      if (ranges !== 4) fail(`${ranges} charts`);
+      if (ranges !== 5) fail(`${ranges} charts`);
       const b = await plotArea(page, 'chart-g');  // another chart: the zoom is shared
       await page.mouse.click(b.x + b.w / 2, b.y + b.h / 2, { clickCount: 2 });
       const whole = await readout(page);
@@ -133,10 +194,11 @@ async function check(browser, page_file, kml) {
     // The switch to time draws the charts anew against time.
     await page.click('input[name=axis][value=t]');
     const timed = await drawn(page, '#charts canvas');
-    if (timed.length !== 4 || timed.some(d => !d)) fail(`charts against time: ${JSON.stringify(timed)}`);
+    if (timed.length !== 5 || timed.some(d => !d)) fail(`charts against time: ${JSON.stringify(timed)}`);
   }
 
-  // The laps' section: with timed laps, its two charts drawn, one series a lap.
+  // The laps' section: with timed laps, its charts, maps and diagram drawn; another lap as B
+  // changes the delta and the lap's map.
   const laps = await page.evaluate(() => {
     const d = JSON.parse(document.getElementById('ride-data').textContent);
     return d.laps ? d.laps.length : 0;
@@ -144,10 +206,63 @@ async function check(browser, page_file, kml) {
   if (laps > 0) {
     const lapCharts = await drawn(page, '#laps canvas');
     res.lap_charts = lapCharts.filter(d => d).length;
-    if (lapCharts.length !== 2 || lapCharts.some(d => !d)) fail(`the laps' two charts drawn: ${JSON.stringify(lapCharts)}`);
-    const series = await page.evaluate(() => [...document.querySelectorAll('#laps .u-legend')]
+    if (lapCharts.length !== 7 || lapCharts.some(d => !d)) fail(`the laps' charts, map and G-G diagram drawn: ${JSON.stringify(lapCharts)}`);
+    const legends = await page.evaluate(() => [...document.querySelectorAll('.u-legend')]
       .map(l => l.querySelectorAll('tr.u-series').length));
-    if (series.some(k => k !== laps + 1)) fail(`series of the laps' charts: ${JSON.stringify(series)}, want ${laps + 1}`);
+    res.most_legend = Math.max(...legends);
+    if (res.most_legend > 40) fail(`a legend of ${res.most_legend} entries`);
+    const deltaNow = () => page.evaluate(() => {
+      const u = window.plenvixReport.charts.find(c => c.plenvixEl.id === 'chart-lap-delta');
+      return JSON.stringify(u.data[1].filter((v, i) => i % 25 === 0));
+    });
+    const options = await page.$$eval('#lap-b option', os => os.map(o => o.value));
+    const b = await page.$eval('#lap-b', s => s.value);
+    const a = await page.$eval('#lap-a', s => s.value);
+    res.lap_options = options.length;
+    const other = options.find(o => o !== b && o !== a);
+    if (!other) fail(`no other lap to pick in #lap-b: ${JSON.stringify(options)}`);
+    else {
+      const before = [await deltaNow(), await canvasHash(page, '#lap-map')];
+      await page.select('#lap-b', other);
+      const after = [await deltaNow(), await canvasHash(page, '#lap-map')];
+      if (before[0] === after[0]) fail('picking another lap B left the delta as it was');
+      if (before[1] === after[1]) fail('picking another lap B left the lap\'s map as it was');
+      const picked = await page.$eval('#lap-b', s => s.value);
+      if (picked !== other) fail(`#lap-b shows ${picked}, not the picked ${other}`);
+    }
+    // The lap charts' cursor moves the lap readout and the markers on the lap's map.
+    const lapArea = await plotArea(page, 'chart-lap-v');
+    const lapReadout = () => page.evaluate(() => [document.getElementById('l-m').textContent,
+      document.getElementById('l-d').textContent, document.querySelector('.lap-marker.b').style.left]);
+    await page.mouse.move(lapArea.x + lapArea.w * 0.2, lapArea.y + lapArea.h / 2);
+    const r1 = await lapReadout();
+    await page.mouse.move(lapArea.x + lapArea.w * 0.7, lapArea.y + lapArea.h / 2, { steps: 3 });
+    const r2 = await lapReadout();
+    if (r1[0] === r2[0] || r1[2] === r2[2]) fail(`the lap readout or marker did not follow the cursor: ${r1} / ${r2}`);
+    res.lap_hover_ms = Math.round(await hoverMs(page, 'chart-lap-v') * 100) / 100;
+    if (res.lap_hover_ms > 16) fail(`a move over the lap chart takes ${res.lap_hover_ms} ms`);
+  }
+
+  // Tiles only on request: none so far (the request handler says so), then some.
+  const button = await page.$('#map-tiles');
+  if (button) {
+    tilesAsked = true;
+    await page.evaluate(() => document.getElementById('map-tiles').scrollIntoView());
+    await button.click();
+    const state = () => page.$eval('#tiles-state', o => o.textContent);
+    let said = '';
+    for (let k = 0; k < 50; k++) {
+      said = await state();
+      if (!said.includes('werden geladen')) break;
+      await new Promise(r => setTimeout(r, 100));
+    }
+    res.tile_requests = tileRequests;
+    res.tiles_said = said;
+    if (tileRequests === 0) fail('no tile was asked for after #map-tiles');
+    if (screen.tiles === 'answered' && !/^\d+ Kacheln? von OpenStreetMap geladen/.test(said)) fail(`tiles answered, the page says "${said}"`);
+    if (screen.tiles === 'failed' && !said.startsWith('Keine Kacheln')) fail(`no tile came, the page says "${said}"`);
+    const attribution = await page.$eval('#map-wrap .attribution', p => !p.hidden && p.textContent);
+    if (!attribution || !attribution.includes('OpenStreetMap contributors')) fail(`attribution: ${attribution}`);
   }
 
   if (kml) {
@@ -171,14 +286,16 @@ async function check(browser, page_file, kml) {
   let failed = 0;
   for (const arg of args) {
     const [page_file, kml] = arg.split('=');
-    let res;
-    try {
-      res = await check(browser, path.resolve(page_file), kml && path.resolve(kml));
-    } catch (e) {
-      res = { page: page_file, failures: ['check stopped: ' + String(e).slice(0, 300)] };
+    for (const screen of screens) {
+      let res;
+      try {
+        res = await check(browser, path.resolve(page_file), kml && path.resolve(kml), screen);
+      } catch (e) {
+        res = { page: page_file, screen: screen.width + 'x' + screen.height, failures: ['check stopped: ' + String(e).slice(0, 300)] };
+      }
+      if (res.failures.length) failed++;
+      console.log(JSON.stringify(res));
     }
-    if (res.failures.length) failed++;
-    console.log(JSON.stringify(res));
   }
   await browser.close();
   process.exit(failed ? 1 : 0);

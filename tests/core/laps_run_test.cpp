@@ -265,16 +265,26 @@ TEST_F(LapsRun, ADayOfSixSessionsShowsEachTurn) {
     EXPECT_TRUE(test::valid_kml(path(output), path("checked.kml"), errors)) << errors.substr(0, 2000);
 
     const std::string page = test::read_document(path("day_Bericht.html"));
-    EXPECT_EQ(count(page, "<h3>Turn "), 6u);
-    EXPECT_EQ(count(page, "<tr class=\"best\">"), 6u);
-    // The charts' laps carry their Turn, and the day's points stay those of a session's.
-    size_t points = 0;
+    // The page's picker names each Turn as the log's row above its table.
     for (int k = 1; k <= 6; ++k)
-        EXPECT_EQ(count(page, "{\"t\":" + std::to_string(k) + ",\"n\":"), static_cast<size_t>(sessions[k - 1].laps));
-    for (size_t at = page.find("\"m\":["); at != std::string::npos; at = page.find("\"m\":[", at + 1))
-        points += count(page.substr(at, page.find(']', at) - at), ",") + 1;
-    EXPECT_LE(points, day_curve_points);
-    EXPECT_GE(points, day_curve_points * 3 / 4);
+        EXPECT_NE(page.find("<option value=\"" + std::to_string(k - 1) + "\"" + (k == 1 ? " selected" : "") + ">" +
+                            headings[k - 1] + "</option>"),
+                  std::string::npos)
+            << headings[k - 1];
+    EXPECT_EQ(count(page, "<tr class=\"best\">"), 6u);
+    // The charts' laps carry their Turn, and each lap of the day keeps the points of a session's lap.
+    for (int k = 1; k <= 6; ++k)
+        EXPECT_EQ(count(page, ",\"turn\":" + std::to_string(k - 1) + ",\"time\":"), static_cast<size_t>(sessions[k - 1].laps));
+    size_t laps = 0;
+    for (size_t at = page.find("\"m\":["); at != std::string::npos; at = page.find("\"m\":[", at + 1)) {
+        const size_t points = count(page.substr(at, page.find(']', at) - at), ",") + 1;
+        EXPECT_LE(points, lap_curve_points);
+        EXPECT_GE(points, lap_curve_points * 3 / 4);
+        ++laps;
+    }
+    size_t timed = 0;
+    for (const test::TrackSession& s : sessions) timed += static_cast<size_t>(s.laps);
+    EXPECT_EQ(laps, timed);
 }
 
 // The line found by the program is said in the log, in the form of a track

@@ -146,13 +146,15 @@ TEST(ReportPage, LegendNamesTheBandsOfTheDetailTracksColours) {
     EXPECT_EQ(css_colour("FF0033FF"), "#ff3300");
 }
 
-TEST(ReportPage, FurtherSectionsFollowTheChartsWithTheirData) {
+TEST(ReportPage, FurtherSectionsFollowTheChartsWithTheirDataOrOpenThePage) {
     ReportPage page;
     page.log_name = "t.log";
     page.rows = {row_at(0), row_at(1)};  // the summary's table is not at issue: it has no fixes
     const std::string bare = report_html(page);
-    page.sections.push_back({"<section id=\"laps\"></section>\n", "laps", "[[1,2]]", ".laps-style{}", "lapsScript();"});
-    page.sections.push_back({"<section id=\"plain\"></section>\n", "", "", "", ""});
+    page.sections.push_back({"<section id=\"laps\"></section>\n", "laps", "[[1,2]]", ".laps-style{}", "lapsScript();",
+                             {{"more", "[3]"}}, false});
+    page.sections.push_back({"<section id=\"plain\"></section>\n", "", "", "", "", {}, false});
+    page.sections.push_back({"<section id=\"opening\"></section>\n", "", "", "", "", {}, true});
     const std::string html = report_html(page);
     // A section's styles and script join the page's with it, and only with it.
     EXPECT_LT(html.find(".laps-style{}"), html.find("</style>"));
@@ -165,7 +167,9 @@ TEST(ReportPage, FurtherSectionsFollowTheChartsWithTheirData) {
     EXPECT_LT(charts, laps);
     EXPECT_LT(laps, plain);
     EXPECT_LT(plain, data);
-    EXPECT_NE(html.find("],\"laps\":[[1,2]]}</script>"), std::string::npos);
+    EXPECT_NE(html.find("],\"laps\":[[1,2]],\"more\":[3]}</script>"), std::string::npos);
+    // A section the page opens with comes before the summary.
+    EXPECT_LT(html.find("<section id=\"opening\">"), html.find("<section id=\"summary\">"));
 }
 
 // The numbers of a JSON array of the page's data; NaN for null.
@@ -352,10 +356,23 @@ std::vector<std::vector<std::string>> times_by_row(const std::vector<std::string
     return out;
 }
 
+// The texts of the `tag` cells of a row of a table.
+std::vector<std::string> cells_of(const std::string& row, const std::string& tag) {
+    std::vector<std::string> out;
+    for (size_t p = row.find("<" + tag); p != std::string::npos; p = row.find("<" + tag, p + 1)) {
+        const char after = row[p + 1 + tag.size()];
+        if (after != '>' && after != ' ') continue;  // <thead>, not <th>
+        const size_t open = row.find('>', p) + 1;
+        out.push_back(row.substr(open, row.find("</" + tag + ">", open) - open));
+    }
+    return out;
+}
+
 // The laps of a session with its lines given: the page's table holds every
 // lap's and sector's time as the log block writes it, the best row marked;
 // each timed lap's series spans the circuit in at most a thousand points,
-// the best lap neither gains nor loses on itself and the others do.
+// the best lap neither gains nor loses on itself and the others do; each
+// sector's best time is marked, each lap's top and lowest speed given.
 TEST_F(ReportRunTest, LapsSectionHoldsTheLogsTimesAndTheBestLapsDeltaIsZero) {
     const test::TrackSession session = test::simulate_session({});
     test::write_file(path("day.nmea"), session.log());
@@ -375,9 +392,11 @@ TEST_F(ReportRunTest, LapsSectionHoldsTheLogsTimesAndTheBestLapsDeltaIsZero) {
         log_rows.push_back(ran.log.substr(p, end - p));
         p = end + 1;
     }
+    // The page opens with the laps: before the summary, the map and the charts.
     const size_t section = page.find("<section id=\"laps\">");
     ASSERT_NE(section, std::string::npos);
-    EXPECT_LT(page.find("id=\"chart-g\""), section);
+    EXPECT_LT(section, page.find("<section id=\"summary\">"));
+    EXPECT_LT(section, page.find("id=\"map\""));
     const std::string table = page.substr(section, page.find("</table>", section) - section);
     std::vector<std::string> page_rows;
     std::string best_row;
@@ -397,6 +416,44 @@ TEST_F(ReportRunTest, LapsSectionHoldsTheLogsTimesAndTheBestLapsDeltaIsZero) {
     EXPECT_EQ(best_row.rfind("<tr class=\"best\"><td>" + best.substr(0, best.find(' ')) + "</td>", 0), 0u) << best_row;
     EXPECT_NE(page.find("<p>Beste Runde: " + best + "</p>"), std::string::npos) << best;
     EXPECT_NE(page.find("<p>Theoretische Bestzeit: "), std::string::npos);
+
+    // Each sector's best time among the Runde laps is marked, and only it; each timed lap's top
+    // and lowest speed are those of the fixes between its true crossings.
+    const std::vector<std::string> header = cells_of(table.substr(table.find("<thead>"), table.find("</thead>") - table.find("<thead>")), "th");
+    const auto column = [&header](const std::string& name) {
+        return static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    const size_t top = column("Höchst (km/h)"), low = column("Tiefst (km/h)"), sector1 = column("Sektor 1");
+    ASSERT_LT(low, header.size());
+    ASSERT_LT(sector1, header.size());
+    std::vector<double> crossings = session.true_crossings(session.finish);
+    ASSERT_EQ(crossings.size(), static_cast<size_t>(session.laps) + 1);
+    size_t timed = 0;
+    for (size_t s = sector1; s < sector1 + 3; ++s) {
+        std::string fastest;
+        for (const std::string& row : page_rows)
+            if (row.find("<td>Runde</td>") != std::string::npos) {
+                const std::string t = cells_of(row, "td")[s];
+                if (fastest.empty() || (t.size() < fastest.size() || (t.size() == fastest.size() && t < fastest))) fastest = t;
+            }
+        for (const std::string& row : page_rows) {
+            const std::vector<std::string> c = cells_of(row, "td");
+            const bool marked = row.find("<td class=\"sector-best\">" + c[s] + "</td>") != std::string::npos;
+            EXPECT_EQ(marked, row.find("<td>Runde</td>") != std::string::npos && c[s] == fastest) << row;
+        }
+    }
+    for (const std::string& row : page_rows) {
+        const std::vector<std::string> c = cells_of(row, "td");
+        if (c[0].empty()) continue;  // out- and in-lap
+        const double from = crossings[timed], to = crossings[timed + 1];
+        ++timed;
+        double lowest = 1e9, highest = 0;
+        for (const test::RideFix& f : session.fixes)
+            if (f.t > from && f.t < to) lowest = std::min(lowest, f.kmh), highest = std::max(highest, f.kmh);
+        EXPECT_NEAR(std::stod(c[top]), highest, 0.01) << row;
+        EXPECT_NEAR(std::stod(c[low]), lowest, 0.01) << row;
+    }
+    EXPECT_EQ(timed, static_cast<size_t>(session.laps));
 
     int laps = 0, best_laps = 0;
     for (size_t p = page.find("{\"n\":", section); p != std::string::npos; p = page.find("{\"n\":", p + 1)) {
@@ -498,7 +555,7 @@ TEST_F(ReportRunTest, OneDistanceThatTheStandingDoesNotLengthen) {
     std::vector<double> axis_m;
     const size_t laps = page.find("\"laps\":[");
     ASSERT_NE(laps, std::string::npos);
-    // Each lap's object: its Turn first where the day holds several.
+    // Each lap's object, from its number on (it holds no braces).
     for (size_t p = page.find("\"n\":", laps); p != std::string::npos; p = page.find("\"n\":", p + 1)) {
         const std::vector<double> m = data_array(page.substr(p, page.find('}', p) - p), "m");
         ASSERT_FALSE(m.empty());

@@ -1,7 +1,8 @@
 // track-session [--day] [HZ] OUT: writes the simulated track day session of
-// the lap tests as a log (with receiver noise, times to the millisecond),
-// for pictures and trying by hand; with --day, the lap tests' day of six
-// such sessions with the logger off for an hour between them.
+// the lap tests as a log (with receiver noise, times to the millisecond), for
+// pictures and trying by hand; with --day a day of six such sessions, each
+// from a pit box to a pit box, with an hour between them in the paddock with
+// the receiver standing there, its noise on.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,27 @@
 
 #include "support/test_support.h"
 #include "support/track_session.h"
+
+namespace {
+
+std::string standing_day_log(const std::vector<plenvix::test::TrackSession>& sessions, int hz) {
+    std::vector<plenvix::test::RideFix> day;
+    for (std::size_t k = 0; k < sessions.size(); ++k) {
+        const double offset = day.empty() ? 0.0 : day.back().t + 1.0 / hz;
+        for (plenvix::test::RideFix f : sessions[k].fixes) {
+            f.t += offset;
+            day.push_back(f);
+        }
+        if (k + 1 == sessions.size()) break;
+        const std::vector<plenvix::test::RideFix> paddock =
+            plenvix::test::standing_receiver(sessions[k], day.back().t + 1.0 / hz, 3600, hz, 100 + k);
+        day.insert(day.end(), paddock.begin(), paddock.end());
+    }
+    const plenvix::test::TrackSession& first = sessions.front();
+    return plenvix::test::ride_log(day, first.north0, first.east0, first.format);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const bool day = argc > 1 && std::strcmp(argv[1], "--day") == 0;
@@ -35,7 +57,7 @@ int main(int argc, char** argv) {
             options.seed = 11 + k;
             sessions.push_back(plenvix::test::simulate_session(options));
         }
-        plenvix::test::write_file(argv[argc - 1], plenvix::test::day_log(sessions));
+        plenvix::test::write_file(argv[argc - 1], standing_day_log(sessions, options.hz));
     } else {
         sessions.push_back(plenvix::test::simulate_session(options));
         plenvix::test::write_file(argv[argc - 1], sessions[0].log());
