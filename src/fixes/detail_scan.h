@@ -30,10 +30,11 @@ struct SecondRadius {
 // local times.
 struct FixNeeds {
     bool by_time_text = true;   // the detail placemarks': whole-second fixes found by their time texts
-    bool by_instant = true;     // the views': the first fix of each second of the exact instant
+    bool by_instant = true;     // the first fix of each second of the exact instant, the same at any rate
     bool local_time = true;     // the local date and time texts
-    // The views' lean from speed and course while the placemarks keep their
-    // radius (the reading's precise lean gives both the course's).
+    // The views' lean from speed and course, what the views of a run take,
+    // while the placemarks keep their radius (the reading's precise lean
+    // gives both the course's).
     bool by_course = false;
 };
 

@@ -225,7 +225,7 @@ void ProfileView::read_part(std::size_t part, KML_File& kml) {
             kml.track_write(block);
             block.clear();
         }
-    }, reading_);
+    }, reading_, needs());
     kml.track_write(block);
 }
 

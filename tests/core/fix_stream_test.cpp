@@ -83,14 +83,18 @@ TEST_F(FixStream, EveryViewFromOneReadingAsEachAloneInAnyOrder) {
     test::write_file(path("s.log"), session.log());
 
     const std::vector<std::string> views = {"Details_Speed_G-Force", "Statistik", "Profil", "Runden"};
+    // Statistik beside a detail track names the track's own lean too: its
+    // reading of its own is the one with the detail track beside it.
+    const std::vector<std::string> own = {"Details_Speed_G-Force", "Statistik:Details_Speed_G-Force", "Profil",
+                                          "Runden"};
     std::vector<std::string> alone;
-    for (const std::string& v : views) {
-        const Result r = run(v, false);
-        EXPECT_EQ(r.readings, 1) << v;
-        alone.push_back(folder(r.document, v));
-        ASSERT_FALSE(alone.back().empty()) << v;
+    for (size_t k = 0; k < views.size(); ++k) {
+        const Result r = run(own[k], false);
+        EXPECT_EQ(r.readings, 1) << own[k];
+        alone.push_back(folder(r.document, views[k]));
+        ASSERT_FALSE(alone.back().empty()) << own[k];
     }
-    const std::string page_alone = run("Statistik:Runden", true).page;
+    const std::string page_alone = run("Statistik:Runden:Details_Speed_G-Force", true).page;
 
     const std::vector<std::string> choices = {
         "Details_Speed_G-Force:Statistik:Profil:Runden",

@@ -210,24 +210,18 @@ TEST_F(ProfileTest, TimesAtFiveAndTenFixesASecond) {
     }
 }
 
-// The track says by which method its lean array was found, and the
-// document stays valid with it.
+// The track says by which method its lean array was found, whatever the
+// detail track's is, and the document stays valid with it.
 TEST_F(ProfileTest, TrackNamesItsLeanMethod) {
     auto ride = test::sampled(30, 1, [](double t) { return RideFix{0, 7 * t, 7 * t, 36, 200, 45}; });
     test::write_file(path("t.log"), test::ride_log(ride));
     Reading course;
     course.precise_lean = true;
-    const struct {
-        Reading reading;
-        const char* description;
-    } cases[] = {
-        {{}, "<description>Schr\xC3\xA4glage aus Kurvenradius durch drei Fixes</description>"},
-        {course, "<description>Schr\xC3\xA4glage aus Geschwindigkeit und Kurs (--precise-lean)</description>"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        const std::string doc = convert("t.log", "Profil", c.reading);
-        EXPECT_NE(doc.find("\t\t\t<name>Profil</name>\n\t\t\t" + std::string(c.description) + "\n"), std::string::npos)
+    const std::string description = "<description>Schr\xC3\xA4glage aus Geschwindigkeit und Kurs</description>";
+    for (const Reading& reading : {Reading{}, course}) {
+        SCOPED_TRACE(reading.precise_lean ? "the detail track's lean from the course too" : "by default");
+        const std::string doc = convert("t.log", "Profil", reading);
+        EXPECT_NE(doc.find("\t\t\t<name>Profil</name>\n\t\t\t" + description + "\n"), std::string::npos)
             << doc.substr(0, 2000);
         std::string errors;
         EXPECT_TRUE(test::valid_kml(path(output), path("checked.kml"), errors)) << errors;
