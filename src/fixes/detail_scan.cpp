@@ -154,6 +154,10 @@ void DetailScanner::rmc_line(std::string_view line) {
     if (!first_fix_done_ && (fix_valid_ || !gga_seen_)) {
         first_fix_done_ = true;
         first_fix_ms_ = rmc_instant_ms(*date, *time);
+        const std::optional<TimeFraction> fraction = fraction_of(*time);
+        if (!fix_valid_ && first_fix_ms_ && fraction) {
+            scan_.first_unrecorded = UnrecordedFix{*pos, *first_fix_ms_, fraction->digits};
+        }
     }
     if (!fix_valid_) return;
     const FixAngles here(*pos);

@@ -45,6 +45,15 @@ struct TimeFraction {
     std::uint8_t digits = 0;
 };
 
+// The log's first fix where it made no record (its RMC sentence came
+// before any GGA one): its place and exact instant, for a view that starts
+// at the log's first fix.
+struct UnrecordedFix {
+    Position where;
+    std::int64_t utc_ms;
+    int fraction_digits;  // as the log wrote them, up to three
+};
+
 struct DetailScan {
     DetailList Details;
     // In the records' order; the reader of the records takes them from the front.
@@ -54,6 +63,7 @@ struct DetailScan {
     std::deque<LateralValue> view_laterals;
     TextPool texts;
     std::optional<Maxima> Max;  // absent until a good GGA sentence follows an RMC sentence
+    std::optional<UnrecordedFix> first_unrecorded;  // absent also when its time has no exact instant
 };
 
 // The scan state, fed one sentence at a time.

@@ -5,6 +5,7 @@ const DerivedFix& FixDeriver::next(const Detail& d, size_t record, bool top_spee
     DerivedFix& o = out_;
     o.top_speed = top_speed;
     o.last = last;
+    o.unrecorded_before = first_ && first_unrecorded_ ? &*first_unrecorded_ : nullptr;
     // Looked up again when the set changes, or when the pool has moved the
     // texts an earlier lookup pointed at (it grows while the log is read).
     o.new_texts = first_ || d.texts != texts_index_;

@@ -65,6 +65,7 @@ private:
         std::string pending;
         void put_pending();
     };
+    void add(const Detail& d, const DerivedFix& f, std::string_view hdop);
     void open_track(KML_File& kml);
     void put_whens();
     void read_part(std::size_t part, KML_File& kml);
