@@ -58,8 +58,9 @@ struct DetailScan {
     DetailList Details;
     // In the records' order; the reader of the records takes them from the front.
     std::deque<SecondRadius> second_radii;
-    // The views' lateral accelerations from the course, when the records
-    // keep the placemarks' radius; in the records' order, as those.
+    // The views' lateral accelerations from the course of the records that
+    // keep a radius of their own for the placemarks (the others hold theirs,
+    // Curve::view_lateral); in the records' order, as those.
     std::deque<LateralValue> view_laterals;
     TextPool texts;
     std::optional<Maxima> Max;  // absent until a good GGA sentence follows an RMC sentence
@@ -101,6 +102,7 @@ private:
     inline void add_record(const Position& pos, double KMh, std::string_view date, std::string_view zeit,
                            const std::optional<TimeFraction>& fraction);
     void curve_step(const FixAngles& here, std::string_view time, size_t record);
+    void set_radius(size_t record, double radius);
     void second_step(const FixAngles& here, size_t record, std::int64_t ms);
     void take_laterals();
     // A text of the records' sets, or the altitude's kind, takes a value.

@@ -53,6 +53,7 @@ void FixDeriver::settle_lean(DerivedFix& o, const Detail& d, size_t record) {
         o.view_from_course = needs_.by_course;
         o.view_lateral = 0;
         if (needs_.by_course) {
+            if (d.curve() == Curve::view_lateral) o.view_lateral = d.lateral;
             while (!view_laterals_.empty() && view_laterals_.front().record <= record) {
                 if (view_laterals_.front().record == record) o.view_lateral = view_laterals_.front().lateral;
                 view_laterals_.pop_front();
