@@ -36,7 +36,11 @@ struct DetailTexts {
 enum class Curve : std::uint8_t {
     none,     // nothing of its own: the radius of a record before it holds
     radius,   // a radius through three whole-second fixes
-    lateral,  // a lateral acceleration from speed and course (tracks/course_lean.h)
+    lateral,  // a lateral acceleration from speed and course (lean/course_lean.h)
+    // Nothing of its own for the placemarks, and the views' lateral
+    // acceleration from the course: the views' value costs no memory of its
+    // own while the records are kept.
+    view_lateral,
 };
 
 // The fraction of a second of a fix's UTC time, to the millisecond, as the
@@ -50,7 +54,7 @@ struct Detail {
     double Distance_all;  // km
     union {
         double radius;   // metres, with Curve::radius
-        double lateral;  // m/s^2, positive in a right-hand curve, with Curve::lateral
+        double lateral;  // m/s^2, positive in a right-hand curve, with Curve::lateral and view_lateral
     };
     double Hoehe;  // metres; only when the altitude kind is number
     // Bit fields keep a record at 64 bytes: a day at 10 Hz holds close to a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 #include "nmea/coordinates.h"
@@ -82,7 +83,17 @@ void DetailScanner::take_laterals() {
     if (course_in_records_) {
         for (const LateralValue& v : lean_->values()) scan_.Details[v.record].lateral = v.lateral;
     } else {
-        scan_.view_laterals.insert(scan_.view_laterals.end(), lean_->values().begin(), lean_->values().end());
+        // The views' values: in the record where the placemarks keep no
+        // radius there, else in the queue.
+        for (const LateralValue& v : lean_->values()) {
+            Detail& d = scan_.Details[v.record];
+            if (d.curve() == Curve::none) {
+                d.lateral = v.lateral;
+                d.set_curve(Curve::view_lateral);
+            } else {
+                scan_.view_laterals.push_back(v);
+            }
+        }
     }
     lean_->take_values();
 }
@@ -154,6 +165,10 @@ void DetailScanner::rmc_line(std::string_view line) {
     if (!first_fix_done_ && (fix_valid_ || !gga_seen_)) {
         first_fix_done_ = true;
         first_fix_ms_ = rmc_instant_ms(*date, *time);
+        const std::optional<TimeFraction> fraction = fraction_of(*time);
+        if (!fix_valid_ && first_fix_ms_ && fraction) {
+            scan_.first_unrecorded = UnrecordedFix{*pos, *first_fix_ms_, fraction->digits};
+        }
     }
     if (!fix_valid_) return;
     const FixAngles here(*pos);
@@ -248,10 +263,7 @@ void DetailScanner::curve_step(const FixAngles& here, std::string_view time, siz
                 DetailList& list = scan_.Details;
                 size_t from = list.size() > curve_search ? list.size() - curve_search : 0;
                 for (size_t k = from; k < list.size(); ++k) {
-                    if (list[k].time_text() == middle) {
-                        list[k].radius = *r;
-                        list[k].set_curve(Curve::radius);
-                    }
+                    if (list[k].time_text() == middle) set_radius(k, *r);
                 }
             }
         }
@@ -261,6 +273,18 @@ void DetailScanner::curve_step(const FixAngles& here, std::string_view time, siz
     last1_time_len_ = static_cast<std::uint8_t>(copy_text(time, last1_time_, sizeof last1_time_));
     last2_record_ = last1_record_;
     last1_record_ = record;
+}
+
+void DetailScanner::set_radius(size_t record, double radius) {
+    Detail& d = scan_.Details[record];
+    if (d.curve() == Curve::view_lateral) {
+        // The views' value goes to the queue, at its place in the records' order.
+        auto at = scan_.view_laterals.end();
+        while (at != scan_.view_laterals.begin() && std::prev(at)->record > record) --at;
+        scan_.view_laterals.insert(at, LateralValue{record, d.lateral});
+    }
+    d.radius = radius;
+    d.set_curve(Curve::radius);
 }
 
 // The first fix of each second of UTC: the radius through it and the first

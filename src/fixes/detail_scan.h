@@ -30,10 +30,11 @@ struct SecondRadius {
 // local times.
 struct FixNeeds {
     bool by_time_text = true;   // the detail placemarks': whole-second fixes found by their time texts
-    bool by_instant = true;     // the views': the first fix of each second of the exact instant
+    bool by_instant = true;     // the first fix of each second of the exact instant, the same at any rate
     bool local_time = true;     // the local date and time texts
-    // The views' lean from speed and course while the placemarks keep their
-    // radius (the reading's precise lean gives both the course's).
+    // The views' lean from speed and course, what the views of a run take,
+    // while the placemarks keep their radius (the reading's precise lean
+    // gives both the course's).
     bool by_course = false;
 };
 
@@ -44,15 +45,26 @@ struct TimeFraction {
     std::uint8_t digits = 0;
 };
 
+// The log's first fix where it made no record (its RMC sentence came
+// before any GGA one): its place and exact instant, for a view that starts
+// at the log's first fix.
+struct UnrecordedFix {
+    Position where;
+    std::int64_t utc_ms;
+    int fraction_digits;  // as the log wrote them, up to three
+};
+
 struct DetailScan {
     DetailList Details;
     // In the records' order; the reader of the records takes them from the front.
     std::deque<SecondRadius> second_radii;
-    // The views' lateral accelerations from the course, when the records
-    // keep the placemarks' radius; in the records' order, as those.
+    // The views' lateral accelerations from the course of the records that
+    // keep a radius of their own for the placemarks (the others hold theirs,
+    // Curve::view_lateral); in the records' order, as those.
     std::deque<LateralValue> view_laterals;
     TextPool texts;
     std::optional<Maxima> Max;  // absent until a good GGA sentence follows an RMC sentence
+    std::optional<UnrecordedFix> first_unrecorded;  // absent also when its time has no exact instant
 };
 
 // The scan state, fed one sentence at a time.
@@ -90,6 +102,7 @@ private:
     inline void add_record(const Position& pos, double KMh, std::string_view date, std::string_view zeit,
                            const std::optional<TimeFraction>& fraction);
     void curve_step(const FixAngles& here, std::string_view time, size_t record);
+    void set_radius(size_t record, double radius);
     void second_step(const FixAngles& here, size_t record, std::int64_t ms);
     void take_laterals();
     // A text of the records' sets, or the altitude's kind, takes a value.

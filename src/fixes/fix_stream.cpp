@@ -90,6 +90,7 @@ FixesRead read_fixes(const std::filesystem::path& input, Host& host, const Readi
     out.lean = scanner.lean_count();
     out.rmc_seen = scanner.rmc_seen();
     out.first_fix_ms = scanner.first_fix_ms();
+    out.radius_placemarks = needs.by_time_text && !reading.precise_lean;
     for (FixView* v : views) v->finish(out);
     return out;
 }
@@ -97,19 +98,20 @@ FixesRead read_fixes(const std::filesystem::path& input, Host& host, const Readi
 namespace {
 class Visitor final : public FixView {
 public:
-    explicit Visitor(const FixVisitor& visit) : visit_(visit) {}
-    FixNeeds needs() const override { return {true, true, true}; }
+    Visitor(const FixVisitor& visit, const FixNeeds& needs) : visit_(visit), needs_(needs) {}
+    FixNeeds needs() const override { return needs_; }
     void fix(const Detail& d, const DerivedFix& f) override { visit_(d, f); }
     void finish(const FixesRead&) override {}
 
 private:
     const FixVisitor& visit_;
+    FixNeeds needs_;
 };
 }  // namespace
 
 FixesRead for_each_fix(const std::filesystem::path& input, Host& host, const FixVisitor& visit,
-                       const Reading& reading) {
-    Visitor v(visit);
+                       const Reading& reading, const FixNeeds& needs) {
+    Visitor v(visit, needs);
     return read_fixes(input, host, reading, {&v});
 }
 

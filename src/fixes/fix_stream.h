@@ -29,6 +29,10 @@ struct FixesRead {
     // The exact instant of the log's first fix, UTC milliseconds, also when
     // it made no record (its RMC sentence before any GGA one).
     std::optional<std::int64_t> first_fix_ms;
+    // The detail placemarks' lean was worked out from the three-fix radius
+    // beside the views' lean from the course (a detail track read without
+    // the lean from the course).
+    bool radius_placemarks = false;
 };
 
 // A view of the settled fixes.
@@ -40,8 +44,8 @@ public:
     // after the reading, in one pass, and the records go as they pass.
     virtual bool draws_records() const { return false; }
     // What it takes from a settled fix besides its record: by default the
-    // views' own lean, and local times.
-    virtual FixNeeds needs() const { return {false, true, true}; }
+    // views' lean, from speed and course, and local times.
+    virtual FixNeeds needs() const { return {false, false, true, true}; }
     // The records the scan has added since the call before.
     virtual void records_added(const DetailScan&) {}
     // Every accepted fix, in the log's order.
@@ -61,9 +65,10 @@ public:
 FixesRead read_fixes(const std::filesystem::path& input, Host& host, const Reading& reading,
                      const std::vector<FixView*>& views);
 
-// One visitor for every fix, for a caller that wants no view of its own.
+// One visitor for every fix, for a caller that wants no view of its own;
+// by default it gets every value but the views' lean from the course.
 using FixVisitor = std::function<void(const Detail&, const DerivedFix&)>;
 FixesRead for_each_fix(const std::filesystem::path& input, Host& host, const FixVisitor& visit,
-                       const Reading& reading = {});
+                       const Reading& reading = {}, const FixNeeds& needs = {});
 
 }  // namespace plenvix

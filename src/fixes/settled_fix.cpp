@@ -5,6 +5,7 @@ const DerivedFix& FixDeriver::next(const Detail& d, size_t record, bool top_spee
     DerivedFix& o = out_;
     o.top_speed = top_speed;
     o.last = last;
+    o.unrecorded_before = first_ && first_unrecorded_ ? &*first_unrecorded_ : nullptr;
     // Looked up again when the set changes, or when the pool has moved the
     // texts an earlier lookup pointed at (it grows while the log is read).
     o.new_texts = first_ || d.texts != texts_index_;
@@ -55,6 +56,7 @@ void FixDeriver::settle_lean(DerivedFix& o, const Detail& d, size_t record) {
         o.view_from_course = needs_.by_course;
         o.view_lateral = 0;
         if (needs_.by_course) {
+            if (d.curve() == Curve::view_lateral) o.view_lateral = d.lateral;
             while (!view_laterals_.empty() && view_laterals_.front().record <= record) {
                 if (view_laterals_.front().record == record) o.view_lateral = view_laterals_.front().lateral;
                 view_laterals_.pop_front();

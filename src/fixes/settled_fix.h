@@ -57,6 +57,9 @@ struct DerivedFix {
     // The scan raised its highest speed at this record's RMC sentence (only
     // the scan knows: for_each_fix says so, a bare FixDeriver never does).
     bool top_speed;
+    // At the first record: the log's first fix, when that made no record of
+    // its own; null otherwise.
+    const UnrecordedFix* unrecorded_before;
 };
 
 // The fix's exact instant in seconds, with the fraction the log wrote (a
@@ -75,7 +78,8 @@ public:
     // works out what `needs` asks for (without local times, an instant
     // counts as converted as soon as its date and time do).
     explicit FixDeriver(DetailScan& scan, const FixNeeds& needs = {})
-        : pool_(scan.texts), second_radii_(scan.second_radii), view_laterals_(scan.view_laterals), needs_(needs) {}
+        : pool_(scan.texts), second_radii_(scan.second_radii), view_laterals_(scan.view_laterals),
+          first_unrecorded_(scan.first_unrecorded), needs_(needs) {}
     // `record`: the record's index in the scan.
     const DerivedFix& next(const Detail& d, size_t record, bool top_speed = false, bool last = false);
 
@@ -86,6 +90,7 @@ private:
     const TextPool& pool_;
     std::deque<SecondRadius>& second_radii_;
     std::deque<LateralValue>& view_laterals_;
+    const std::optional<UnrecordedFix>& first_unrecorded_;
     FixNeeds needs_;
     double view_carried_radius_ = 1000.0;
     bool first_ = true;

@@ -18,7 +18,7 @@ class LapsView final : public FixView {
 public:
     // `log_bytes`: the size of the log.
     LapsView(Host& host, LapLines lines, std::uintmax_t log_bytes);
-    FixNeeds needs() const override { return {false, true, false}; }
+    FixNeeds needs() const override { return {false, false, false, true}; }
     void fix(const Detail& d, const DerivedFix& f) override;
     void finish(const FixesRead& read) override;
     void write(KML_File& kml) override;

@@ -33,11 +33,8 @@ double radius_of_lateral(double KMh, double lateral) {
     return std::min(mps * mps / a, course_lean::straight_radius_m);
 }
 
-std::string lean_method_text(bool from_course, std::string_view setting) {
-    if (!from_course) return "Kurvenradius durch drei Fixes";
-    std::string out = "Geschwindigkeit und Kurs (";
-    out.append(setting).append(")");
-    return out;
+std::string lean_method_text(bool from_course) {
+    return from_course ? "Geschwindigkeit und Kurs" : "Kurvenradius durch drei Fixes";
 }
 
 }  // namespace plenvix

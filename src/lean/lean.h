@@ -19,8 +19,8 @@ Lean lean_of_lateral(double lateral);
 // straight (a = 0) or beyond it the radius of a straight.
 double radius_of_lateral(double KMh, double lateral);
 
-// How the lean was found, as the views say it: "Kurvenradius durch drei
-// Fixes", or from speed and course with `setting`, the host's name for it.
-std::string lean_method_text(bool from_course, std::string_view setting);
+// How the lean was found, as the views say it: "Geschwindigkeit und Kurs"
+// or "Kurvenradius durch drei Fixes".
+std::string lean_method_text(bool from_course);
 
 }  // namespace plenvix

@@ -11,7 +11,8 @@ struct Reading {
     // checksums checked; RTK fixes count as fixes (nmea/all_talkers.h).
     bool all_talkers = false;
     // The detail track's lean angle and G from speed and course at every
-    // fix (tracks/course_lean.h) instead of the whole-second radius.
+    // fix (lean/course_lean.h) instead of the whole-second radius, as the
+    // other views always take theirs.
     bool precise_lean = false;
     // Where the laps of the calculation "Runden" are timed.
     LapLines laps;

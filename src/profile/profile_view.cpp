@@ -67,6 +67,27 @@ void put_part(std::string& out, std::size_t part, const Detail& d, const Derived
     out.append(line, static_cast<std::size_t>(p - line));
 }
 
+// The log's first fix where it made no record of its own (its RMC sentence
+// came before any GGA one read): at its place and instant, with the first
+// record's altitude and HDOP (those of the GGA sentence after it, which a
+// logger that writes RMC first wrote for this fix) and at rest, as the
+// first fix of every track is.
+struct Unrecorded {
+    Detail d;
+    DerivedFix f;
+};
+Unrecorded unrecorded(const Detail& d, const DerivedFix& f) {
+    Unrecorded u{d, f};
+    const UnrecordedFix& first = *f.unrecorded_before;
+    u.d.East = first.where.east;
+    u.d.North = first.where.north;
+    u.d.KMh = 0.0;
+    u.f.utc_ms = first.utc_ms;
+    u.f.fraction_digits = first.fraction_digits;
+    u.f.view_lean = Lean{0.0, 1.0};
+    return u;
+}
+
 }  // namespace
 
 DocumentHead profile_head() {
@@ -157,6 +178,14 @@ void ProfileView::open_track(KML_File& kml) {
 
 void ProfileView::fix(const Detail& d, const DerivedFix& f) {
     const std::string_view hdop = hdop_.of(f);
+    if (f.unrecorded_before) {
+        const Unrecorded u = unrecorded(d, f);
+        add(u.d, u.f, hdop);
+    }
+    add(d, f, hdop);
+}
+
+void ProfileView::add(const Detail& d, const DerivedFix& f, std::string_view hdop) {
     if (!fixes_.take(f, when_)) return;
     // The placemark is opened at the first fix: a log without any leaves
     // the folder empty.
@@ -217,15 +246,22 @@ void ProfileView::read_part(std::size_t part, KML_File& kml) {
     std::string block, when;
     ProfileFixes fixes;
     HdopText hdop;
-    for_each_fix(input_, host_, [&](const Detail& d, const DerivedFix& f) {
-        const std::string_view h = hdop.of(f);
+    auto add = [&](const Detail& d, const DerivedFix& f, std::string_view h) {
         if (!fixes.take(f, when)) return;
         put_part(block, part, d, f, h);
         if (block.size() >= piece) {
             kml.track_write(block);
             block.clear();
         }
-    }, reading_);
+    };
+    for_each_fix(input_, host_, [&](const Detail& d, const DerivedFix& f) {
+        const std::string_view h = hdop.of(f);
+        if (f.unrecorded_before) {
+            const Unrecorded u = unrecorded(d, f);
+            add(u.d, u.f, h);
+        }
+        add(d, f, h);
+    }, reading_, needs());
     kml.track_write(block);
 }
 

@@ -53,7 +53,7 @@ public:
     // keep (no room for a scratch file): it reads the log again.
     ProfileView(KML_File* direct, const std::filesystem::path& scratch_folder, std::size_t part_memory,
                 std::string description, Host& host, std::filesystem::path input, Reading reading);
-    FixNeeds needs() const override { return {false, true, false}; }
+    FixNeeds needs() const override { return {false, false, false, true}; }
     void fix(const Detail& d, const DerivedFix& f) override;
     void finish(const FixesRead& read) override;
     void write(KML_File& kml) override;
@@ -65,6 +65,7 @@ private:
         std::string pending;
         void put_pending();
     };
+    void add(const Detail& d, const DerivedFix& f, std::string_view hdop);
     void open_track(KML_File& kml);
     void put_whens();
     void read_part(std::size_t part, KML_File& kml);

@@ -148,7 +148,7 @@ void append_header(std::string& out, const ReportPage& page) {
         out += "</span>";
     }
     out += "</p>\n<p class=\"method\">Schräglage aus ";
-    escaped(out, lean_method_text(s.lean_method == LeanMethod::course, page.setting_names.precise_lean));
+    escaped(out, lean_method_text(true));
     out += "</p>\n</header>\n";
 }
 

@@ -110,6 +110,9 @@ void SummaryBuilder::add(const Detail& d, const DerivedFix& fix) {
     const Lean& lean = fix.view_lean;
     if (!s.lean || lean.Schraeglage > s.lean->value) s.lean = Peak{lean.Schraeglage, moment_of(fix)};
     if (!s.g || lean.Kraft_gesamt > s.g->value) s.g = Peak{lean.Kraft_gesamt, moment_of(fix)};
+    if (!placemarks_lean_ || fix.lean.Schraeglage > placemarks_lean_->value) {
+        placemarks_lean_ = Peak{fix.lean.Schraeglage, moment_of(fix)};
+    }
     if (fix.view_from_course) {
         // A fix on neither side counts as 0 on both, so that a ride without
         // a curve still says so.
@@ -135,8 +138,9 @@ void SummaryBuilder::close_stretch() {
     current_ = Stretch{};
 }
 
-TripSummary SummaryBuilder::finish(const std::optional<Maxima>& scan_max) {
+TripSummary SummaryBuilder::finish(const std::optional<Maxima>& scan_max, bool radius_placemarks) {
     TripSummary& s = s_;
+    if (radius_placemarks) s.track_lean = placemarks_lean_;
     if (scan_max && s.fixes > 0) {
         // The markers' values, so that the two never disagree. The first fix
         // always shows 0.0 km/h, so without a rise the speed's fix is that
@@ -180,7 +184,7 @@ TripSummary SummaryBuilder::finish(const std::optional<Maxima>& scan_max) {
 
 TripSummary finish_summary(SummaryBuilder& b, const FixesRead& read, const std::filesystem::path& input, Host& host,
                            const Reading& reading) {
-    TripSummary summary = b.finish(read.Max);
+    TripSummary summary = b.finish(read.Max, read.radius_placemarks);
     summary.rmc_seen = read.rmc_seen;
     if (summary.fixes == 0 && !read.rmc_seen && !reading.all_talkers) {
         // RMC sentences of other talkers are RMC sentences all the same:
@@ -189,7 +193,6 @@ TripSummary finish_summary(SummaryBuilder& b, const FixesRead& read, const std::
         every.all_talkers = true;
         summary.rmc_seen = for_each_fix(input, host, [](const Detail&, const DerivedFix&) {}, every).rmc_seen;
     }
-    summary.lean_method = reading.precise_lean ? LeanMethod::course : LeanMethod::radius;
     return summary;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Summing up the settled fixes into a trip summary: their way (the distance
-// every view shows), the detail track's own values (lean angle and total G,
-// pauses), climb and descent, over one stretch of consistent time.
+// every view shows), the lean angle and total G from speed and course, the
+// detail track's pauses, climb and descent, over one stretch of consistent
+// time.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -41,8 +42,9 @@ private:
 class SummaryBuilder {
 public:
     void add(const Detail& d, const DerivedFix& fix);
-    // `scan_max`: the scan's extremes after the last fix.
-    TripSummary finish(const std::optional<Maxima>& scan_max);
+    // `scan_max`: the scan's extremes after the last fix; `radius_placemarks`:
+    // the fixes' placemark lean was the three-fix radius's.
+    TripSummary finish(const std::optional<Maxima>& scan_max, bool radius_placemarks = false);
 
 private:
     // What a stretch of consistent time sums up.
@@ -63,6 +65,7 @@ private:
     double last_way_km_ = 0.0;
     // The local time of the latest fix at which the scan's highest speed rose.
     std::optional<std::optional<LocalMoment>> top_speed_at_;
+    std::optional<Peak> placemarks_lean_;  // of the placemarks' values, whichever the reading had
 };
 
 // The summary of a reading of the fixes that fed `b`, for a view that reads

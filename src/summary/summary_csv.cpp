@@ -12,7 +12,6 @@ namespace {
 struct CsvRow {
     std::string_view log_name;
     const TripSummary& s;
-    const SettingNames& names;
 };
 
 // One column: its header and its value. For a log without fixes only the
@@ -31,10 +30,10 @@ std::string duration(const std::optional<double>& seconds) { return seconds ? du
 std::string with_altitudes(const TripSummary& s, double metres) { return s.lowest ? fixed(metres, 0) : ""; }
 
 // The log's notes in one field.
-std::string note(const TripSummary& s, const SettingNames& names) {
+std::string note(const TripSummary& s) {
     if (s.fixes == 0) return std::string(no_fixes_note(s));
     std::string out;
-    for (const std::string& n : summary_notes(s, names)) out.append(out.empty() ? "" : "; ").append(n);
+    for (const std::string& n : summary_notes(s)) out.append(out.empty() ? "" : "; ").append(n);
     return out;
 }
 
@@ -60,7 +59,7 @@ const Column columns[] = {
     {"Zeit Max. G", [](const CsvRow& r) { return moment_text(peak_moment(*r.s.g, g_form)); }},
     {"Pausen", [](const CsvRow& r) { return count_text(r.s.pauses); }},
     {"Pausen zusammen", [](const CsvRow& r) { return duration_text(static_cast<double>(r.s.pause_s)); }},
-    {"Hinweis", [](const CsvRow& r) { return note(r.s, r.names); }, true},
+    {"Hinweis", [](const CsvRow& r) { return note(r.s); }, true},
 };
 
 }  // namespace
@@ -71,9 +70,8 @@ std::vector<std::string> summary_csv_header() {
     return out;
 }
 
-std::vector<std::string> summary_csv_values(std::string_view log_name, const TripSummary& s,
-                                            const SettingNames& names) {
-    const CsvRow row{log_name, s, names};
+std::vector<std::string> summary_csv_values(std::string_view log_name, const TripSummary& s) {
+    const CsvRow row{log_name, s};
     std::vector<std::string> out;
     for (const Column& c : columns) out.push_back(s.fixes > 0 || c.in_any_case ? c.value(row) : std::string());
     return out;

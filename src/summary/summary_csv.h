@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/csv_table.h"
-#include "common/setting_names.h"
 #include "summary/trip_summary.h"
 
 namespace plenvix {
@@ -15,9 +14,9 @@ namespace plenvix {
 // The columns of a row per log: the headers, and the values of one log
 // (empty where the log gives none). Neither is quoted yet.
 std::vector<std::string> summary_csv_header();
-// `names`: the run's host's words for the settings, which a note may name.
-std::vector<std::string> summary_csv_values(std::string_view log_name, const TripSummary& s,
-                                            const SettingNames& names);
+// Lean and G are those from speed and course, whatever else the run drew:
+// the rows of a season compare.
+std::vector<std::string> summary_csv_values(std::string_view log_name, const TripSummary& s);
 
 // The table of trip summaries at `csv`.
 CsvTable summary_table(const std::filesystem::path& csv);

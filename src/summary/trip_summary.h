@@ -27,12 +27,6 @@ struct Peak {
     std::optional<LocalMoment> at;  // absent when that fix's time didn't convert
 };
 
-// How the lean angle and G were found.
-enum class LeanMethod {
-    radius,  // the curve radius through three whole-second fixes
-    course,  // the lateral acceleration from speed and course
-};
-
 // Above this lean the radius's lateral acceleration is more than the 1.5 g
 // that tyres give: position noise, not a curve.
 inline const double implausible_lean_deg = std::atan(1.5) * 180 / pi;
@@ -59,12 +53,16 @@ struct TripSummary {
     // The highest speed and the lowest and highest altitude are those of the
     // detail track's maxima markers where it has them (the scan's extremes,
     // whose altitudes come from every good GGA sentence, not only from those
-    // of accepted fixes), else the fixes'. The peaks are the whole log's.
+    // of accepted fixes), else the fixes'. The peaks are the whole log's;
+    // lean and G are those from speed and course.
     std::optional<Peak> speed, lean, g;
-    // With the lean from the course, which says which way a curve turns:
-    // the highest lean to the left and to the right.
+    // The course says which way a curve turns: the highest lean to the left
+    // and to the right.
     std::optional<Peak> lean_left, lean_right;
-    LeanMethod lean_method = LeanMethod::radius;
+    // The highest lean of the detail placemarks, where the reading had them
+    // from the three-fix radius (a detail track beside, without the lean
+    // from the course), so that the two never disagree without a word.
+    std::optional<Peak> track_lean;
     // Absent when no fix has a known altitude.
     std::optional<double> lowest, highest;
     double climb = 0.0, descent = 0.0;

@@ -29,8 +29,10 @@ std::string peak_text(const Peak& p, const PeakForm& form, const std::optional<L
     return out;
 }
 
-bool lean_implausible(const TripSummary& s) {
-    return s.lean_method == LeanMethod::radius && s.lean && s.lean->value > implausible_lean_deg;
+// The detail placemarks' radius gives a lean that no tyre gives: the lean
+// from the course is capped at 1.5 g across, the radius's is not.
+bool track_lean_implausible(const TripSummary& s) {
+    return s.track_lean && s.track_lean->value > implausible_lean_deg;
 }
 
 }  // namespace
@@ -42,7 +44,7 @@ std::optional<LocalMoment> peak_moment(const Peak& p, const PeakForm& form) {
     return p.at;
 }
 
-std::vector<std::string> summary_notes(const TripSummary& s, const SettingNames& names) {
+std::vector<std::string> summary_notes(const TripSummary& s) {
     std::vector<std::string> notes;
     if (s.fixes == 0) return notes;
     if (s.time_breaks > 0) {
@@ -54,11 +56,6 @@ std::vector<std::string> summary_notes(const TripSummary& s, const SettingNames&
     if (s.out_of_order > 0) {
         notes.push_back("Zeit läuft " + count_text(s.out_of_order) +
                         " Mal bis zu einer Minute zurück (Fixes außer der Reihe)");
-    }
-    if (lean_implausible(s)) {
-        notes.push_back("Schräglage über " + fixed(implausible_lean_deg, 1) +
-                        " Grad (mehr als 1.5 g quer) schafft kein Reifen: der Kurvenradius folgt dem "
-                        "Rauschen der Positionen; genauer mit " + names.precise_lean);
     }
     return notes;
 }
@@ -107,16 +104,29 @@ std::vector<SummaryRow> summary_rows(const TripSummary& s, const SettingNames& n
     row("Höchster Punkt", s.highest ? with_unit(*s.highest, 1, "m") : unknown);
     row("Anstieg", s.lowest ? with_unit(s.climb, 0, "m") : unknown);
     row("Abstieg", s.lowest ? with_unit(s.descent, 0, "m") : unknown);
-    const std::string implausible = lean_implausible(s) ? " (unplausibel)" : "";
-    row("Max. Schräglage", peak_text(*s.lean, lean_form, s.start) + implausible);
+    row("Max. Schräglage", peak_text(*s.lean, lean_form, s.start));
     if (s.lean_left) row("Max. Schräglage links", peak_text(*s.lean_left, lean_form, s.start));
     if (s.lean_right) row("Max. Schräglage rechts", peak_text(*s.lean_right, lean_form, s.start));
-    row("Max. G", peak_text(*s.g, g_form, s.start) + implausible);
-    row("Schräglage aus", lean_method_text(s.lean_method == LeanMethod::course, names.precise_lean));
+    row("Max. G", peak_text(*s.g, g_form, s.start));
+    row("Schräglage aus", lean_method_text(true));
+    // The detail track beside, whose placemarks and colours show the
+    // radius's lean: its largest, and by which method, so that the two
+    // figures never disagree without a word.
+    const bool implausible = track_lean_implausible(s);
+    if (s.track_lean) {
+        row("Max. Schräglage Detailspur", peak_text(*s.track_lean, lean_form, s.start) + " aus " +
+                                              lean_method_text(false) +
+                                              (implausible ? " (unplausibel)" : " (genauer mit " + names.precise_lean + ")"));
+    }
     row("Pausen", s.pauses == 0 ? std::string("keine")
                                 : count_text(s.pauses) + ", zusammen " +
                                       duration_text(static_cast<double>(s.pause_s)));
-    for (std::string& note : summary_notes(s, names)) row("Hinweis", std::move(note));
+    for (std::string& note : summary_notes(s)) row("Hinweis", std::move(note));
+    if (implausible) {
+        row("Hinweis", "Schräglage der Detailspur über " + fixed(implausible_lean_deg, 1) +
+                           " Grad (mehr als 1.5 g quer) schafft kein Reifen: der Kurvenradius folgt dem "
+                           "Rauschen der Positionen; genauer mit " + names.precise_lean);
+    }
     return rows;
 }
 

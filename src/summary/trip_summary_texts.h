@@ -18,10 +18,9 @@ inline constexpr std::string_view no_fixes_text = "keine GPS-Fixes im Log";
 inline constexpr std::string_view no_rmc_text = "keine RMC-Sätze im Log";
 std::string_view no_fixes_note(const TripSummary& s);
 
-// What the figures can't say by themselves: time that runs back or jumps,
-// a lean beyond what tyres give. One text each.
-// `names`: how the texts name the setting that would do better.
-std::vector<std::string> summary_notes(const TripSummary& s, const SettingNames& names);
+// What the figures can't say by themselves: time that runs back or jumps.
+// One text each.
+std::vector<std::string> summary_notes(const TripSummary& s);
 
 // How a peak is shown: its decimals, its unit, and the value of a fix at
 // rest (no speed, no lean, 1 G), for which no time is named.
@@ -41,7 +40,9 @@ std::string duration_text(double seconds);
 std::string moment_text(const std::optional<LocalMoment>& m);
 std::string count_text(std::uint64_t n);
 
-// The rows; none for a log without fixes (say no_fixes_text).
+// The rows; none for a log without fixes (say no_fixes_text). Beside the
+// notes, a detail track's lean beyond what tyres give gets one of its own,
+// naming (in `names`' words) the setting that finds it from the course.
 struct SummaryRow {
     std::string label;
     std::string value;

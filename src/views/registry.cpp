@@ -41,9 +41,8 @@ std::unique_ptr<FixView> make_fix_view(const Calculation& calc, const FixViewPla
         case Builder::detail: return std::make_unique<DetailView>(calc.styles, *p.direct, p.host);
         case Builder::summary: return std::make_unique<SummaryView>(p.host, p.input, p.reading);
         case Builder::profile: {
-            // Which lean the arrays hold: the two methods differ much at 10 Hz.
-            std::string description =
-                "Schräglage aus " + lean_method_text(p.reading.precise_lean, p.reading.setting_names.precise_lean);
+            // Which lean the arrays hold: the detail track's may be another.
+            std::string description = "Schräglage aus " + lean_method_text(true);
             return std::make_unique<ProfileView>(p.direct, p.scratch_folder, p.aside_memory, std::move(description),
                                                  p.host, p.input, p.reading);
         }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "support/lean_ride.h"
 #include "support/ride_log.h"
 #include "support/test_support.h"
+#include "support/track_session.h"
 #include "nmea/time_texts.h"
 #include "lean/course_lean.h"
 #include "fixes/fix_stream.h"
@@ -328,4 +331,116 @@ TEST_F(CourseLeanRide, CommandLineMode) {
     const auto plain = test::run_cli({"--details", "Speed_G-Force", "ride.log"}, path("."));
     EXPECT_EQ(plain.out.find("   Lean:"), std::string::npos);
     EXPECT_EQ(test::run_cli({"--precise-lean", "--zip", "ride.log"}, path(".")).status, 2);
+}
+
+namespace {
+
+// The values of a profile track's array, in the order of its fixes.
+std::vector<double> profile_array(const std::string& kml, const std::string& name) {
+    std::vector<double> out;
+    const size_t from = kml.find("<gx:SimpleArrayData name=\"" + name + "\">");
+    if (from == std::string::npos) return out;
+    const size_t to = kml.find("</gx:SimpleArrayData>", from);
+    for (size_t at = kml.find("<gx:value>", from); at < to; at = kml.find("<gx:value>", at + 1)) {
+        out.push_back(std::atof(kml.c_str() + at + 10));
+    }
+    return out;
+}
+
+// The laps of the lap CSV, in order: their kind and largest lean.
+struct LapLean {
+    std::string kind;
+    double lean;
+};
+std::vector<LapLean> lap_leans(const std::string& csv) {
+    auto fields = [](const std::string& line) {
+        std::vector<std::string> out(1);
+        for (char c : line) {
+            if (c == ',') {
+                out.emplace_back();
+            } else if (c != '\r') {
+                out.back() += c;
+            }
+        }
+        return out;
+    };
+    std::vector<LapLean> out;
+    size_t eol = csv.find('\n');
+    const std::vector<std::string> header = fields(csv.substr(0, eol));
+    auto column = [&](const std::string& name) {
+        return static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    const size_t kind = column("Art"), lean = column("Max. Schr\xC3\xA4glage (Grad)");
+    for (size_t at = eol + 1; at < csv.size(); at = eol + 1) {
+        eol = csv.find('\n', at);
+        const std::vector<std::string> f = fields(csv.substr(at, eol - at));
+        if (f.size() > std::max(kind, lean)) out.push_back({f[kind], std::atof(f[lean].c_str())});
+        if (eol == std::string::npos) break;
+    }
+    return out;
+}
+
+}  // namespace
+
+// A track day session at 1 and 10 fixes a second, leaning up to some 50
+// degrees, with the detail track beside: Statistik, each lap of Runden and
+// its CSV, and Profil's arrays give the lean from speed and course, within
+// a degree or two of the true lean at every rate; Statistik names the
+// detail track's radius and its largest lean too.
+TEST_F(CourseLeanRide, ViewsTakeTheLeanFromTheCourseAtEveryRate) {
+    for (const int hz : {1, 10}) {
+        SCOPED_TRACE(std::to_string(hz) + " Hz");
+        test::SessionOptions options;
+        options.hz = hz;
+        const test::TrackSession session = test::simulate_session(options);
+        test::write_file(path("day.nmea"), session.log());
+        std::filesystem::remove(path("laps.csv"));
+        char gate[96];
+        std::snprintf(gate, sizeof gate, "%.9f,%.9f,%.6f", session.finish.north, session.finish.east,
+                      session.finish.bearing);
+        const auto r = test::run_cli({"--details", "Speed_G-Force", "--summary", "--profile", "--laps", "--lap-gate",
+                                      gate, "--laps-csv", "laps.csv", "day.nmea"},
+                                     path("."));
+        ASSERT_EQ(r.status, 0) << r.err;
+
+        double top = 0, sum = 0;
+        int fast = 0;
+        for (double l : session.lean) top = std::fmax(top, std::fabs(l));
+        const double shown = logged(r.out, "Max. Schr\xC3\xA4glage");
+        EXPECT_GT(top, 48.0);
+        EXPECT_NEAR(shown, top, 2.0) << r.out;
+        EXPECT_NE(r.out.find("      Schr\xC3\xA4glage aus:"), std::string::npos);
+        EXPECT_GE(logged(r.out, "Max. Schr\xC3\xA4glage Detailspur"), 0.0) << r.out;
+
+        // Each lap between the true crossings of the line.
+        const std::vector<double> line = session.true_crossings(session.finish);
+        const std::vector<LapLean> laps = lap_leans(test::read_document(path("laps.csv")));
+        ASSERT_EQ(laps.size(), line.size() + 1);
+        std::printf("%2d Hz: largest lean %5.1f, shown %5.1f; laps (truth, shown):", hz, top, shown);
+        for (size_t k = 0; k < laps.size(); ++k) {
+            const double from = k == 0 ? -1 : line[k - 1], to = k < line.size() ? line[k] : 1e9;
+            double truth = 0;
+            for (size_t f = 0; f < session.fixes.size(); ++f) {
+                if (session.fixes[f].t >= from && session.fixes[f].t < to) truth = std::fmax(truth, std::fabs(session.lean[f]));
+            }
+            std::printf(" %.1f %.1f", truth, laps[k].lean);
+            EXPECT_NEAR(laps[k].lean, truth, 2.0) << "lap " << k << " (" << laps[k].kind << ")";
+        }
+
+        // Profil's lean at every fix.
+        const size_t at = r.out.find("   Output: ") + 11;
+        const std::filesystem::path out = path(r.out.substr(at, r.out.find('\n', at) - at));
+        const auto members = test::members(out);
+        const std::string& kml = out.extension() == ".kmz" ? members.at(0).content : test::read_document(out);
+        const std::vector<double> lean = profile_array(kml, "Schraeglage");
+        ASSERT_EQ(lean.size(), session.fixes.size());
+        for (size_t f = 0; f < lean.size(); ++f) {
+            if (session.fixes[f].kmh < 20) continue;
+            sum += (lean[f] - std::fabs(session.lean[f])) * (lean[f] - std::fabs(session.lean[f]));
+            ++fast;
+        }
+        const double rms = std::sqrt(sum / fast);
+        std::printf("; Profil RMS %.2f\n", rms);
+        EXPECT_LE(rms, hz == 1 ? 2.0 : 1.0);
+    }
 }

@@ -3,6 +3,7 @@
 // in whatever order the calculations come.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -83,14 +84,18 @@ TEST_F(FixStream, EveryViewFromOneReadingAsEachAloneInAnyOrder) {
     test::write_file(path("s.log"), session.log());
 
     const std::vector<std::string> views = {"Details_Speed_G-Force", "Statistik", "Profil", "Runden"};
+    // Statistik beside a detail track names the track's own lean too: its
+    // reading of its own is the one with the detail track beside it.
+    const std::vector<std::string> own = {"Details_Speed_G-Force", "Statistik:Details_Speed_G-Force", "Profil",
+                                          "Runden"};
     std::vector<std::string> alone;
-    for (const std::string& v : views) {
-        const Result r = run(v, false);
-        EXPECT_EQ(r.readings, 1) << v;
-        alone.push_back(folder(r.document, v));
-        ASSERT_FALSE(alone.back().empty()) << v;
+    for (size_t k = 0; k < views.size(); ++k) {
+        const Result r = run(own[k], false);
+        EXPECT_EQ(r.readings, 1) << own[k];
+        alone.push_back(folder(r.document, views[k]));
+        ASSERT_FALSE(alone.back().empty()) << own[k];
     }
-    const std::string page_alone = run("Statistik:Runden", true).page;
+    const std::string page_alone = run("Statistik:Runden:Details_Speed_G-Force", true).page;
 
     const std::vector<std::string> choices = {
         "Details_Speed_G-Force:Statistik:Profil:Runden",
@@ -107,10 +112,13 @@ TEST_F(FixStream, EveryViewFromOneReadingAsEachAloneInAnyOrder) {
     }
 }
 
-// A view that keeps one lean per fix: the placemarks' or the views'.
+// A view that keeps one lean per fix: the placemarks' or the views'; one
+// that draws the records has them kept until the log has ended.
 class LeanRecorder final : public FixView {
 public:
-    LeanRecorder(FixNeeds needs, bool placemarks) : needs_(needs), placemarks_(placemarks) {}
+    LeanRecorder(FixNeeds needs, bool placemarks, bool draws = false)
+        : needs_(needs), placemarks_(placemarks), draws_(draws) {}
+    bool draws_records() const override { return draws_; }
     FixNeeds needs() const override { return needs_; }
     void fix(const Detail&, const DerivedFix& f) override {
         leans.push_back(placemarks_ ? f.lean.Schraeglage : f.view_lean.Schraeglage);
@@ -120,32 +128,53 @@ public:
 
 private:
     FixNeeds needs_;
-    bool placemarks_;
+    bool placemarks_, draws_;
 };
 
 // Both estimators in one reading: the placemarks' radius and the views'
-// lean from the course, each as a reading of its own gives it.
+// lean from the course, each as a reading of its own gives it; at 1 Hz,
+// where every placemark has a radius of its own (and where a gap of 10 s
+// in a curve brings a fix's radius with the fix that completes its lean's
+// window), and at 10 Hz, where none has; with the records handed on as
+// they settle and kept to the end.
 TEST_F(FixStream, BothLeansFromOneReading) {
-    test::SessionOptions o;
-    o.hz = 10;
-    test::write_file(path("s.log"), test::simulate_session(o).log());
-    test::RecordingHost host;
-    auto leans_of = [&](const Reading& reading, bool placemarks) {
-        std::vector<double> out;
-        for_each_fix(path("s.log"), host, [&](const Detail&, const DerivedFix& f) {
-            out.push_back(placemarks ? f.lean.Schraeglage : f.view_lean.Schraeglage);
-        }, reading);
-        return out;
-    };
-    Reading course;
-    course.precise_lean = true;
-    const std::vector<double> radius_alone = leans_of({}, true), course_alone = leans_of(course, true);
-
-    LeanRecorder placemarks({true, false, true, false}, true), views({false, false, true, true}, false);
-    read_fixes(path("s.log"), host, {}, {&placemarks, &views});
-    EXPECT_EQ(placemarks.leans, radius_alone);
-    EXPECT_EQ(views.leans, course_alone);
-    EXPECT_NE(radius_alone, course_alone);
+    constexpr double R = 80, v = 50 / 3.6, pi = 3.14159265358979323846;
+    std::vector<test::RideFix> curve = test::sampled(120, 1, [&](double t) {
+        const double a = v * t / R;
+        return test::RideFix{0, R * std::sin(a), R * std::cos(a) - R, v * 3.6, 200, std::fmod(90 + a * 180 / pi, 360)};
+    });
+    curve.erase(curve.begin() + 40, curve.begin() + 50);
+    test::SessionOptions at_1, at_10;
+    at_1.hz = 1;
+    at_10.hz = 10;
+    const struct {
+        const char* name;
+        std::string log;
+    } logs[] = {{"session at 1 Hz", test::simulate_session(at_1).log()},
+                {"a 1 Hz curve with a gap", test::ride_log(curve)},
+                {"session at 10 Hz", test::simulate_session(at_10).log()}};
+    for (const auto& l : logs) {
+        test::write_file(path("s.log"), l.log);
+        test::RecordingHost host;
+        auto leans_of = [&](const Reading& reading, bool placemarks) {
+            std::vector<double> out;
+            for_each_fix(path("s.log"), host, [&](const Detail&, const DerivedFix& f) {
+                out.push_back(placemarks ? f.lean.Schraeglage : f.view_lean.Schraeglage);
+            }, reading);
+            return out;
+        };
+        Reading course;
+        course.precise_lean = true;
+        const std::vector<double> radius_alone = leans_of({}, true), course_alone = leans_of(course, true);
+        for (const bool kept : {false, true}) {
+            SCOPED_TRACE(std::string(l.name) + (kept ? ", the records kept" : ""));
+            LeanRecorder placemarks({true, false, true, false}, true, kept), views({false, false, true, true}, false);
+            read_fixes(path("s.log"), host, {}, {&placemarks, &views});
+            EXPECT_EQ(placemarks.leans, radius_alone);
+            EXPECT_EQ(views.leans, course_alone);
+            EXPECT_NE(radius_alone, course_alone);
+        }
+    }
 }
 
 }  // namespace

@@ -181,20 +181,27 @@ TEST_F(ProfileTest, GoogleNamespaceAndSchemaOnlyWithTheProfile) {
 
 // One time per fix, the fractions of 5 and 10 Hz kept as the log writes them
 // (to the millisecond here) and whole seconds without one; the arrays as
-// long as the track.
+// long as the track. It starts at the log's first fix, also where the
+// logger writes a fix's RMC sentence before its GGA one (so that its first
+// fix makes no record of its own).
 TEST_F(ProfileTest, TimesAtFiveAndTenFixesASecond) {
     struct Case {
         int hz;
+        bool rmc_first;
         std::vector<std::string> first_whens;
     } cases[] = {
-        {1, {"2026-06-14T10:00:00Z", "2026-06-14T10:00:01Z"}},
-        {5, {"2026-06-14T10:00:00Z", "2026-06-14T10:00:00.200Z", "2026-06-14T10:00:00.400Z"}},
-        {10, {"2026-06-14T10:00:00Z", "2026-06-14T10:00:00.100Z", "2026-06-14T10:00:00.200Z"}},
+        {1, false, {"2026-06-14T10:00:00Z", "2026-06-14T10:00:01Z"}},
+        {5, false, {"2026-06-14T10:00:00Z", "2026-06-14T10:00:00.200Z", "2026-06-14T10:00:00.400Z"}},
+        {10, false, {"2026-06-14T10:00:00Z", "2026-06-14T10:00:00.100Z", "2026-06-14T10:00:00.200Z"}},
+        {1, true, {"2026-06-14T10:00:00Z", "2026-06-14T10:00:01Z"}},
+        {10, true, {"2026-06-14T10:00:00Z", "2026-06-14T10:00:00.100Z", "2026-06-14T10:00:00.200Z"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.hz);
+        SCOPED_TRACE(std::to_string(c.hz) + (c.rmc_first ? " Hz, RMC first" : " Hz"));
         auto ride = test::sampled(30, c.hz, [](double t) { return RideFix{0, 0, 10 * t, 36, 200 + t}; });
-        test::write_file(path("t.log"), test::ride_log(ride));
+        test::LogFormat format;
+        format.rmc_first = c.rmc_first;
+        test::write_file(path("t.log"), test::ride_log(ride, 48.2, 16.3, format));
         const std::string doc = convert("t.log", "Profil");
         EXPECT_EQ(output, "t_Profil.kml");
         size_t at = doc.find("<when>");
@@ -210,24 +217,18 @@ TEST_F(ProfileTest, TimesAtFiveAndTenFixesASecond) {
     }
 }
 
-// The track says by which method its lean array was found, and the
-// document stays valid with it.
+// The track says by which method its lean array was found, whatever the
+// detail track's is, and the document stays valid with it.
 TEST_F(ProfileTest, TrackNamesItsLeanMethod) {
     auto ride = test::sampled(30, 1, [](double t) { return RideFix{0, 7 * t, 7 * t, 36, 200, 45}; });
     test::write_file(path("t.log"), test::ride_log(ride));
     Reading course;
     course.precise_lean = true;
-    const struct {
-        Reading reading;
-        const char* description;
-    } cases[] = {
-        {{}, "<description>Schr\xC3\xA4glage aus Kurvenradius durch drei Fixes</description>"},
-        {course, "<description>Schr\xC3\xA4glage aus Geschwindigkeit und Kurs (--precise-lean)</description>"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        const std::string doc = convert("t.log", "Profil", c.reading);
-        EXPECT_NE(doc.find("\t\t\t<name>Profil</name>\n\t\t\t" + std::string(c.description) + "\n"), std::string::npos)
+    const std::string description = "<description>Schr\xC3\xA4glage aus Geschwindigkeit und Kurs</description>";
+    for (const Reading& reading : {Reading{}, course}) {
+        SCOPED_TRACE(reading.precise_lean ? "the detail track's lean from the course too" : "by default");
+        const std::string doc = convert("t.log", "Profil", reading);
+        EXPECT_NE(doc.find("\t\t\t<name>Profil</name>\n\t\t\t" + description + "\n"), std::string::npos)
             << doc.substr(0, 2000);
         std::string errors;
         EXPECT_TRUE(test::valid_kml(path(output), path("checked.kml"), errors)) << errors;
@@ -280,7 +281,9 @@ TEST_F(ProfileTest, CorpusLogsValidateAndCountAlike) {
             // Every accepted fix has a time and an altitude, but in a log whose
             // receiver simulates (quality 8): its fixes carry no fix data. Of
             // those, the fixes whose time runs back are left out.
-            EXPECT_LE(whens, log.filename() == "garmin-geko201.log" ? 0 : summary_fixes);
+            // The log's first fix may have made no record of its own (its RMC
+            // sentence read before any GGA one): the track shows it too.
+            EXPECT_LE(whens, log.filename() == "garmin-geko201.log" ? 0 : summary_fixes + 1);
             EXPECT_EQ(first_back(when_keys(doc)), -1);
             if (whens > 0) {
                 ++tracks[all_talkers];

@@ -148,7 +148,7 @@ TEST_F(SummaryCli, TheReadingOfEveryTalkerFeedsTheSummaryAndTheProfile) {
     write_file(path("gn.log"), log + "$GPTXT,end\n");
     auto r = run_cli({"--all-talkers", "--summary", "--profile", "gn.log"}, dir_);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("   Statistik:\n      Fixes:                 25\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("   Statistik:\n      Fixes:                  25\n"), std::string::npos) << r.out;
     const std::string kml = test::read_document(path("gn_Statistik.kml"));
     size_t whens = 0;
     for (size_t p = kml.find("<when>"); p != std::string::npos; p = kml.find("<when>", p + 1)) ++whens;

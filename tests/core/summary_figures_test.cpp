@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -55,7 +57,7 @@ double number_of(const std::string& text) {
 SettingNames window_words() {
     SettingNames names;
     names.all_talkers = "\"Alle Empf\xC3\xA4nger\"";
-    names.precise_lean = "\"Schr\xC3\xA4glage aus Kurs\"";
+    names.precise_lean = "\"Detailspur: Schr\xC3\xA4glage aus Kurs\"";
     return names;
 }
 struct WindowWords : test::RecordingHost {
@@ -264,7 +266,8 @@ TEST_F(SummaryFigures, PeaksAtRestNameNoTime) {
     constexpr double R = 100.0, v = 15.0, a0 = pi / 4 - 0.45;
     const std::string curve = test::ride_log(test::sampled(6, 1, [&](double t) {
         const double a = a0 + v * t / R;
-        return RideFix{0, R * (std::sin(a) - std::sin(a0)), R * (std::cos(a0) - std::cos(a)), v * 3.6, 200.0};
+        return RideFix{0, R * (std::sin(a) - std::sin(a0)), R * (std::cos(a0) - std::cos(a)), v * 3.6, 200.0,
+                       std::fmod(90 - a * 180 / pi + 360, 360)};
     }));
     const struct {
         const char* name;
@@ -279,7 +282,7 @@ TEST_F(SummaryFigures, PeaksAtRestNameNoTime) {
         for (const char* peak : {"H\xC3\xB6" "chstgeschwindigkeit", "Max. Schr\xC3\xA4glage", "Max. G"}) {
             EXPECT_EQ(r.at(peak).find(" um ") != std::string::npos, c.times) << peak << ": " << r.at(peak);
         }
-        const std::vector<std::string> row = summary_csv_values("t.log", s, {});
+        const std::vector<std::string> row = summary_csv_values("t.log", s);
         for (size_t k = 0; k < header.size(); ++k) {
             if (header[k].rfind("Zeit ", 0) == 0) {
                 EXPECT_EQ(row[k].empty(), !c.times) << header[k];
@@ -288,89 +291,125 @@ TEST_F(SummaryFigures, PeaksAtRestNameNoTime) {
     }
 }
 
-// The summary says how its lean was found, and a lean beyond what tyres
-// give (1.5 g across) from the three-fix radius is marked, naming the
-// setting that finds it from speed and course, in the host's words.
-TEST_F(SummaryFigures, LeanSaysItsMethodAndAnImplausibleOne) {
+// Statistik's lean comes from speed and course, whatever else the run
+// draws. Beside a detail track whose placemarks show the three-fix radius's
+// lean, it names that one too, with its method, and marks it where it is
+// beyond what tyres give (1.5 g across), naming the setting that gives the
+// detail track the lean from the course too, in the host's words.
+TEST_F(SummaryFigures, LeanFromTheCourseNamesTheDetailTracksRadius) {
     Reading course;
     course.precise_lean = true;
-    const std::string marked = "Schr\xC3\xA4glage \xC3\xBC" "ber 56.3 Grad (mehr als 1.5 g quer) schafft kein Reifen";
+    const double truth = std::atan(15.0 * 15.0 / 100 / gravity) * 180 / pi;  // 54 km/h on 100 m: 12.9 degrees
+    const std::string marked =
+        "Schr\xC3\xA4glage der Detailspur \xC3\xBC" "ber 56.3 Grad (mehr als 1.5 g quer) schafft kein Reifen";
     const struct {
         const char* name;
         std::string log;
+        const char* choice;
         Reading reading;
         bool window;
-        const char* method;
-        const char* note;  // "" for none
+        const char* track;  // how the detail track's row ends; "" for none
+        const char* note;   // "" for none
     } cases[] = {
-        {"a 100 m curve at 54 km/h", circle(100, 54), {}, false, "Kurvenradius durch drei Fixes", ""},
-        {"a 12 m curve at 54 km/h, 1.9 g", circle(12, 54), {}, false, "Kurvenradius durch drei Fixes",
-         "genauer mit --precise-lean"},
-        {"the same in the window", circle(12, 54), {}, true, "Kurvenradius durch drei Fixes",
-         "genauer mit \"Schr\xC3\xA4glage aus Kurs\""},
-        {"the same from speed and course", circle(12, 54), course, false,
-         "Geschwindigkeit und Kurs (--precise-lean)", ""},
+        {"a 100 m curve at 54 km/h, Statistik alone", circle(100, 54), "Statistik", {}, false, "", ""},
+        {"beside the detail track", circle(100, 54), "Details_Speed_G-Force:Statistik", {}, false,
+         " aus Kurvenradius durch drei Fixes (genauer mit --precise-lean)", ""},
+        {"the same in the window", circle(100, 54), "Details_Speed_G-Force:Statistik", {}, true,
+         " aus Kurvenradius durch drei Fixes (genauer mit \"Detailspur: Schr\xC3\xA4glage aus Kurs\")", ""},
+        {"beside a detail track from the course", circle(100, 54), "Details_Speed_G-Force:Statistik", course, false,
+         "", ""},
+        {"a 12 m curve at 54 km/h, 1.9 g, beside the detail track", circle(12, 54), "Details_Speed_Speed:Statistik",
+         {}, false, " aus Kurvenradius durch drei Fixes (unplausibel)", "genauer mit --precise-lean"},
+        {"the same in the window", circle(12, 54), "Details_Speed_Speed:Statistik", {}, true,
+         " aus Kurvenradius durch drei Fixes (unplausibel)", "genauer mit \"Detailspur: Schr\xC3\xA4glage aus Kurs\""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + ", " + c.choice);
         test::write_file(path("t.log"), c.log);
-        test::RecordingHost host;
-        const TripSummary s = summarize(path("t.log"), host, c.reading).summary;
-        const SettingNames names = c.window ? window_words() : SettingNames{};
-        const Rows r = rows_of(s, names);
-        EXPECT_EQ(r.count("Schr\xC3\xA4glage aus") ? r.at("Schr\xC3\xA4glage aus") : "(none)", c.method);
-        const bool implausible = *c.note != '\0';
+        WindowWords window_host;
+        test::RecordingHost cli_host;
+        test::RecordingHost& host = c.window ? window_host : cli_host;
+        Log log(host);
+        FileList files{path("t.log").u8string()};
+        std::optional<TripSummary> s;
+        ASSERT_TRUE(KML_Erstellen(c.choice, files, log, c.reading, [&](const std::string&, const TripSummary& got) {
+            s = got;
+        })) << host.errors;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            if (e.path().filename() != "t.log") fs::remove(e.path());
+        }
+        ASSERT_TRUE(s);
+        const Rows r = rows_of(*s, host.setting_names());
+        EXPECT_EQ(r.at("Schr\xC3\xA4glage aus"), "Geschwindigkeit und Kurs");
         for (const char* peak : {"Max. Schr\xC3\xA4glage", "Max. G"}) {
-            const std::string& v = r.at(peak);
-            EXPECT_EQ(v.size() > 14 && v.compare(v.size() - 14, 14, " (unplausibel)") == 0, implausible) << v;
+            EXPECT_EQ(r.at(peak).find("unplausibel"), std::string::npos) << r.at(peak);
+        }
+        if (c.log == circle(100, 54)) {
+            EXPECT_NEAR(number_of(r.at("Max. Schr\xC3\xA4glage")), truth, 1.0);
+            EXPECT_NEAR(number_of(r.at("Max. Schr\xC3\xA4glage links")), truth, 1.0);  // it turns left
+            EXPECT_EQ(number_of(r.at("Max. Schr\xC3\xA4glage rechts")), 0.0);
+        }
+        const char* const row = "Max. Schr\xC3\xA4glage Detailspur";
+        ASSERT_EQ(r.count(row), *c.track != '\0' ? 1u : 0u);
+        if (r.count(row)) {
+            const std::string& v = r.at(row);
+            EXPECT_TRUE(v.size() > std::strlen(c.track) &&
+                        v.compare(v.size() - std::strlen(c.track), std::string::npos, c.track) == 0)
+                << v;
+            // The radius through three fixes of a circle is the circle's, to
+            // the resolution of the positions printed.
+            if (c.log == circle(100, 54)) {
+                EXPECT_NEAR(number_of(v), truth, 0.5) << v;
+            }
         }
         const std::string note = r.count("Hinweis") ? r.at("Hinweis") : "";
+        const bool implausible = *c.note != '\0';
         EXPECT_EQ(note.find(marked) != std::string::npos, implausible) << note;
         if (implausible) {
-            EXPECT_GT(number_of(r.at("Max. Schr\xC3\xA4glage")), 56.3);
+            EXPECT_GT(number_of(r.at(row)), 56.3);
             EXPECT_NE(note.find(c.note), std::string::npos) << note;
-            // The CSV keeps its columns: its note column holds the note.
-            EXPECT_NE(summary_csv_values("t.log", s, names).back().find(c.note), std::string::npos);
         }
+        // The CSV keeps its columns, whatever else the run drew: the lean
+        // from the course, and no note of a detail track that its rows can't name.
+        const std::vector<std::string> header = summary_csv_header(), values = summary_csv_values("t.log", *s);
+        for (size_t k = 0; k < header.size(); ++k) {
+            if (header[k] == "Max. Schr\xC3\xA4glage (Grad)") {
+                EXPECT_EQ(number_of(values[k]), number_of(r.at("Max. Schr\xC3\xA4glage")));
+            }
+        }
+        EXPECT_EQ(values.back(), "");
     }
 }
 
 // The run takes the words for the setting from its host and hands them to
-// every text that names it: the log's summary, the document's Statistik
-// and Profil, the ride report. The window's words, or the command line's.
+// every text that names it beside a detail track: the log's summary, the
+// document's Statistik, the ride report. The window's words, or the
+// command line's; Profil says which lean its arrays hold.
 TEST_F(SummaryFigures, TheRunsHostNamesTheSettingInEveryText) {
-    test::write_file(path("t.log"), circle(12, 54));
+    test::write_file(path("t.log"), circle(100, 54));
     for (const bool window : {false, true}) {
-        for (const bool precise : {false, true}) {
-            SCOPED_TRACE(std::string(window ? "window" : "command line") + (precise ? ", from the course" : ""));
-            const std::string words = window ? "\"Schr\xC3\xA4glage aus Kurs\"" : "--precise-lean";
-            // The lean from the course names its setting; the radius's, too
-            // tight to be true, names it in its note.
-            const std::string said = precise ? "Geschwindigkeit und Kurs (" + words + ")" : "genauer mit " + words;
-            std::string escaped;
-            append_html_escaped(escaped, said);
-            WindowWords window_host;
-            test::RecordingHost cli_host;
-            test::RecordingHost& host = window ? window_host : cli_host;
-            Log log(host);
-            FileList files{path("t.log").u8string()};
-            Reading reading;
-            reading.precise_lean = precise;
-            ASSERT_TRUE(KML_Erstellen("Statistik:Profil", files, log, reading, {}, nullptr, nullptr, {}, true));
-            EXPECT_NE(host.text.find(said), std::string::npos) << host.text;
-            const std::string kml = test::read_document(path("t_Statistik.kml"));
-            EXPECT_NE(kml.find(escaped), std::string::npos);  // in the placemark's table
-            if (precise) {
-                std::string description = "<description>";
-                append_xml_escaped(description, "Schr\xC3\xA4glage aus " + said);
-                EXPECT_NE(kml.find(description + "</description>"), std::string::npos);  // the profile's
-            }
-            const std::string page = test::read_document(path("t_Bericht.html"));
-            EXPECT_NE(page.find(escaped), std::string::npos);
-            EXPECT_EQ(page.find(window ? "--precise-lean" : "aus Kurs&quot;"), std::string::npos);
-            fs::remove(path("t_Statistik.kml"));
-            fs::remove(path("t_Bericht.html"));
-        }
+        SCOPED_TRACE(window ? "window" : "command line");
+        const std::string words = window ? "\"Detailspur: Schr\xC3\xA4glage aus Kurs\"" : "--precise-lean";
+        const std::string said = "genauer mit " + words;
+        std::string escaped;
+        append_html_escaped(escaped, said);
+        WindowWords window_host;
+        test::RecordingHost cli_host;
+        test::RecordingHost& host = window ? window_host : cli_host;
+        Log log(host);
+        FileList files{path("t.log").u8string()};
+        ASSERT_TRUE(KML_Erstellen("Details_Speed_Speed:Statistik:Profil", files, log, {}, {}, nullptr, nullptr, {}, true));
+        EXPECT_NE(host.text.find(said), std::string::npos) << host.text;
+        const std::string kml = test::read_document(path("t_Details_Sp_Sp.kml"));
+        EXPECT_NE(kml.find(escaped), std::string::npos);  // in the placemark's table
+        std::string description = "<description>";
+        append_xml_escaped(description, "Schr\xC3\xA4glage aus Geschwindigkeit und Kurs");
+        EXPECT_NE(kml.find(description + "</description>"), std::string::npos);  // the profile's
+        const std::string page = test::read_document(path("t_Bericht.html"));
+        EXPECT_NE(page.find(escaped), std::string::npos);
+        EXPECT_EQ(page.find(window ? "--precise-lean" : "aus Kurs&quot;"), std::string::npos);
+        fs::remove(path("t_Details_Sp_Sp.kml"));
+        fs::remove(path("t_Bericht.html"));
     }
 }
 
@@ -404,6 +443,8 @@ TEST_F(SummaryFigures, CorpusLogsAgree) {
         const Rows r = rows_of(s);
         named[name] = r;
         expect_consistent(r);
+        // The lean from the course is never beyond what tyres give.
+        EXPECT_LE(number_of(r.at("Max. Schr\xC3\xA4glage")), implausible_lean_deg) << r.at("Max. Schr\xC3\xA4glage");
         const double track = track_km(log), km = number_of(r.at("Strecke"));
         EXPECT_LE(km, track + 0.0005);
         if (track > 1 && log.filename() != "repeated.nmea") {
@@ -425,14 +466,28 @@ TEST_F(SummaryFigures, CorpusLogsAgree) {
               std::string::npos);
 
     EXPECT_EQ(named.at("gpsd/hemi.log").at("(none)"), "   Statistik: keine RMC-S\xC3\xA4tze im Log\n");
-    for (const auto& [log, lean, g] : {std::tuple{"qtpositioning/nmealog.txt", "61.2 Grad", "2.07 G"},
-                                       {"gps-measurement-tools/MTV.Local1.SPAN.20200206-181434.gga", "59.0 Grad",
-                                        "1.94 G"}}) {
+    // Two logs whose three-fix radii follow the positions' noise: beside
+    // their detail track, Statistik names its lean and says what it is.
+    for (const auto& [log, lean] : {std::pair{"qtpositioning/nmealog.txt", "61.2 Grad"},
+                                    {"gps-measurement-tools/MTV.Local1.SPAN.20200206-181434.gga", "59.0 Grad"}}) {
         SCOPED_TRACE(log);
-        const Rows& r = named.at(log);
-        EXPECT_EQ(r.at("Max. Schr\xC3\xA4glage").rfind(lean, 0), 0u) << r.at("Max. Schr\xC3\xA4glage");
-        EXPECT_NE(r.at("Max. Schr\xC3\xA4glage").find("(unplausibel)"), std::string::npos);
-        EXPECT_EQ(r.at("Max. G").rfind(g, 0), 0u);
+        fs::copy_file(test::corpus_dir() / log, path("beside.nmea"), fs::copy_options::overwrite_existing);
+        fs::permissions(path("beside.nmea"), fs::perms::owner_write, fs::perm_options::add);
+        test::RecordingHost host;
+        Log l(host);
+        FileList files{path("beside.nmea").u8string()};
+        std::optional<TripSummary> s;
+        ASSERT_TRUE(KML_Erstellen("Details_Speed_Speed:Statistik", files, l, {},
+                                  [&](const std::string&, const TripSummary& got) { s = got; }));
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            if (e.path().filename().string().rfind("beside_", 0) == 0) fs::remove(e.path());
+        }
+        ASSERT_TRUE(s);
+        const Rows r = rows_of(*s);
+        const std::string& track = r.at("Max. Schr\xC3\xA4glage Detailspur");
+        EXPECT_EQ(track.rfind(lean, 0), 0u) << track;
+        EXPECT_NE(track.find("(unplausibel)"), std::string::npos) << track;
+        EXPECT_EQ(r.at("Max. Schr\xC3\xA4glage"), named.at(log).at("Max. Schr\xC3\xA4glage"));
         EXPECT_NE(r.count("Hinweis") ? r.at("Hinweis").find("genauer mit --precise-lean") : std::string::npos,
                   std::string::npos);
     }

@@ -94,7 +94,8 @@ TEST_F(TripSummaryTest, SmallRidesWithKnownAnswers) {
         // lean = atan(v^2 / (R g)), G = sqrt(1 + (v^2 / (R g))^2)
         {"a curve of 100 m at 54 km/h", test::sampled(6, 1, [&](double t) {
              const double a = a0 + v * t / R;
-             return RideFix{0, R * (std::sin(a) - std::sin(a0)), R * (std::cos(a0) - std::cos(a)), v * 3.6, 200.0};
+             return RideFix{0, R * (std::sin(a) - std::sin(a0)), R * (std::cos(a0) - std::cos(a)), v * 3.6, 200.0,
+                            std::fmod(90 - a * 180 / 3.14159265358979323846 + 360, 360)};
          }),
          7, 6 * 2 * R * std::sin(v / R / 2) / 1000, 6, 6, 0, 0, 54.0,
          std::atan(v * v / (R * 9.81)) * 180 / 3.14159265358979323846,
@@ -123,7 +124,7 @@ TEST_F(TripSummaryTest, SmallRidesWithKnownAnswers) {
         EXPECT_DOUBLE_EQ(s.descent, c.descent);
         // Averages over the moving and the elapsed time.
         std::vector<SummaryRow> rows = summary_rows(s, {});
-        ASSERT_EQ(rows.size(), 17u);
+        ASSERT_EQ(rows.size(), 19u);
         EXPECT_EQ(rows[6].value, fixed(s.distance_km / (c.moving / 3600), 2) + " km/h");
         EXPECT_EQ(rows[7].value, fixed(s.distance_km / (c.elapsed / 3600), 2) + " km/h");
     }
@@ -183,7 +184,7 @@ TEST_F(TripSummaryTest, LogWithoutFixesSaysSo) {
         EXPECT_EQ(s.fixes, 0u);
         EXPECT_TRUE(summary_rows(s, {}).empty());
         EXPECT_FALSE(s.start_position);
-        std::vector<std::string> row = summary_csv_values("t.log", s, {});
+        std::vector<std::string> row = summary_csv_values("t.log", s);
         ASSERT_EQ(row.size(), summary_csv_header().size());
         EXPECT_EQ(row[0], "t.log");
         EXPECT_EQ(row[1], "0");
@@ -201,7 +202,7 @@ TEST_F(TripSummaryTest, TimesThatDontConvertAreUnknownNotMadeUp) {
     EXPECT_EQ(s.fixes, 11u);
     EXPECT_FALSE(s.start || s.end || s.elapsed_s || s.moving_s);
     std::vector<SummaryRow> rows = summary_rows(s, {});
-    ASSERT_EQ(rows.size(), 17u);
+    ASSERT_EQ(rows.size(), 19u);
     EXPECT_EQ(rows[2].value, "unbekannt");
     EXPECT_EQ(rows[4].value, "unbekannt");
     EXPECT_EQ(rows[6].value, "unbekannt");  // an average without a time: unknown, as every unknown value
@@ -307,30 +308,32 @@ TEST_F(TripSummaryTest, SampleRideByteForByte) {
     std::vector<std::string> seen;
     ASSERT_TRUE(KML_Erstellen("Statistik", files, log, Reading{}, [&](const std::string& base, const TripSummary& s) {
         seen.push_back(base);
-        summary_table(path("season.csv")).append({summary_csv_values(base, s, {})});
+        summary_table(path("season.csv")).append({summary_csv_values(base, s)});
     }));
     EXPECT_EQ(seen, std::vector<std::string>{"ride.nmea"});
 
     const std::string block =
         "   Output: ride_Statistik.kml\n"
         "   Statistik:\n"
-        "      Fixes:                 478\n"
-        "      Strecke:               6.322 km\n"
-        "      Start:                 14.06.2026 11:58:31.0\n"
-        "      Ende:                  14.06.2026 12:06:28.0\n"
-        "      Gesamtzeit:            0:07:57\n"
-        "      Fahrzeit:              0:05:57\n"
-        "      Schnitt Fahrzeit:      63.75 km/h\n"
-        "      Schnitt gesamt:        47.71 km/h\n"
-        "      H\xC3\xB6" "chstgeschwindigkeit: 88.88 km/h um 12:00:52.0\n"
-        "      Tiefster Punkt:        146.3 m\n"
-        "      H\xC3\xB6" "chster Punkt:        504.2 m\n"
-        "      Anstieg:               356 m\n"
-        "      Abstieg:               28 m\n"
-        "      Max. Schr\xC3\xA4" "glage:       25.1 Grad um 11:58:36.0\n"
-        "      Max. G:                1.10 G um 11:58:36.0\n"
-        "      Schr\xC3\xA4" "glage aus:        Kurvenradius durch drei Fixes\n"
-        "      Pausen:                1, zusammen 0:02:00\n"
+        "      Fixes:                  478\n"
+        "      Strecke:                6.322 km\n"
+        "      Start:                  14.06.2026 11:58:31.0\n"
+        "      Ende:                   14.06.2026 12:06:28.0\n"
+        "      Gesamtzeit:             0:07:57\n"
+        "      Fahrzeit:               0:05:57\n"
+        "      Schnitt Fahrzeit:       63.75 km/h\n"
+        "      Schnitt gesamt:         47.71 km/h\n"
+        "      H\xC3\xB6" "chstgeschwindigkeit:  88.88 km/h um 12:00:52.0\n"
+        "      Tiefster Punkt:         146.3 m\n"
+        "      H\xC3\xB6" "chster Punkt:         504.2 m\n"
+        "      Anstieg:                356 m\n"
+        "      Abstieg:                28 m\n"
+        "      Max. Schr\xC3\xA4" "glage:        23.6 Grad um 11:58:35.0\n"
+        "      Max. Schr\xC3\xA4" "glage links:  23.6 Grad um 11:58:35.0\n"
+        "      Max. Schr\xC3\xA4" "glage rechts: 20.8 Grad um 12:04:51.0\n"
+        "      Max. G:                 1.09 G um 11:58:35.0\n"
+        "      Schr\xC3\xA4" "glage aus:         Geschwindigkeit und Kurs\n"
+        "      Pausen:                 1, zusammen 0:02:00\n"
         "\n\n  ---  All Files are processed ---\n\n";
     ASSERT_GE(host.text.size(), block.size());
     EXPECT_EQ(host.text.substr(host.text.size() - block.size()), block);
@@ -357,9 +360,11 @@ TEST_F(TripSummaryTest, SampleRideByteForByte) {
         "<TR><TD width=150>H\xC3\xB6" "chster Punkt</TD><TD>504.2 m</TD></TR>"
         "<TR><TD width=150>Anstieg</TD><TD>356 m</TD></TR>"
         "<TR><TD width=150>Abstieg</TD><TD>28 m</TD></TR>"
-        "<TR><TD width=150>Max. Schr\xC3\xA4" "glage</TD><TD>25.1 Grad um 11:58:36.0</TD></TR>"
-        "<TR><TD width=150>Max. G</TD><TD>1.10 G um 11:58:36.0</TD></TR>"
-        "<TR><TD width=150>Schr\xC3\xA4" "glage aus</TD><TD>Kurvenradius durch drei Fixes</TD></TR>"
+        "<TR><TD width=150>Max. Schr\xC3\xA4" "glage</TD><TD>23.6 Grad um 11:58:35.0</TD></TR>"
+        "<TR><TD width=150>Max. Schr\xC3\xA4" "glage links</TD><TD>23.6 Grad um 11:58:35.0</TD></TR>"
+        "<TR><TD width=150>Max. Schr\xC3\xA4" "glage rechts</TD><TD>20.8 Grad um 12:04:51.0</TD></TR>"
+        "<TR><TD width=150>Max. G</TD><TD>1.09 G um 11:58:35.0</TD></TR>"
+        "<TR><TD width=150>Schr\xC3\xA4" "glage aus</TD><TD>Geschwindigkeit und Kurs</TD></TR>"
         "<TR><TD width=150>Pausen</TD><TD>1, zusammen 0:02:00</TD></TR></TABLE>]]> </description>\n"
         "\t\t\t<Style>\n"
         "\t\t\t\t<IconStyle>\n"
@@ -390,7 +395,7 @@ TEST_F(TripSummaryTest, SampleRideByteForByte) {
               "Max. Schr\xC3\xA4" "glage (Grad),"
               "Zeit Max. Schr\xC3\xA4" "glage,Max. G,Zeit Max. G,Pausen,Pausen zusammen,Hinweis\n"
               "ride.nmea,478,6.322,14.06.2026 11:58:31.0,14.06.2026 12:06:28.0,0:07:57,0:05:57,63.75,47.71,88.88,"
-              "14.06.2026 12:00:52.0,146.3,504.2,356,28,25.1,14.06.2026 11:58:36.0,1.10,14.06.2026 11:58:36.0,1,"
+              "14.06.2026 12:00:52.0,146.3,504.2,356,28,23.6,14.06.2026 11:58:35.0,1.09,14.06.2026 11:58:35.0,1,"
               "0:02:00,\n");
 }
 

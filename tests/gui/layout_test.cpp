@@ -137,7 +137,7 @@ TEST_F(Layout, FurtherOptionsStandInAFrameOfTheirOwn) {
         {panel->track_button, "Strecke ...", 550, 67},
         {panel->track_label, "", 655, 70},  // empty without a track file
         {panel->report_box, "Bericht", 470, 95},
-        {panel->precise_lean_box, "Schr\xC3\xA4glage aus Kurs", 370, 125},
+        {panel->precise_lean_box, "Detailspur: Schr\xC3\xA4glage aus Kurs", 370, 125},
         {panel->all_talkers_box, "Alle Empf\xC3\xA4nger (GN, GL, GA, BD)", 370, 150},
         {panel->open_outputs_box, "Ergebnis \xC3\xB6" "ffnen", 370, 180},
     };
@@ -152,6 +152,10 @@ TEST_F(Layout, FurtherOptionsStandInAFrameOfTheirOwn) {
         }
         EXPECT_TRUE(frame_box->GetRect().Contains(p.w->GetRect()));
     }
+    // The lean box says what it changes: the views take the lean from the course anyway.
+    EXPECT_NE(panel->precise_lean_box->GetToolTipText().utf8_string().find(
+                  "Statistik, Profil, Runden und Bericht tun das immer"),
+              std::string::npos);
     EXPECT_EQ(panel->track_button->GetSize(), wxSize(100, 20));
     EXPECT_GT(panel->track_button->GetPosition().x, panel->laps_box->GetRect().GetRight());
 

@@ -113,6 +113,21 @@ Along on_circuit(const Circuit& c, double s) {
             c.heading[i] + f * (c.heading[i + 1] - c.heading[i])};
 }
 
+// The lean at the true path's millisecond `i`: its speed times its rate of
+// turn, from the chords 0.2 s before and after (long enough that the
+// circuit's 0.25 m grid bends them by a negligible angle).
+double true_lean(const TrackSession& s, std::size_t i) {
+    constexpr std::size_t h = 200;
+    if (i < h || i + h >= s.x.size()) return 0;
+    const double ax = s.x[i] - s.x[i - h], ay = s.y[i] - s.y[i - h];
+    const double bx = s.x[i + h] - s.x[i], by = s.y[i + h] - s.y[i];
+    const double chords = std::hypot(ax, ay) * std::hypot(bx, by);
+    if (chords < 1e-6) return 0;  // standing
+    const double turned = std::atan2(ax * by - ay * bx, ax * bx + ay * by);  // + counter-clockwise
+    const double v = std::hypot(s.x[i + h] - s.x[i - h], s.y[i + h] - s.y[i - h]) / (2 * h * 0.001);
+    return std::atan(v * -turned / (h * 0.001) / 9.81) * 180 / pi;
+}
+
 }  // namespace
 
 std::vector<double> TrackSession::true_crossings(const SessionGate& g) const {
@@ -373,6 +388,7 @@ TrackSession simulate_session(const SessionOptions& o) {
             jumped = true;
         }
         out.fixes.push_back(f);
+        out.lean.push_back(true_lean(out, i));
     }
     return out;
 }

@@ -48,6 +48,9 @@ struct SessionGate {
 
 struct TrackSession {
     std::vector<RideFix> fixes;
+    // The true lean at each fix, degrees, positive to the right: the angle
+    // at which gravity balances the true path's lateral acceleration there.
+    std::vector<double> lean;
     LogFormat format;
     double north0 = 47.0, east0 = 15.4;  // the place of the circuit's origin
     // The true path every millisecond from t = 0, metres east and north.

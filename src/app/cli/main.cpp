@@ -54,11 +54,13 @@ const char* const kFooter =
     "\"Alle Empf\xC3\xA4nger\" does: one GGA and one RMC per UTC time (GN first, else the first read),\n"
     "sentences with a wrong checksum dropped, RTK fixes (quality 4 and 5) counted as fixes; the\n"
     "log then says for each file what was read (\"Read: ...\").\n"
-    "\n--precise-lean gives every fix of the detail track, Statistik and Profil a lean angle and G of\n"
-    "its own, from the receiver's speed and the turn of its course over two seconds around the fix\n"
-    "(or of its positions where the course field is empty), as the window's check box\n"
-    "\"Schr\xC3\xA4glage aus Kurs\" does; Statistik then also gives the highest lean to either side.\n"
-    "Without it the curve radius comes from three fixes at whole seconds.\n"
+    "\nStatistik, Profil, Runden and the report give every fix a lean angle and G of its own, from\n"
+    "the receiver's speed and the turn of its course over two seconds around the fix (or of its\n"
+    "positions where the course field is empty), at any logging rate. The detail track's placemarks\n"
+    "take theirs from a curve radius through three fixes at whole seconds, unless --precise-lean\n"
+    "gives them the lean from speed and course too, as the window's check box\n"
+    "\"Detailspur: Schr\xC3\xA4glage aus Kurs\" does. Beside a detail track by the radius, Statistik\n"
+    "also names the detail track's largest lean.\n"
     "\n--laps times the laps of a track day session (Runden): where the path crosses the start/finish\n"
     "line, interpolated between the fixes with their speeds; a stop of 10 s or more in a lap makes\n"
     "it a pit lap (Box). Without --lap-gate or --track the line is found on a circuit session of\n"
@@ -242,7 +244,8 @@ void add_run_options(CLI::App& app, CommandLine& cl) {
                                   "Read GGA and RMC sentences of every talker (GN, GL, GA, BD, ...), not only GP");
     app.add_flag("--open", cl.open, "Open each output with the system's default program for its type afterwards");
     cl.lean_opt = app.add_flag("--precise-lean", cl.precise_lean,
-                               "Lean angle and G at every fix from speed and course, at any logging rate");
+                               "The detail track's lean angle and G from speed and course too, as the other views "
+                               "always take them");
     add_view_flag(app, cl, Builder::report);
     app.add_option("FILE", cl.inputs, "Input files");
     app.set_version_flag("--version", std::string("plenvix-cli ") + settings::version, "Print the version and exit");
@@ -327,7 +330,7 @@ FileList outputs_of_run(const FileList& paths, const std::vector<Calculation>& c
 // The row of each log's trip summary for --summary-csv, once the file is
 // known to take them.
 SummarySink summary_sink(const CommandLine& cl, const FileList& paths, const std::vector<Calculation>& calcs,
-                         bool report, const SettingNames& names) {
+                         bool report) {
     if (!cl.given(cl.csv_opt)) return {};
     std::error_code ec;
     // Made full now: the run works in each log's folder.
@@ -337,8 +340,8 @@ SummarySink summary_sink(const CommandLine& cl, const FileList& paths, const std
     } catch (const std::exception& e) {
         throw BadUsage{std::string("Error: --summary-csv: ") + e.what()};
     }
-    return [csv, names](const std::string& base, const TripSummary& s) {
-        summary_table(csv).append({summary_csv_values(base, s, names)});
+    return [csv](const std::string& base, const TripSummary& s) {
+        summary_table(csv).append({summary_csv_values(base, s)});
     };
 }
 
@@ -381,7 +384,7 @@ int convert(const CommandLine& cl, const FileList& paths, CliHost& host, Log& lo
     if (!why.empty()) throw BadUsage{why};
     std::fputs(unknown_names_warning(calcs).c_str(), stderr);
     const bool report = chosen.chosen(Builder::report);
-    const SummarySink to_csv = summary_sink(cl, paths, calcs, report, host.setting_names());
+    const SummarySink to_csv = summary_sink(cl, paths, calcs, report);
     const LapSink laps_to_csv = laps_sink(cl, paths, calcs, report, reading);
 
     FileList files;

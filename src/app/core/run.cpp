@@ -195,7 +195,9 @@ void report(const fs::path& input, const std::string& base, bool any_calculation
         if (!any_calculation) done.report = read_all_talkers(input, log.host());  // no builder has read it
         log.line({"   Read:", reading_report_text(done.report)});
     }
-    if (done.lean) log.line({"   Lean:", lean_report_text(*done.lean)});
+    // The views always take the lean from the course; the line goes with
+    // the setting that gives it to the detail track too.
+    if (done.lean && settings.precise_lean) log.line({"   Lean:", lean_report_text(*done.lean)});
     log.line({"   Output:", any_calculation ? trimmed(done.output) : "(no calculation chosen)"});
     if (!done.report_page.empty()) log.line({"   Report:", done.report_page});
     if (done.summary) {

@@ -24,7 +24,10 @@ namespace {
 const wxSize default_size = wxDefaultSize;
 const char* const more_options_title = "More options";
 // The box's label with its Alt letter: "l" (the other letters are taken).
-const char* const precise_lean_mnemonic = "Schr\xC3\xA4g&lage aus Kurs";
+const char* const precise_lean_mnemonic = "Detailspur: Schr\xC3\xA4g&lage aus Kurs";
+const char* const precise_lean_tip =
+    "Auch die Detailspur (Punkte, Farben) nimmt Schr\xC3\xA4glage und G aus Geschwindigkeit und Kurs "
+    "statt aus dem Kurvenradius durch drei Fixes; Statistik, Profil, Runden und Bericht tun das immer";
 
 // A length in one display's pixels in another's, by way of the 96-DPI unit:
 // moving back and forth between displays never lets a control drift.
@@ -193,6 +196,7 @@ void Converter_GUI::create_more_options() {
     }
     precise_lean_box = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8(precise_lean_mnemonic), at(370, 125),
                                       default_size, 0, wxDefaultValidator, "precise_lean_box");
+    precise_lean_box->SetToolTip(wxString::FromUTF8(precise_lean_tip));
     all_talkers_box = new wxCheckBox(this, wxID_ANY, "&" + wxString::FromUTF8(all_talkers_label), at(370, 150),
                                      default_size, 0, wxDefaultValidator, "all_talkers_box");
     open_outputs_box = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("&Ergebnis \xC3\xB6" "ffnen"),

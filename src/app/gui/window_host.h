@@ -17,8 +17,9 @@ namespace plenvix {
 // The window's check box for the reading of every talker, which the run's
 // messages name too.
 inline constexpr const char* all_talkers_label = "Alle Empf\xC3\xA4nger (GN, GL, GA, BD)";
-// The window's check box for the lean from speed and course.
-inline constexpr const char* precise_lean_label = "Schr\xC3\xA4glage aus Kurs";
+// The window's check box for the detail track's lean from speed and course
+// (the views always take theirs from there).
+inline constexpr const char* precise_lean_label = "Detailspur: Schr\xC3\xA4glage aus Kurs";
 
 class WindowHost : public Host {
 public:
