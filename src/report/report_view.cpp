@@ -123,7 +123,7 @@ void ReportView::finish(const FixesRead& read) {
         }
         mark_extremes(read.Max, *origin_, page.marks);
     }
-    if (page.rows.empty() && positions_origin_) {
+    if (!fixes_seen_ && positions_origin_) {
         // No settled fix, but positions: their map and altitudes.
         page.positions_only = read.rmc_seen ? PositionsOnly::no_usable_rmc : PositionsOnly::no_rmc;
         page.origin = *positions_origin_;
