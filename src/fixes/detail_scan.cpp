@@ -134,11 +134,13 @@ void DetailScanner::gga_line(std::string_view line) {
         // becomes nor resets an extreme.
         set_kind(AltitudeKind::unreadable);
         set_text(altitude_text_, *f.text(gga::altitude));
+        if (needs_.gga_positions) take_position(f, std::nullopt);
         return;
     }
     set_kind(AltitudeKind::number);
     set_text(altitude_text_, "");
     Hoehe_ = *altitude;
+    if (needs_.gga_positions) take_position(f, altitude);
     Maxima* m = scan_.Max ? &*scan_.Max : nullptr;
     if (m) {
         if (Hoehe_ < m->lowest.value) {
@@ -149,6 +151,25 @@ void DetailScanner::gga_line(std::string_view line) {
     } else if (rmc_seen_) {
         scan_.Max = Maxima{{0.0, Position{0.0, 0.0}}, {Hoehe_, current_}, {Hoehe_, current_}};
     }
+}
+
+void DetailScanner::take_position(const Fields& f, const std::optional<double>& altitude) {
+    // They stand in for the fixes of a log that has none: after its first
+    // record nobody wants them.
+    if (!scan_.Details.empty()) return;
+    const std::optional<Position> where = f.position(gga::latitude);
+    if (!where) return;
+    GgaPosition p{*where, std::nullopt, altitude};
+    if (const std::optional<std::string_view> time = f.text(gga::time)) {
+        const std::string_view t = *time;
+        const bool digits = t.size() >= 6 && std::all_of(t.begin(), t.begin() + 6, [](char c) { return c >= '0' && c <= '9'; });
+        const std::optional<TimeFraction> fraction = fraction_of(t);
+        if (digits && fraction && (t.size() == 6 || t[6] == '.')) {
+            auto two = [&](size_t i) { return (t[i] - '0') * 10 + (t[i + 1] - '0'); };
+            p.seconds_of_day = two(0) * 3600.0 + two(2) * 60.0 + two(4) + fraction->ms / 1000.0;
+        }
+    }
+    scan_.gga_positions.push_back(p);
 }
 
 void DetailScanner::rmc_line(std::string_view line) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/host.h"
 #include "nmea/fields.h"
@@ -36,6 +37,17 @@ struct FixNeeds {
     // while the placemarks keep their radius (the reading's precise lean
     // gives both the course's).
     bool by_course = false;
+    // The positions of the good GGA sentences before the first record, for
+    // a view that draws a log without settled fixes from them.
+    bool gga_positions = false;
+};
+
+// Where a good GGA sentence puts the receiver: no speed and no date, which
+// only RMC sentences carry.
+struct GgaPosition {
+    Position where;
+    std::optional<double> seconds_of_day;  // UTC, with the fraction the log wrote
+    std::optional<double> altitude;        // metres, absent on a two-dimensional fix
 };
 
 // The fraction of a second of a time text: its first three digits as
@@ -65,6 +77,9 @@ struct DetailScan {
     TextPool texts;
     std::optional<Maxima> Max;  // absent until a good GGA sentence follows an RMC sentence
     std::optional<UnrecordedFix> first_unrecorded;  // absent also when its time has no exact instant
+    // Only when asked for (FixNeeds::gga_positions), and only before the
+    // first record: those read since the reader of the scan took them.
+    std::vector<GgaPosition> gga_positions;
 };
 
 // The scan state, fed one sentence at a time.
@@ -108,6 +123,8 @@ private:
     // A text of the records' sets, or the altitude's kind, takes a value.
     void set_text(std::string& text, std::string_view to);
     void set_kind(AltitudeKind kind);  // the course lean's new values into their records
+    // A good GGA sentence's position, for the views that ask for them.
+    void take_position(const Fields& f, const std::optional<double>& altitude);
 
     bool rtk_fixes_;
     FixNeeds needs_;

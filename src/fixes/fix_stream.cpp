@@ -62,7 +62,11 @@ FixesRead read_fixes(const std::filesystem::path& input, Host& host, const Readi
         needs.by_instant = needs.by_instant || v->needs().by_instant;
         needs.local_time = needs.local_time || v->needs().local_time;
         needs.by_course = needs.by_course || v->needs().by_course;
+        needs.gga_positions = needs.gga_positions || v->needs().gga_positions;
     }
+    std::vector<FixView*> position_views;
+    for (FixView* v : views)
+        if (v->needs().gga_positions) position_views.push_back(v);
     DetailScanner scanner(reading, needs);
     DetailScan& scan = scanner.result();
     const bool hold = std::any_of(views.begin(), views.end(), [](const FixView* v) { return v->draws_records(); });
@@ -70,6 +74,11 @@ FixesRead read_fixes(const std::filesystem::path& input, Host& host, const Readi
     FixesRead out;
     size_t drawn = 0;
     out.reading = scan_log(window, host, reading, scanner, [&] {
+        if (!scan.gga_positions.empty()) {
+            for (const GgaPosition& p : scan.gga_positions)
+                for (FixView* v : position_views) v->gga_position(p);
+            scan.gga_positions.clear();
+        }
         hand_on.note_top_speed();
         if (hold) {
             if (scan.Details.size() != drawn) {

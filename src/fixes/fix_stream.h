@@ -46,6 +46,9 @@ public:
     // What it takes from a settled fix besides its record: by default the
     // views' lean, from speed and course, and local times.
     virtual FixNeeds needs() const { return {false, false, true, true}; }
+    // The position of a good GGA sentence before the log's first accepted
+    // fix, in the log's order, for a view whose needs() ask for them.
+    virtual void gga_position(const GgaPosition&) {}
     // The records the scan has added since the call before.
     virtual void records_added(const DetailScan&) {}
     // Every accepted fix, in the log's order.

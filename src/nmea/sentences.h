@@ -8,7 +8,7 @@ namespace plenvix {
 
 // $GPGGA,161039.000,4812.8221,N,01622.4750,E,1,05,1.9,174.5,M,43.4,M,,0000*5E
 namespace gga {
-inline constexpr size_t latitude = 2, quality = 6, satellites = 7, hdop = 8, altitude = 9, geoid = 11;
+inline constexpr size_t time = 1, latitude = 2, quality = 6, satellites = 7, hdop = 8, altitude = 9, geoid = 11;
 }
 // $GPRMC,202552.000,A,4814.9911,N,01623.4331,E,17.93,221.77,041006,,,A*58
 namespace rmc {

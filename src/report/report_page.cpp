@@ -74,7 +74,9 @@ void append_data(std::string& out, const ReportPage& page) {
         if (k > 0) out += ',';
         append_json_string(out, css_colour(detail_colour(k == detail_colour_count ? -1000.0 : k)));
     }
-    out += "],\"marks\":[";
+    out += ']';
+    if (page.positions_only != PositionsOnly::no) out += ",\"positionsOnly\":true";
+    out += ",\"marks\":[";
     for (std::size_t i = 0; i < page.marks.size(); ++i) {
         const ReportMark& m = page.marks[i];
         if (i > 0) out += ',';
@@ -153,7 +155,16 @@ void append_header(std::string& out, const ReportPage& page) {
 }
 
 void append_map(std::string& out, const ReportPage& page) {
-    out += "<section id=\"map-section\">\n<h2>Karte</h2>\n"
+    out += "<section id=\"map-section\">\n<h2>Karte</h2>\n";
+    if (page.positions_only != PositionsOnly::no) {
+        out += "<p class=\"note\" id=\"positions-note\">";
+        out += page.positions_only == PositionsOnly::no_rmc
+                   ? "Das Log hat keine RMC-Sätze, aber Positionen aus GGA-Sätzen"
+                   : "Kein RMC-Satz des Logs ergibt einen Fix, aber das Log hat Positionen aus GGA-Sätzen";
+        out += ": Karte und Höhe sind aus ihnen gezeichnet. Ohne Fixe aus RMC-Sätzen gibt es keine "
+               "Geschwindigkeit, keine Schräglage und kein Datum; die Zeiten sind UTC.</p>\n";
+    }
+    out +=
            "<p class=\"tiles\"><button type=\"button\" id=\"map-tiles\">Kartenhintergrund laden</button> "
            "<output id=\"tiles-state\">Ohne Hintergrund: die Seite lädt nichts aus dem Netz. Der Knopf lädt "
            "Kacheln von OpenStreetMap.</output></p>\n"
@@ -162,7 +173,8 @@ void append_map(std::string& out, const ReportPage& page) {
            "<div id=\"map-cursor\" hidden></div><p class=\"attribution\" hidden>© "
            "<a href=\"https://www.openstreetmap.org/copyright\">OpenStreetMap</a> contributors</p></div>\n"
            "<ul class=\"legend\" id=\"legend\">\n";
-    for (const LegendBand& b : speed_legend(page.rows)) {
+    const bool speeds = page.positions_only == PositionsOnly::no;
+    for (const LegendBand& b : speeds ? speed_legend(page.rows) : std::vector<LegendBand>{}) {
         out += "<li><span class=\"swatch\" style=\"background:";
         out += b.colour;
         out += "\"></span>";
@@ -189,6 +201,8 @@ void append_clipped(std::string& out, const ClippedFixes& c) {
 }
 
 void append_charts(std::string& out, const ReportPage& page) {
+    // Positions alone have their way, time and altitude, nothing else.
+    const bool all = page.positions_only == PositionsOnly::no;
     out += "<section id=\"charts\">\n<h2>Verlauf</h2>\n";
     append_clipped(out, page.clipped);
     out += "<fieldset class=\"axis\"><legend>Achse</legend>"
@@ -203,14 +217,19 @@ void append_charts(std::string& out, const ReportPage& page) {
            "<button type=\"button\" data-zoom=\"all\">Ganze Fahrt</button></span> "
            "<output id=\"range\">Ganze Fahrt</output></p>\n"
            "<dl id=\"readout\" class=\"readout\">"
-           "<div><dt>Zeit</dt><dd id=\"r-time\">–</dd></div><div><dt>Distanz</dt><dd id=\"r-km\">–</dd></div>"
-           "<div><dt>Geschwindigkeit</dt><dd id=\"r-v\">–</dd></div><div><dt>Höhe</dt><dd id=\"r-h\">–</dd></div>"
-           "<div><dt>Schräglage</dt><dd id=\"r-lean\">–</dd></div><div><dt>G</dt><dd id=\"r-g\">–</dd></div>"
-           "<div><dt>G quer</dt><dd id=\"r-gl\">–</dd></div><div><dt>G längs</dt><dd id=\"r-gn\">–</dd></div></dl>\n"
-           "<div id=\"chart-v\" class=\"chart\"></div>\n<div id=\"chart-h\" class=\"chart\"></div>\n"
-           "<div id=\"chart-lean\" class=\"chart\"></div>\n<div id=\"chart-g\" class=\"chart\"></div>\n"
-           "<div id=\"chart-gxy\" class=\"chart\"></div>\n"
-           "</section>\n";
+           "<div><dt>Zeit</dt><dd id=\"r-time\">–</dd></div><div><dt>Distanz</dt><dd id=\"r-km\">–</dd></div>";
+    if (all) out += "<div><dt>Geschwindigkeit</dt><dd id=\"r-v\">–</dd></div>";
+    out += "<div><dt>Höhe</dt><dd id=\"r-h\">–</dd></div>";
+    if (all)
+        out += "<div><dt>Schräglage</dt><dd id=\"r-lean\">–</dd></div><div><dt>G</dt><dd id=\"r-g\">–</dd></div>"
+               "<div><dt>G quer</dt><dd id=\"r-gl\">–</dd></div><div><dt>G längs</dt><dd id=\"r-gn\">–</dd></div>";
+    out += "</dl>\n";
+    if (all) out += "<div id=\"chart-v\" class=\"chart\"></div>\n";
+    out += "<div id=\"chart-h\" class=\"chart\"></div>\n";
+    if (all)
+        out += "<div id=\"chart-lean\" class=\"chart\"></div>\n<div id=\"chart-g\" class=\"chart\"></div>\n"
+               "<div id=\"chart-gxy\" class=\"chart\"></div>\n";
+    out += "</section>\n";
 }
 
 }  // namespace

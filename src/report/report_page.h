@@ -40,6 +40,9 @@ struct ClippedFixes {
     std::uint64_t g = 0, lean = 0, speed = 0;
 };
 
+// A page drawn from the positions of the GGA sentences alone, and why.
+enum class PositionsOnly { no, no_rmc, no_usable_rmc };
+
 struct ReportPage {
     std::string log_name;
     Position origin{0, 0};  // of the rows' metres east and north
@@ -47,6 +50,9 @@ struct ReportPage {
     SettingNames setting_names;  // the run's host's words, for the texts that name a setting
     TripSummary summary;
     std::vector<ReportRow> rows;
+    // The rows are positions without speed, lean or date: the page shows
+    // the map and the altitude chart only.
+    PositionsOnly positions_only = PositionsOnly::no;
     std::vector<ReportMark> marks;
     std::vector<ReportSection> sections;
 };

@@ -302,12 +302,14 @@
     const q = data.q[i];
     readout.time.textContent = data.clock[i] || '–';
     readout.km.textContent = fixed(data.km[i], 3) + ' km';
-    readout.v.textContent = q & clipSpeed ? '–' : fixed(data.v[i], 2) + ' km/h';
     readout.h.textContent = data.h[i] == null ? '–' : fixed(data.h[i], 1) + ' m';
-    readout.lean.textContent = q & clipLean ? '–' : leanText(data.lean[i]);
-    readout.g.textContent = q & clipG ? '–' : fixed(data.g[i], 2) + ' G';
-    readout.gl.textContent = q & clipG ? '–' : fixed(data.gl[i], 2) + ' G';
-    readout.gn.textContent = q & clipG ? '–' : fixed(data.gn[i], 2) + ' G';
+    if (!data.positionsOnly) {
+      readout.v.textContent = q & clipSpeed ? '–' : fixed(data.v[i], 2) + ' km/h';
+      readout.lean.textContent = q & clipLean ? '–' : leanText(data.lean[i]);
+      readout.g.textContent = q & clipG ? '–' : fixed(data.g[i], 2) + ' G';
+      readout.gl.textContent = q & clipG ? '–' : fixed(data.gl[i], 2) + ' G';
+      readout.gn.textContent = q & clipG ? '–' : fixed(data.gn[i], 2) + ' G';
+    }
     markMap(i);
   }
 
@@ -326,7 +328,7 @@
     { id: 'chart-g', label: 'Beschleunigung gesamt (G)', series: [[clipped(data.g, clipG), '#9467bd', 'G']] },
     { id: 'chart-gxy', label: 'G quer (rechts +) und längs (Beschleunigen +)', legend: true,
       series: [[clipped(data.gl, clipG), '#e377c2', 'G quer'], [clipped(data.gn, clipG), '#17becf', 'G längs']] },
-  ];
+  ].filter(c => el(c.id));  // positions without RMC sentences: the altitude chart alone
   // The stretch the charts show: the whole ride, or the one dragged.
   const rangeText = el('range');
   const xsNow = () => (axisNow === 'km' ? data.km : data.t);

@@ -37,6 +37,19 @@ void mark_extremes(const std::optional<Maxima>& max, const Position& origin, std
     }
 }
 
+// The lowest and highest of the rows' altitudes (the rows keep both exactly).
+void mark_altitudes(const std::vector<ReportRow>& rows, std::vector<ReportMark>& marks) {
+    const ReportRow *low = nullptr, *high = nullptr;
+    for (const ReportRow& r : rows) {
+        if (!r.altitude) continue;
+        if (!low || *r.altitude < *low->altitude) low = &r;
+        if (!high || *r.altitude > *high->altitude) high = &r;
+    }
+    if (!low || *low->altitude == *high->altitude) return;
+    marks.push_back({"lowest", "Tiefster Punkt: " + with_decimals(*low->altitude, 1, "m"), low->x, low->y});
+    marks.push_back({"highest", "Höchster Punkt: " + with_decimals(*high->altitude, 1, "m"), high->x, high->y});
+}
+
 }  // namespace
 
 ReportView::ReportView(std::string log_name, const SummaryView* summary, const LapsView* laps, Host& host,
@@ -58,7 +71,23 @@ void ReportView::take(const RowMotion::Ready& r) {
     }
 }
 
+FixNeeds ReportView::needs() const {
+    FixNeeds n = FixView::needs();
+    n.gga_positions = true;
+    return n;
+}
+
+void ReportView::gga_position(const GgaPosition& p) {
+    if (fixes_seen_) return;
+    if (!positions_origin_) positions_origin_ = p.where;
+    positions_.add(position_rows_.row(p));
+}
+
 void ReportView::fix(const Detail& d, const DerivedFix& f) {
+    if (!fixes_seen_) {
+        fixes_seen_ = true;
+        positions_ = ReportSeries();
+    }
     if (!origin_) origin_ = Position{d.North, d.East};
     const std::optional<double> at = instant_seconds(f);
     if (at && !first_t_) first_t_ = at;
@@ -93,6 +122,15 @@ void ReportView::finish(const FixesRead& read) {
             page.marks.push_back({"pause", std::move(label), east, north});
         }
         mark_extremes(read.Max, *origin_, page.marks);
+    }
+    if (!fixes_seen_ && positions_origin_) {
+        // No settled fix, but positions: their map and altitudes.
+        page.positions_only = read.rmc_seen ? PositionsOnly::no_usable_rmc : PositionsOnly::no_rmc;
+        page.origin = *positions_origin_;
+        page.rows = positions_.rows();
+        page.marks.push_back({"start", "Start", 0.0, 0.0});
+        page.marks.push_back({"end", "Ende", page.rows.back().x, page.rows.back().y});
+        mark_altitudes(page.rows, page.marks);
     }
     if (laps_)
         page.sections.push_back(laps_section(laps_->table(), laps_->fixes(), lap_motion_,

@@ -14,6 +14,7 @@
 #include "report/report_laps.h"
 #include "report/report_motion.h"
 #include "report/report_page.h"
+#include "report/report_positions.h"
 #include "report/report_series.h"
 #include "summary/summary_view.h"
 #include "fixes/pauses.h"
@@ -26,6 +27,10 @@ public:
     // before this one, or none.
     ReportView(std::string log_name, const SummaryView* summary, const LapsView* laps, Host& host,
                std::filesystem::path input, Reading reading);
+    // Besides the default values: the positions of the good GGA sentences,
+    // which draw the page of a log without settled fixes.
+    FixNeeds needs() const override;
+    void gga_position(const GgaPosition& p) override;
     void fix(const Detail& d, const DerivedFix& f) override;
     void finish(const FixesRead& read) override;
     // The page, once finished.
@@ -47,6 +52,11 @@ private:
     LapMotion lap_motion_;  // of the fixes the lap timer takes
     std::optional<double> first_t_;
     std::optional<Position> origin_;
+    // The GGA sentences' positions, as long as no settled fix has come.
+    bool fixes_seen_ = false;
+    PositionRows position_rows_;
+    ReportSeries positions_;
+    std::optional<Position> positions_origin_;
     std::string html_;
 };
 

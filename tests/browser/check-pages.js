@@ -55,7 +55,8 @@ async function drawn(page, selector) {
 
 const readout = page => page.evaluate(() => ({
   time: document.getElementById('r-time').textContent, km: document.getElementById('r-km').textContent,
-  v: document.getElementById('r-v').textContent, lean: document.getElementById('r-lean').textContent,
+  v: (document.getElementById('r-v') || {}).textContent, lean: (document.getElementById('r-lean') || {}).textContent,
+  h: document.getElementById('r-h').textContent,
   marker: (() => { const m = document.getElementById('map-cursor'); return m.hidden ? '' : m.style.left + ',' + m.style.top; })(),
   range: document.getElementById('range').textContent,
 }));
@@ -139,12 +140,21 @@ async function check(browser, page_file, kml, screen) {
 
   const hasMap = await page.evaluate(() => !!document.getElementById('map'));
   if (hasMap) {
+    // A log of positions without fixes from RMC sentences: the map and the altitude chart alone, and
+    // the page says why.
+    const positionsOnly = await page.evaluate(() => !!JSON.parse(document.getElementById('ride-data').textContent).positionsOnly);
+    const chartCount = positionsOnly ? 1 : 5, mainChart = positionsOnly ? 'chart-h' : 'chart-v';
+    if (positionsOnly) {
+      res.positions_only = true;
+      const note = await page.evaluate(() => (document.getElementById('positions-note') || {}).textContent || '');
+      if (!note.includes('Positionen aus GGA-Sätzen')) fail(`positions without fixes, the page says "${note}"`);
+    }
     const canvases = [...await drawn(page, '#map'), ...await drawn(page, '#charts canvas')];
     res.canvases = canvases.length;
-    if (canvases.length !== 6 || canvases.some(d => !d)) fail(`map and five charts drawn: ${JSON.stringify(canvases)}`);
+    if (canvases.length !== chartCount + 1 || canvases.some(d => !d)) fail(`map and ${chartCount} charts drawn: ${JSON.stringify(canvases)}`);
     const overG = await valuesAbove(page, ['chart-g', 'chart-gxy', 'chart-lap-gl', 'chart-lap-gn'], 3);
     if (overG) fail(`${overG} values above 3 G on the G charts`);
-    res.hover_ms = Math.round(await hoverMs(page, 'chart-v') * 100) / 100;
+    res.hover_ms = Math.round(await hoverMs(page, mainChart) * 100) / 100;
     if (res.hover_ms > 16) fail(`a move over the speed chart takes ${res.hover_ms} ms`);
 
     // The cursor over the speed chart: readout and marker follow it, where
@@ -155,13 +165,13 @@ async function check(browser, page_file, kml, screen) {
       const xs = document.querySelector('input[name=axis]:checked').value === 'km' ? d.km : d.t;
       return xs[xs.length - 1] - xs[0];
     });
-    const a = await plotArea(page, 'chart-v');
+    const a = await plotArea(page, mainChart);
     if (extent > 0) {
       await page.mouse.move(a.x + a.w * 0.3, a.y + a.h / 2);
       const first = await readout(page);
       await page.mouse.move(a.x + a.w * 0.6, a.y + a.h / 2, { steps: 4 });
       const second = await readout(page);
-      if ((first.km === second.km && first.time === second.time) || first.v === '–') {
+      if ((first.km === second.km && first.time === second.time) || (positionsOnly ? first.h : first.v) === '–') {
         fail(`the readout did not follow the cursor: ${first.time} ${first.km} / ${second.time} ${second.km}`);
       }
       // A receiver that stood still may show one place for both fixes; a ride may not.
@@ -182,8 +192,8 @@ async function check(browser, page_file, kml, screen) {
       const zoomed = await readout(page);
       const ranges = await page.evaluate(() => [...document.querySelectorAll('#charts .u-over')].length);
       if (!zoomed.range.startsWith('Abschnitt')) fail(`a drag did not zoom: "${zoomed.range}"`);
-      if (ranges !== 5) fail(`${ranges} charts`);
-      const b = await plotArea(page, 'chart-g');  // another chart: the zoom is shared
+      if (ranges !== chartCount) fail(`${ranges} charts`);
+      const b = await plotArea(page, positionsOnly ? 'chart-h' : 'chart-g');  // another chart: the zoom is shared
       await page.mouse.click(b.x + b.w / 2, b.y + b.h / 2, { clickCount: 2 });
       const whole = await readout(page);
       if (whole.range !== 'Ganze Fahrt') fail(`a double click did not show the whole ride: "${whole.range}"`);
@@ -194,7 +204,7 @@ async function check(browser, page_file, kml, screen) {
     // The switch to time draws the charts anew against time.
     await page.click('input[name=axis][value=t]');
     const timed = await drawn(page, '#charts canvas');
-    if (timed.length !== 5 || timed.some(d => !d)) fail(`charts against time: ${JSON.stringify(timed)}`);
+    if (timed.length !== chartCount || timed.some(d => !d)) fail(`charts against time: ${JSON.stringify(timed)}`);
   }
 
   // The laps' section: with timed laps, its charts, maps and diagram drawn; another lap as B

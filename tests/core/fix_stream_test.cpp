@@ -112,6 +112,57 @@ TEST_F(FixStream, EveryViewFromOneReadingAsEachAloneInAnyOrder) {
     }
 }
 
+// A view that keeps the GGA sentences' positions it is handed.
+class PositionRecorder final : public FixView {
+public:
+    explicit PositionRecorder(bool asks) : asks_(asks) {}
+    FixNeeds needs() const override {
+        FixNeeds n = FixView::needs();
+        n.gga_positions = asks_;
+        return n;
+    }
+    void gga_position(const GgaPosition& p) override { positions.push_back(p); }
+    void fix(const Detail&, const DerivedFix&) override { ++fixes; }
+    void finish(const FixesRead&) override {}
+    std::vector<GgaPosition> positions;
+    int fixes = 0;
+
+private:
+    bool asks_;
+};
+
+// The good GGA sentences' positions go to the views that ask for them, and
+// to those only, until the first accepted fix: with their time of day and
+// altitude, none of a fix of quality 0 or of a sentence cut before its geoid
+// separation.
+TEST_F(FixStream, PositionsOfGoodGgaSentencesToTheViewsThatAsk) {
+    const std::string cut = test::gga("120002.0", 48.3, 16.3, 1, 170.0);
+    // The log's first and last lines are never read.
+    test::write_file(path("g.log"), "first line\n" + test::gga("120000.0", 48.2, 16.3, 1, 170.0) + "\n" +
+                                        test::gga("120001.0", 48.25, 16.3, 0, 180.0) + "\n" +
+                                        cut.substr(0, cut.find(",M,43.4")) + "\n" +
+                                        test::gga("120003.5", -48.2001, -16.3001, 2, 171.5) + "\n" +
+                                        test::rmc("120003.5", "311226", -48.2001, -16.3001, 10.0) + "\n" +
+                                        test::gga("120004.0", -48.2002, -16.3001, 1, 172.0) + "\nlast line\n");
+    PositionRecorder asks(true), not_asking(false);
+    test::RecordingHost host;
+    const FixesRead read = read_fixes(path("g.log"), host, {}, {&not_asking, &asks});
+    EXPECT_TRUE(read.rmc_seen);
+    EXPECT_TRUE(not_asking.positions.empty());
+    EXPECT_EQ(asks.fixes, 1);
+    ASSERT_EQ(asks.positions.size(), 2u);
+    const GgaPosition& a = asks.positions[0];
+    const GgaPosition& b = asks.positions[1];
+    EXPECT_NEAR(a.where.north, 48.2, 1e-7);
+    EXPECT_NEAR(a.where.east, 16.3, 1e-7);
+    EXPECT_EQ(a.seconds_of_day, 12 * 3600.0);
+    EXPECT_EQ(a.altitude, 170.0);
+    EXPECT_NEAR(b.where.north, -48.2001, 1e-7);
+    EXPECT_NEAR(b.where.east, -16.3001, 1e-7);
+    EXPECT_EQ(b.seconds_of_day, 12 * 3600.0 + 3.5);
+    EXPECT_EQ(b.altitude, 171.5);
+}
+
 // A view that keeps one lean per fix: the placemarks' or the views'; one
 // that draws the records has them kept until the log has ended.
 class LeanRecorder final : public FixView {

@@ -575,6 +575,58 @@ TEST_F(ReportRunTest, LogWithoutFixesSaysSoOnItsPage) {
     EXPECT_EQ(page.find("id=\"map\""), std::string::npos);
 }
 
+// A log of positions without usable RMC sentences: the map and the altitude
+// chart from its good GGA sentences (across midnight, a fix of quality 0
+// and a two-dimensional one among them), the no-RMC text kept; speed, lean
+// and G left off the page.
+TEST_F(ReportRunTest, PositionsWithoutRmcSentencesGetTheMapAndTheAltitudes) {
+    // The log's first and last lines are never read.
+    std::string gga_only = "first line\n" + test::gga("235959.0", 48.2, 16.3, 1, 170.0) + "\n" +
+                           test::gga("235959.5", 48.3, 16.3, 0, 999.0) + "\n" +
+                           test::gga("000000.0", 48.2001, 16.3, 2, 171.5) + "\n";
+    std::string two_d = test::gga("000001.0", 48.2002, 16.3001, 1, 0.0);
+    two_d.replace(two_d.find(",0.0,M,"), 7, ",,M,");
+    gga_only += test::with_checksum(two_d.substr(1, two_d.find('*') - 1)) + "\n" +
+                test::gga("000002.0", 48.2003, 16.3002, 1, 172.0) + "\n";
+    const std::string last = "last line\n";
+    // An RMC sentence before any GGA one: no fix either.
+    const std::string rmc_first = "first line\n" + test::rmc("235958.0", "311226", 48.2, 16.3, 10.0) + "\n";
+    const struct {
+        const char* name;
+        std::string log;
+        const char* why;
+    } logs[] = {{"gga_only", gga_only + last, "Das Log hat keine RMC-Sätze, aber Positionen aus GGA-Sätzen: "},
+                {"rmc_first", rmc_first + gga_only.substr(gga_only.find('\n') + 1) + last,
+                 "Kein RMC-Satz des Logs ergibt einen Fix, aber das Log hat Positionen aus GGA-Sätzen: "}};
+    for (const auto& l : logs) {
+        SCOPED_TRACE(l.name);
+        test::write_file(path(std::string(l.name) + ".log"), l.log);
+        ASSERT_TRUE(run(std::string(l.name) + ".log", "GPX", true).ok);
+        const std::string page = test::read_document(path(std::string(l.name) + "_Bericht.html"));
+        if (std::string_view(l.name) == "gga_only") EXPECT_NE(page.find(std::string(no_rmc_text)), std::string::npos);
+        EXPECT_NE(page.find("id=\"map\""), std::string::npos);
+        EXPECT_NE(page.find(l.why), std::string::npos);
+        EXPECT_NE(page.find("keine Geschwindigkeit"), std::string::npos);
+        EXPECT_NE(page.find("kein Datum"), std::string::npos);
+        EXPECT_NE(page.find("id=\"chart-h\""), std::string::npos);
+        for (const char* gone : {"id=\"chart-v\"", "id=\"chart-lean\"", "id=\"chart-g\"", "id=\"r-v\"", "km/h</li>"})
+            EXPECT_EQ(page.find(gone), std::string::npos) << gone;
+        EXPECT_NE(page.find("\"h\":[170.0,171.5,null,172.0]"), std::string::npos);
+        EXPECT_NE(page.find("\"t\":[0.0,1.0,2.0,3.0]"), std::string::npos);
+        EXPECT_NE(page.find("\"clock\":[\"23:59:59.0\",\"00:00:00.0\",\"00:00:01.0\",\"00:00:02.0\"]"),
+                  std::string::npos);
+        EXPECT_NE(page.find("\"positionsOnly\":true"), std::string::npos);
+        EXPECT_NE(page.find("Höchster Punkt: 172.0 m"), std::string::npos);
+    }
+    // A log with fixes keeps its page as it was.
+    test::write_file(path("t.log"), test::ride_log(circle(1, 120, 1)));
+    ASSERT_TRUE(run("t.log", "GPX", true).ok);
+    const std::string ride = test::read_document(path("t_Bericht.html"));
+    EXPECT_EQ(ride.find("\"positionsOnly\":true"), std::string::npos);
+    EXPECT_EQ(ride.find("positions-note"), std::string::npos);
+    EXPECT_NE(ride.find("id=\"chart-v\""), std::string::npos);
+}
+
 TEST_F(ReportRunTest, CommandLineWritesThePageWithGpxAloneAndRefusesItWithZip) {
     test::write_file(path("t.log"), test::ride_log(circle(1, 120, 1)));
     const test::CliResult r = test::run_cli({"--report", "--gpx", "t.log"}, dir_);
