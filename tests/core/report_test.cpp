@@ -603,7 +603,9 @@ TEST_F(ReportRunTest, PositionsWithoutRmcSentencesGetTheMapAndTheAltitudes) {
         test::write_file(path(std::string(l.name) + ".log"), l.log);
         ASSERT_TRUE(run(std::string(l.name) + ".log", "GPX", true).ok);
         const std::string page = test::read_document(path(std::string(l.name) + "_Bericht.html"));
-        if (std::string_view(l.name) == "gga_only") EXPECT_NE(page.find(std::string(no_rmc_text)), std::string::npos);
+        if (std::string_view(l.name) == "gga_only") {
+            EXPECT_NE(page.find(std::string(no_rmc_text)), std::string::npos);
+        }
         EXPECT_NE(page.find("id=\"map\""), std::string::npos);
         EXPECT_NE(page.find(l.why), std::string::npos);
         EXPECT_NE(page.find("keine Geschwindigkeit"), std::string::npos);
