@@ -97,7 +97,7 @@ LineMiss line_miss(const std::vector<LapFix>& fixes, const std::vector<bool>& us
         m.metres = std::fabs(*racing);
         return m;
     }
-    m.why = LineMiss::Why::far;
+    m.why = LineMiss::Why::distant;
     m.metres = nearest_m(fixes, usable, gate);
     return m;
 }
@@ -110,7 +110,7 @@ LineMiss finish_miss(const std::vector<LapFix>& fixes, const std::vector<bool>& 
         return miss(on_track < 2 ? LineMiss::Why::pit_lane : LineMiss::Why::gaps);
     }
     const LineMiss m = line_miss(fixes, usable, gate);
-    if (line.size() == 1 && m.why == LineMiss::Why::far) return miss(LineMiss::Why::once);
+    if (line.size() == 1 && m.why == LineMiss::Why::distant) return miss(LineMiss::Why::once);
     return m;
 }
 

@@ -128,7 +128,7 @@ std::string line_miss_text(const LineMiss& m) {
     case Why::none: return "";
     case Why::no_fixes: return "keine Fixe mit Datum und Zeit";
     case Why::not_moving: return "keine Fahrt: weniger als zwei Fixe ab " + fixed(crossing_min_kmh, 0) + " km/h";
-    case Why::far:
+    case Why::distant:
         if (m.metres > gate_half_width_m) return "die Linie liegt " + distance_text(m.metres) + " neben der Fahrt";
         return "die Fahrt kommt dem Punkt der Linie auf " + distance_text(m.metres) + " nahe, kreuzt sie aber nicht";
     case Why::beside:

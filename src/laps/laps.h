@@ -56,7 +56,7 @@ struct LineMiss {
         none,          // it was
         no_fixes,      // the log holds no timed fix
         not_moving,    // fewer than two fixes at crossing_min_kmh or faster
-        far,           // no pass within racing_search_m: the path comes within `metres` of its point
+        distant,       // no pass within racing_search_m: the path comes within `metres` of its point
         beside,        // the racing line passes `metres` beside its point, beyond gate_half_width_m
         grazing,       // the path runs along the line; `bearing` its direction of travel there
         reversed,      // crossed the other way round only; `bearing` that way

@@ -506,8 +506,8 @@ TEST_F(LapSession, LinesThatDoNotFitGiveNoFalseLaps) {
         {"along the track, the other way", -90, 0, false, Why::grazing, 0, 0, 0},
         {"89 degrees off", 89, 0, false, Why::grazing, 0, 0, 0},
         {"bearing reversed", 180, 0, false, Why::reversed, 0, 0, 0},
-        {"latitude and longitude swapped", 0, 0, true, Why::far, 4e6, 6e6, 0},
-        {"100 m left of the track", 0, -100, false, Why::far, 95, 105, 0},
+        {"latitude and longitude swapped", 0, 0, true, Why::distant, 4e6, 6e6, 0},
+        {"100 m left of the track", 0, -100, false, Why::distant, 95, 105, 0},
         {"20 m left of the racing line", 0, -20, false, Why::none, 0, 0, 1},
         {"20 m right of the racing line", 0, 20, false, Why::none, 0, 0, 0},
     };
@@ -527,7 +527,7 @@ TEST_F(LapSession, LinesThatDoNotFitGiveNoFalseLaps) {
             if (c.why != Why::none) {
                 EXPECT_EQ(table.timed(), 0);
                 EXPECT_EQ(miss.why, c.why);
-                if (c.why == Why::far) {
+                if (c.why == Why::distant) {
                     EXPECT_GE(miss.metres, c.min_m);
                     EXPECT_LE(miss.metres, c.max_m);
                 }
@@ -600,7 +600,7 @@ TEST_F(LapSession, SectorLinesOutOfOrderOrOffTheTrack) {
         for (std::size_t s = 0; s < table.circuit.sectors.size(); ++s) {
             north.push_back(table.circuit.sectors[s].north);
             given_as.push_back(table.sector_notes.at(s).given_as);
-            EXPECT_EQ(table.sector_notes[s].miss.why, c.missed == s ? LineMiss::Why::far : LineMiss::Why::none) << s;
+            EXPECT_EQ(table.sector_notes[s].miss.why, c.missed == s ? LineMiss::Why::distant : LineMiss::Why::none) << s;
         }
         EXPECT_EQ(north, c.ridden_north);
         EXPECT_EQ(given_as, c.given_as);
